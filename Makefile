@@ -1,0 +1,30 @@
+# Kaartenklim: the two commands.
+#   make run    installs what is missing, builds and starts the game
+#   make test   installs what is missing, builds and runs every test headless
+BUILD ?= build
+CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKK_WERROR=ON
+
+.PHONY: all deps configure build run test clean
+
+all: build
+
+deps:
+	tools/install-deps
+
+configure: deps
+	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
+
+build: configure
+	cmake --build $(BUILD)
+
+# The game runs from its application folder, which is also the working folder, so that the
+# background music is found under the current folder's Geluid.
+run: build
+	cd $(BUILD) && ./kaartenklim
+
+test: build
+	QT_QPA_PLATFORM=offscreen SDL_AUDIODRIVER=dummy \
+	  ctest --test-dir $(BUILD) --output-on-failure --timeout 600 -j2
+
+clean:
+	rm -rf $(BUILD)

@@ -1,0 +1,257 @@
+#include "shell/controls.h"
+
+#include "shell/toolkit.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMouseEvent>
+#include <QPainter>
+#include <cmath>
+
+namespace tk {
+
+QRect twipsRect(int left, int top, int width, int height)
+{
+    return QRect(twips(left), twips(top), twips(width), twips(height));
+}
+
+void placeTwips(QWidget* w, int left, int top, int width, int height)
+{
+    w->setGeometry(twipsRect(left, top, width, height));
+}
+
+QFont arial(double points, bool bold, bool underline)
+{
+    QFont f(QStringLiteral("Arial"));
+    f.setStyleHint(QFont::SansSerif);
+    f.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
+    f.setBold(bold);
+    f.setUnderline(underline);
+    return f;
+}
+
+QFont courierNew(double points, bool bold)
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::TypeWriter);
+    f.setFixedPitch(true);
+    f.setPixelSize(static_cast<int>(std::lround(points * 96.0 / 72.0)));
+    f.setBold(bold);
+    return f;
+}
+
+QColor rgb(unsigned hex)
+{
+    return QColor((hex >> 16) & 0xFF, (hex >> 8) & 0xFF, hex & 0xFF);
+}
+
+namespace {
+QString largeVariant(const QString& path)
+{
+    const QFileInfo fi(path);
+    return fi.path() + u'/' + fi.completeBaseName() + QStringLiteral("@4x.") + fi.suffix();
+}
+
+QPixmap readPixmap(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoDetectImageFormat(true);
+    const QImage img = reader.read();
+    return img.isNull() ? QPixmap() : QPixmap::fromImage(img);
+}
+} // namespace
+
+Picture LoadPicture(const QString& path)
+{
+    Picture p;
+    p.path = path;
+    p.natural = readPixmap(path);
+    if (p.natural.isNull()) {
+        Fatal(QStringLiteral("De afbeelding kan niet geladen worden:") + CRLF + CRLF + path + CRLF + CRLF +
+              QStringLiteral("Het programma wordt nu afgesloten."));
+    }
+    const QString big = largeVariant(path);
+    if (QFileInfo::exists(big))
+        p.large = readPixmap(big);
+    return p;
+}
+
+Picture resourcePicture(const QString& name)
+{
+    Picture p;
+    p.path = QStringLiteral(":/pictures/") + name;
+    p.natural = readPixmap(p.path);
+    const QString big = largeVariant(p.path);
+    if (QFileInfo::exists(big))
+        p.large = readPixmap(big);
+    return p;
+}
+
+Image::Image(QWidget* parent, const QString& name, bool stretch) : QWidget(parent), m_stretch(stretch)
+{
+    setObjectName(name);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void Image::setPicture(const Picture& p)
+{
+    m_picture = p;
+    if (!m_stretch && !p.isNull())
+        resize(p.size());
+    update();
+}
+
+const QPixmap& Image::drawnPixmap() const
+{
+    const QSizeF target = QSizeF(size()) * devicePixelRatioF();
+    const QSize nat = m_picture.natural.size();
+    if (!m_picture.large.isNull() && (target.width() > nat.width() || target.height() > nat.height()))
+        return m_picture.large;
+    return m_picture.natural;
+}
+
+void Image::paintEvent(QPaintEvent*)
+{
+    if (m_picture.isNull())
+        return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QPixmap& pm = drawnPixmap();
+    if (m_stretch || &pm != &m_picture.natural)
+        p.drawPixmap(m_stretch ? rect() : QRect(QPoint(0, 0), m_picture.size()), pm);
+    else
+        p.drawPixmap(0, 0, pm);
+}
+
+void Image::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() == Qt::LeftButton)
+        m_pressed = true;
+}
+
+void Image::mouseReleaseEvent(QMouseEvent* e)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && isEnabled())
+        emit clicked();
+}
+
+Label::Label(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry,
+             const QFont& font, unsigned colour, bool autoSize)
+    : QLabel(parent), m_autoSize(autoSize)
+{
+    setObjectName(name);
+    setFont(font);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, rgb(colour));
+    setPalette(pal);
+    setAutoFillBackground(false);
+    setGeometry(geometry);
+    setCaption(caption);
+}
+
+void Label::setCaption(const QString& caption)
+{
+    setText(caption);
+    if (m_autoSize) {
+        const QPoint topLeft = pos();
+        const QSize hint = fontMetrics().size(Qt::TextSingleLine, caption.isEmpty() ? QStringLiteral(" ") : caption);
+        resize(hint.width() + 2, std::max(height(), hint.height()));
+        move(topLeft);
+    }
+}
+
+void Label::setBackground(unsigned colour)
+{
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, rgb(colour));
+    setPalette(pal);
+    setAutoFillBackground(true);
+}
+
+Button::Button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry,
+               const QFont& font, int faceColour)
+    : QPushButton(caption, parent)
+{
+    setObjectName(name);
+    setFont(font);
+    setGeometry(geometry);
+    if (faceColour >= 0) {
+        const QColor c = rgb(static_cast<unsigned>(faceColour));
+        setStyleSheet(QStringLiteral("QPushButton#%1 { background-color: %2; color: black; border: 2px outset %3;"
+                                     " border-radius: 3px; }"
+                                     "QPushButton#%1:pressed { border-style: inset; }"
+                                     "QPushButton#%1:disabled { color: #808080; }"
+                                     "QPushButton#%1:focus { border-color: #303030; }")
+                          .arg(name, c.name(), c.darker(150).name()));
+    }
+}
+
+QLineEdit* hiddenText(QWidget* parent, const QString& name, const QRect& geometry)
+{
+    auto* t = new QLineEdit(parent);
+    t->setObjectName(name);
+    t->setGeometry(geometry);
+    t->hide();
+    return t;
+}
+
+void setPointer(QWidget* control, const QPixmap& pointer, QPoint hotSpot)
+{
+    if (pointer.isNull())
+        return;
+    control->setCursor(QCursor(pointer, hotSpot.x(), hotSpot.y()));
+}
+
+Timer::Timer(QObject* owner, const QString& name, int intervalMs, bool enabled) : QObject(owner), m_enabled(enabled)
+{
+    setObjectName(name);
+    m_timer.setInterval(intervalMs);
+    connect(&m_timer, &QTimer::timeout, this, &Timer::tick);
+}
+
+void Timer::setEnabled(bool on)
+{
+    if (on == m_enabled)
+        return;
+    m_enabled = on;
+    update();
+}
+
+void Timer::setInterval(int ms)
+{
+    m_timer.setInterval(ms);
+    if (m_timer.isActive())
+        m_timer.start();
+}
+
+void Timer::setLoaded(bool loaded)
+{
+    m_loaded = loaded;
+    update();
+}
+
+void Timer::hold()
+{
+    ++m_holds;
+    update();
+}
+
+void Timer::release()
+{
+    if (m_holds > 0)
+        --m_holds;
+    update();
+}
+
+void Timer::update()
+{
+    const bool run = m_enabled && m_loaded && m_holds == 0;
+    if (run && !m_timer.isActive())
+        m_timer.start();
+    else if (!run && m_timer.isActive())
+        m_timer.stop();
+}
+
+} // namespace tk

@@ -1,0 +1,143 @@
+#pragma once
+// The controls the screens are built from, with the behaviour the screens rely on:
+// positions in twips, labels that size themselves to their text, buttons painted in their own
+// colour and carrying a tag, images that stretch their picture or take its size, and timers that
+// tick only while enabled and while their screen is loaded.
+#include <QCheckBox>
+#include <QFont>
+#include <QFrame>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QWidget>
+
+namespace tk {
+
+// 15 twips are one logical pixel.
+constexpr int twips(int t) { return (t + 7) / 15; }
+QRect twipsRect(int left, int top, int width, int height);
+void placeTwips(QWidget* w, int left, int top, int width, int height);
+
+// Arial at a point size as the layout gives it; sized in logical pixels (96 per inch), so the
+// layout does not depend on the screen's reported resolution.
+QFont arial(double points, bool bold = false, bool underline = false);
+QFont courierNew(double points, bool bold = false);
+
+// "#RRGGBB" as a colour for style sheets and palettes.
+QColor rgb(unsigned hex);
+
+// A picture read from a file. Where a sharper variant lies beside it (the same name with "@4x"
+// before the extension), it is read too and drawn whenever the picture is shown larger than its
+// own size.
+struct Picture {
+    QString path;
+    QPixmap natural;
+    QPixmap large;
+    bool isNull() const { return natural.isNull(); }
+    QSize size() const { return natural.size(); }
+};
+
+// Reads a picture; a file that cannot be read as a picture shows the error box naming the file
+// and ends the program.
+Picture LoadPicture(const QString& path);
+// The same for pictures built into the program (Qt resources); a missing one is a build fault.
+Picture resourcePicture(const QString& name);
+
+// An image control: stretches its picture to its own size, or, when not stretching, takes the
+// size of its picture. Emits clicked() on a click.
+class Image : public QWidget {
+    Q_OBJECT
+public:
+    explicit Image(QWidget* parent, const QString& name, bool stretch = true);
+    void setPicture(const Picture& p);
+    const Picture& picture() const { return m_picture; }
+    bool stretch() const { return m_stretch; }
+    // The picture that a paint at the current size would draw (for tests of sharpness).
+    const QPixmap& drawnPixmap() const;
+
+signals:
+    void clicked();
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void mousePressEvent(QMouseEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+
+private:
+    Picture m_picture;
+    bool m_stretch;
+    bool m_pressed = false;
+};
+
+// A label that can size itself to its text, keeping its left and top edge.
+class Label : public QLabel {
+    Q_OBJECT
+public:
+    Label(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry,
+          const QFont& font, unsigned colour, bool autoSize);
+    void setCaption(const QString& caption);
+    QString caption() const { return text(); }
+    bool autoSize() const { return m_autoSize; }
+    void setBackground(unsigned colour);
+
+private:
+    bool m_autoSize;
+};
+
+// A button; in coloured style it paints its face in its own colour. Carries a tag text.
+class Button : public QPushButton {
+    Q_OBJECT
+public:
+    Button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry,
+           const QFont& font, int faceColour = -1);
+    QString tag;
+};
+
+// A control array: one handler for all, given the index (from 0).
+template <class W, class F> void onClickArray(const QList<W*>& controls, QObject* context, F handler)
+{
+    for (int i = 0; i < controls.size(); ++i)
+        QObject::connect(controls[i], &W::clicked, context, [handler, i] { handler(i); });
+}
+
+// A hidden text box that holds state as text.
+QLineEdit* hiddenText(QWidget* parent, const QString& name, const QRect& geometry);
+
+// Makes a picture the mouse pointer over a control. The hot spot is taken from the picture's
+// "hotspot" text (x y) when it has one, else its centre.
+void setPointer(QWidget* control, const QPixmap& pointer, QPoint hotSpot);
+
+// A timer as the screens know it: ticks on the UI thread every interval while it is enabled and
+// its screen is loaded (and not held); the first tick comes one interval after loading or enabling.
+class Timer : public QObject {
+    Q_OBJECT
+public:
+    Timer(QObject* owner, const QString& name, int intervalMs, bool enabled);
+    void setEnabled(bool on);
+    bool isEnabled() const { return m_enabled; }
+    void setInterval(int ms);
+    int interval() const { return m_timer.interval(); }
+    // Whether ticks are being delivered right now.
+    bool isRunning() const { return m_timer.isActive(); }
+
+    // Used by the screen: ticks run only while the screen is loaded and nothing holds them.
+    void setLoaded(bool loaded);
+    void hold();
+    void release();
+
+signals:
+    void tick();
+
+private:
+    void update();
+    QTimer m_timer;
+    bool m_enabled;
+    bool m_loaded = false;
+    int m_holds = 0;
+};
+
+} // namespace tk

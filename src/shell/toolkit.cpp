@@ -1,0 +1,129 @@
+#include "shell/toolkit.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QInputDialog>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMessageBox>
+#include <QTranslator>
+#include <cstdio>
+#include <cstdlib>
+
+namespace tk {
+
+namespace {
+Dialogs* g_dialogs = nullptr;
+EndHandler g_end;
+UrlOpener g_urlOpener;
+
+QString fromCrLf(QString text)
+{
+    text.replace(CRLF, QStringLiteral("\n"));
+    text.replace(u'\r', u'\n');
+    return text;
+}
+
+QWidget* activeParent()
+{
+    QWidget* w = QApplication::activeModalWidget();
+    if (!w)
+        w = QApplication::activeWindow();
+    return w;
+}
+} // namespace
+
+int QtDialogs::messageBox(const QString& prompt, int style, const QString& title)
+{
+    QMessageBox box(activeParent());
+    box.setWindowTitle(title);
+    box.setText(fromCrLf(prompt));
+    const int icon = style & 0xF0;
+    box.setIcon(icon == vbCritical ? QMessageBox::Critical : icon == vbInformation ? QMessageBox::Information
+                                                                                   : QMessageBox::NoIcon);
+    if ((style & 0x0F) == vbYesNo) {
+        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box.setDefaultButton(QMessageBox::Yes);
+        // Closing the box without choosing counts as No.
+        box.setEscapeButton(QMessageBox::No);
+    } else {
+        box.setStandardButtons(QMessageBox::Ok);
+    }
+    const int result = box.exec();
+    if ((style & 0x0F) == vbYesNo)
+        return result == QMessageBox::Yes ? vbYes : vbNo;
+    return vbOK;
+}
+
+QString QtDialogs::inputBox(const QString& prompt, const QString& title)
+{
+    QInputDialog dlg(activeParent());
+    dlg.setWindowTitle(title);
+    dlg.setLabelText(fromCrLf(prompt));
+    dlg.setTextValue(QString());
+    dlg.setInputMode(QInputDialog::TextInput);
+    if (dlg.exec() != QDialog::Accepted)
+        return QString();
+    return dlg.textValue();
+}
+
+void setDialogs(Dialogs* d) { g_dialogs = d; }
+
+Dialogs& dialogs()
+{
+    static QtDialogs real;
+    return g_dialogs ? *g_dialogs : real;
+}
+
+int MsgBox(const QString& prompt, int style, const QString& title)
+{
+    return dialogs().messageBox(prompt, style, title);
+}
+
+QString InputBox(const QString& prompt, const QString& title)
+{
+    return dialogs().inputBox(prompt, title);
+}
+
+void setEndHandler(EndHandler handler) { g_end = std::move(handler); }
+
+void End(int code)
+{
+    if (g_end) {
+        g_end(code);
+        // A test handler that returns instead of throwing still must not let the caller go on.
+        throw ProgramEnded(code);
+    }
+    std::fflush(nullptr);
+    // At once, as designed: no window is closed, no unload step runs; the music dies with us.
+    std::_Exit(code);
+}
+
+void Fatal(const QString& message)
+{
+    MsgBox(message, vbCritical, QStringLiteral("KAARTENKLIM"));
+    End(1);
+}
+
+void setUrlOpener(UrlOpener opener) { g_urlOpener = std::move(opener); }
+
+bool openUrl(const QUrl& url)
+{
+    if (g_urlOpener)
+        return g_urlOpener(url);
+    return QDesktopServices::openUrl(url);
+}
+
+void installDutchTranslation()
+{
+    static QTranslator translator;
+    static bool loaded = false;
+    if (!loaded) {
+        loaded = translator.load(QLocale(QLocale::Dutch, QLocale::Netherlands), QStringLiteral("qtbase"),
+                                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+        if (loaded)
+            QCoreApplication::installTranslator(&translator);
+    }
+}
+
+} // namespace tk

@@ -1,0 +1,74 @@
+#pragma once
+// The thin layer between the screens and the outside world: modal boxes, ending the program and
+// loading pictures. Each of these can be replaced, so that tests can script the answers and
+// observe what the program would have shown.
+#include <QPixmap>
+#include <QString>
+#include <QUrl>
+#include <functional>
+#include <stdexcept>
+
+class QWidget;
+
+namespace tk {
+
+inline const QString CRLF = QStringLiteral("\r\n");
+
+// Message box styles and answers, with the values the screens are written against.
+enum MsgStyle : int {
+    vbOKOnly = 0,
+    vbYesNo = 4,
+    vbCritical = 16,
+    vbInformation = 64,
+};
+enum MsgAnswer : int { vbOK = 1, vbYes = 6, vbNo = 7 };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Modal; returns vbOK, vbYes or vbNo. Lines of the prompt are joined by CR LF.
+    virtual int messageBox(const QString& prompt, int style, const QString& title) = 0;
+    // Modal; the typed text, or the empty text on Cancel.
+    virtual QString inputBox(const QString& prompt, const QString& title) = 0;
+};
+
+// The real boxes: QMessageBox and QInputDialog, with their buttons in Dutch when the
+// translation is installed.
+class QtDialogs : public Dialogs {
+public:
+    int messageBox(const QString& prompt, int style, const QString& title) override;
+    QString inputBox(const QString& prompt, const QString& title) override;
+};
+
+// Routes MsgBox and InputBox; nullptr restores the real boxes. The caller keeps ownership.
+void setDialogs(Dialogs* dialogs);
+Dialogs& dialogs();
+
+int MsgBox(const QString& prompt, int style, const QString& title);
+QString InputBox(const QString& prompt, const QString& title);
+
+// Ends the program at once: no unload step runs. The default leaves the process with the code;
+// tests install a handler that records the code and throws ProgramEnded, so that the call chain
+// that asked for the end unwinds instead of going on.
+struct ProgramEnded : std::runtime_error {
+    explicit ProgramEnded(int c) : std::runtime_error("program ended"), code(c) {}
+    int code;
+};
+using EndHandler = std::function<void(int code)>;
+void setEndHandler(EndHandler handler); // empty restores the default
+[[noreturn]] void End(int code = 0);
+
+// Shows the error box and ends the program with a non-zero status. For failures the program
+// cannot go on from, such as a missing picture.
+[[noreturn]] void Fatal(const QString& message);
+
+// Hands a URL (a web page, a "mailto:" link) to the desktop, which opens it in the user's
+// browser or mail program. Tests install an opener that records the URL instead.
+using UrlOpener = std::function<bool(const QUrl&)>;
+void setUrlOpener(UrlOpener opener); // empty restores the desktop's
+bool openUrl(const QUrl& url);
+
+// Installs Qt's Dutch translation, so that standard buttons read "Ja", "Nee", "Annuleren".
+void installDutchTranslation();
+
+} // namespace tk

@@ -1,0 +1,39 @@
+#pragma once
+// The program's two ways of making sound, behind small interfaces so that tests can record what
+// would be played: sound effects played from a WAV image in memory, and the background music player.
+#include <QByteArray>
+#include <QString>
+
+namespace kk {
+
+// Plays a complete WAV file image held in memory and returns when the sound has finished.
+// Empty, truncated or malformed data, or no usable audio device, returns at once in silence.
+class SoundOut {
+public:
+    virtual ~SoundOut() = default;
+    virtual void playMemory(const QByteArray& wav) = 0;
+};
+
+// The background music player: one current tune at a time, played in the background.
+class MusicPlayer {
+public:
+    enum State : int { Stopped = 0, Playing = 2 };
+    virtual ~MusicPlayer() = default;
+    // Makes that file the current tune.
+    virtual void setFileName(const QString& path) = 0;
+    // How many times in a row the current tune is played.
+    virtual void setPlayCount(int count) = 0;
+    // 2 while playing, 0 when stopped (nothing started, halted, all repetitions played);
+    // any other value while busy.
+    virtual int playState() = 0;
+    virtual void play() = 0;
+    virtual void halt() = 0;
+};
+
+// The ones in use; tests install their own (nullptr restores the real ones). Caller keeps ownership.
+SoundOut& soundOut();
+void setSoundOut(SoundOut* out);
+MusicPlayer& musicPlayer();
+void setMusicPlayer(MusicPlayer* player);
+
+} // namespace kk

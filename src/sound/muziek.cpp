@@ -1,0 +1,89 @@
+#include "sound/muziek.h"
+
+#include "shell/folders.h"
+#include "shell/numeric.h"
+#include "sound/audio.h"
+
+#include <QLineEdit>
+
+namespace kk {
+
+MuziekHost::MuziekHost() : tk::Screen(QStringLiteral("frmMuziek"))
+{
+    setWindowTitle(QStringLiteral("MUZIEK"));
+    txtMuziek = tk::hiddenText(this, QStringLiteral("txtMuziek"), QRect());
+    txtMuziek->setText(QStringLiteral("7"));
+}
+
+void MuziekHost::Form_Load()
+{
+    Muziek::StartMuziek();
+    Muziek::WisselMuziek();
+    Muziek::WisselMuziek();
+}
+
+void MuziekHost::Form_Unload()
+{
+    if (musicPlayer().playState() == MusicPlayer::Playing)
+        musicPlayer().halt();
+}
+
+namespace Muziek {
+
+QString tuneFile(int k)
+{
+    static const char* const files[] = {"wilucome.mid", "ballet.mid",      "highreel.mid", "furelise2.mid",
+                                        "duits.mid",    "singingrain.mid", "pipeswed.mid", "cooleys.mid"};
+    if (k < 1 || k > 8)
+        return QString();
+    return QString::fromLatin1(files[k - 1]);
+}
+
+MuziekHost* host()
+{
+    auto* h = tk::Screens::get<MuziekHost>(QStringLiteral("frmMuziek"));
+    if (h)
+        h->Load();
+    return h;
+}
+
+void StartMuziek()
+{
+    musicPlayer().setFileName(tk::joinPath(tk::curDir(), {QStringLiteral("Geluid"), QStringLiteral("cooleys.mid")}));
+    musicPlayer().play();
+}
+
+void WisselMuziek()
+{
+    MusicPlayer& player = musicPlayer();
+    if (player.playState() == MusicPlayer::Playing) {
+        player.halt();
+        return;
+    }
+    if (player.playState() == MusicPlayer::Stopped)
+        player.play();
+}
+
+void KiesMuziek()
+{
+    MusicPlayer& player = musicPlayer();
+    player.halt();
+    const double choice = tk::Val(host()->txtMuziek->text());
+    for (int k = 1; k <= 8; ++k) {
+        if (choice == k)
+            player.setFileName(tk::joinPath(tk::curDir(), {QStringLiteral("Geluid"), tuneFile(k)}));
+    }
+    player.setPlayCount(20);
+    player.play();
+}
+
+void startAtStartup()
+{
+    host();
+    StartMuziek();
+    WisselMuziek();
+    WisselMuziek();
+}
+
+} // namespace Muziek
+} // namespace kk

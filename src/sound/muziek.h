@@ -1,0 +1,37 @@
+#pragma once
+// The background music: the hidden host frmMuziek, which holds the one player and the number of
+// the tune that the next choice opens, and the three procedures that drive the player.
+#include "shell/screen.h"
+
+class QLineEdit;
+
+namespace kk {
+
+class MuziekHost : public tk::Screen {
+    Q_OBJECT
+public:
+    MuziekHost();
+    QLineEdit* txtMuziek;
+
+protected:
+    void Form_Load() override;
+    void Form_Unload() override;
+};
+
+namespace Muziek {
+// The file of tune k (1 to 8), or an empty text for any other number.
+QString tuneFile(int k);
+// Opens the start tune "cooleys.mid" from the current folder's Geluid and plays it.
+void StartMuziek();
+// The music toggle: halts a playing tune, plays a stopped one, leaves a busy player alone.
+void WisselMuziek();
+// Halts, opens the tune numbered by the host's txtMuziek, plays it 20 times.
+void KiesMuziek();
+// Loads the host hidden (its load step starts the music), then starts it once more, as the
+// splash screen does.
+void startAtStartup();
+// The host, created and loaded on first use.
+MuziekHost* host();
+} // namespace Muziek
+
+} // namespace kk

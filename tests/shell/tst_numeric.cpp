@@ -1,0 +1,64 @@
+#include "shell/folders.h"
+#include "shell/numeric.h"
+
+#include <QTest>
+#include <limits>
+
+class TstNumeric : public QObject {
+    Q_OBJECT
+private slots:
+    void val_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<double>("value");
+        QTest::newRow("one digit") << "3" << 3.0;
+        QTest::newRow("two digits") << "13" << 13.0;
+        QTest::newRow("number then letters") << "12abc" << 12.0;
+        QTest::newRow("empty") << "" << 0.0;
+        QTest::newRow("letters") << "abc" << 0.0;
+        QTest::newRow("lone minus") << "-" << 0.0;
+        QTest::newRow("leading space is not a number") << " 7" << 0.0;
+        QTest::newRow("negative") << "-4" << -4.0;
+        QTest::newRow("fraction") << "2.5 punten" << 2.5;
+        QTest::newRow("trailing point") << "12." << 12.0;
+        QTest::newRow("leading zeros") << "007" << 7.0;
+        QTest::newRow("digits after space ignored") << "1 2" << 1.0;
+        QTest::newRow("comma is not a decimal point") << "3,5" << 3.0;
+    }
+    void val()
+    {
+        QFETCH(QString, text);
+        QFETCH(double, value);
+        QCOMPARE(tk::Val(text), value);
+    }
+
+    void hugeNumbersSaturate()
+    {
+        const QString huge = QString(400, u'9');
+        QCOMPARE(tk::Val(huge), std::numeric_limits<double>::max());
+        QCOMPARE(tk::Val(u'-' + huge), std::numeric_limits<double>::lowest());
+        QCOMPARE(tk::ValInt(huge, 0, 32767), 32767);
+        QCOMPARE(tk::ValInt(QStringLiteral("-5"), 0, 32767), 0);
+        QCOMPARE(tk::ValInt(QStringLiteral("12"), 0, 32767), 12);
+    }
+
+    void appPathHasNoTrailingSeparator()
+    {
+        tk::setAppPath(QStringLiteral("/tmp/kk-test/"));
+        QCOMPARE(tk::appPath(), QStringLiteral("/tmp/kk-test"));
+        QCOMPARE(tk::appFile({QStringLiteral("Beeld"), QStringLiteral("speelkaartA.gif")}),
+                 QStringLiteral("/tmp/kk-test/Beeld/speelkaartA.gif"));
+        tk::setAppPath(QString());
+        QCOMPARE(tk::appPath(), QCoreApplication::applicationDirPath());
+        QVERIFY(!tk::appPath().endsWith(u'/'));
+    }
+
+    void joinKeepsCase()
+    {
+        QCOMPARE(tk::joinPath(QStringLiteral("/a/"), {QStringLiteral("Geluid"), QStringLiteral("Cooleys.MID")}),
+                 QStringLiteral("/a/Geluid/Cooleys.MID"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TstNumeric)
+#include "tst_numeric.moc"

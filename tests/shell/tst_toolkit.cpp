@@ -1,0 +1,218 @@
+#include "shell/controls.h"
+#include "shell/toolkit.h"
+#include "support/testenv.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace kktest;
+
+namespace {
+const QString fixtures = QStringLiteral(KK_TESTS_DIR "/fixtures/");
+
+// Runs `act` on the modal box as soon as it is open.
+void whenModalOpen(std::function<void(QWidget*)> act)
+{
+    auto* poll = new QTimer;
+    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
+        if (QWidget* w = QApplication::activeModalWidget()) {
+            poll->stop();
+            poll->deleteLater();
+            act(w);
+        }
+    });
+    poll->start(10);
+}
+
+QPushButton* buttonWithText(QWidget* box, const QString& text)
+{
+    for (QPushButton* b : box->findChildren<QPushButton*>())
+        if (b->text().remove(u'&') == text)
+            return b;
+    return nullptr;
+}
+} // namespace
+
+class TstToolkit : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { tk::installDutchTranslation(); }
+
+    void realYesNoBoxSpeaksDutchAndAnswers()
+    {
+        tk::setDialogs(nullptr);
+        QStringList seen;
+        QString shownText;
+        whenModalOpen([&](QWidget* w) {
+            auto* box = qobject_cast<QMessageBox*>(w);
+            QVERIFY(box);
+            shownText = box->text();
+            QCOMPARE(box->windowTitle(), QStringLiteral("EINDE !"));
+            QCOMPARE(box->icon(), QMessageBox::Information);
+            for (QPushButton* b : box->findChildren<QPushButton*>())
+                seen << b->text().remove(u'&');
+            QPushButton* ja = buttonWithText(box, QStringLiteral("Ja"));
+            QVERIFY(ja);
+            ja->click();
+        });
+        const int answer = tk::MsgBox(QStringLiteral("regel 1") + tk::CRLF + tk::CRLF + QStringLiteral("regel 3"),
+                                      tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE !"));
+        QCOMPARE(answer, int(tk::vbYes));
+        QCOMPARE(shownText, QStringLiteral("regel 1\n\nregel 3"));
+        seen.sort();
+        QCOMPARE(seen, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nee")}));
+
+        whenModalOpen([](QWidget* w) { buttonWithText(w, QStringLiteral("Nee"))->click(); });
+        QCOMPARE(tk::MsgBox(QStringLiteral("?"), 68, QStringLiteral("T")), int(tk::vbNo));
+    }
+
+    void realOkBoxReturnsOk()
+    {
+        tk::setDialogs(nullptr);
+        QStringList seen;
+        whenModalOpen([&](QWidget* w) {
+            for (QPushButton* b : w->findChildren<QPushButton*>())
+                seen << b->text().remove(u'&');
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        QCOMPARE(tk::MsgBox(QStringLiteral("PRIMA"), 64, QStringLiteral("PRIMA !")), int(tk::vbOK));
+        QCOMPARE(seen, QStringList{QStringLiteral("OK")});
+    }
+
+    void realInputBoxGivesTextOrEmptyOnCancel()
+    {
+        tk::setDialogs(nullptr);
+        whenModalOpen([](QWidget* w) {
+            auto* edit = w->findChild<QLineEdit*>();
+            QVERIFY(edit);
+            edit->setText(QStringLiteral("  Anna  "));
+            QTest::keyClick(w, Qt::Key_Return);
+        });
+        QCOMPARE(tk::InputBox(QStringLiteral("Vul even je naam in."), QStringLiteral("JE NAAM IS ...")),
+                 QStringLiteral("  Anna  "));
+
+        QString cancelText;
+        whenModalOpen([&](QWidget* w) {
+            w->findChild<QLineEdit*>()->setText(QStringLiteral("weg"));
+            QPushButton* cancel = buttonWithText(w, QStringLiteral("Annuleren"));
+            QVERIFY(cancel);
+            cancel->click();
+        });
+        QCOMPARE(tk::InputBox(QStringLiteral("naam"), QStringLiteral("JE NAAM IS ...")), QString());
+    }
+
+    void scriptedBoxesRecordEveryCall()
+    {
+        TestEnv env(false);
+        env.dialogs.answers = {QVariant(int(tk::vbYes)), QVariant(QStringLiteral("Piet"))};
+        QCOMPARE(tk::MsgBox(QStringLiteral("vraag"), 68, QStringLiteral("TITEL")), int(tk::vbYes));
+        QCOMPARE(tk::InputBox(QStringLiteral("naam?"), QStringLiteral("JE NAAM IS ...")), QStringLiteral("Piet"));
+        QCOMPARE(tk::InputBox(QStringLiteral("nog eens"), QStringLiteral("X")), QString()); // empty queue: Cancel
+        QCOMPARE(env.dialogs.calls.size(), 3);
+        QCOMPARE(env.dialogs.calls[0].style, 68);
+        QCOMPARE(env.dialogs.calls[0].title, QStringLiteral("TITEL"));
+        QCOMPARE(env.dialogs.calls[1].prompt, QStringLiteral("naam?"));
+    }
+
+    void missingPictureIsFatalAndNamesTheFile()
+    {
+        TestEnv env(false);
+        const QString path = env.file(QStringLiteral("Beeld/speelkaartA.gif"));
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(path));
+        QCOMPARE(env.endCodes.size(), 1);
+        QVERIFY(env.endCodes[0] != 0);
+        const auto msgs = env.dialogs.messages();
+        QCOMPARE(msgs.size(), 1);
+        QVERIFY(msgs[0].prompt.contains(path));
+        QCOMPARE(msgs[0].style & 0xF0, int(tk::vbCritical));
+    }
+
+    void fileThatIsNotAPictureIsFatal()
+    {
+        TestEnv env(false);
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(fixtures + QStringLiteral("notagif.gif")));
+        QCOMPARE(env.endCodes, QList<int>{1});
+    }
+
+    void pictureWithSharperVariantDrawsItWhenEnlarged()
+    {
+        TestEnv env(false);
+        const tk::Picture p = tk::LoadPicture(fixtures + QStringLiteral("card.gif"));
+        QCOMPARE(p.size(), QSize(71, 96));
+        QCOMPARE(p.large.size(), QSize(284, 384));
+        QWidget host;
+        tk::Image stretched(&host, QStringLiteral("imgKaart1"), true);
+        stretched.setPicture(p);
+        stretched.resize(71, 96);
+        QCOMPARE(stretched.drawnPixmap().size(), QSize(71, 96));
+        stretched.resize(119, 168);
+        QCOMPARE(stretched.drawnPixmap().size(), QSize(284, 384));
+
+        // Not stretching: the image takes its picture's own size.
+        tk::Image own(&host, QStringLiteral("imgKaart1"), false);
+        own.resize(10, 10);
+        own.setPicture(p);
+        QCOMPARE(own.size(), QSize(71, 96));
+    }
+
+    void imageClickAndPointer()
+    {
+        QWidget host;
+        tk::Image img(&host, QStringLiteral("imgInfo"));
+        img.setGeometry(0, 0, 42, 42);
+        QSignalSpy spy(&img, &tk::Image::clicked);
+        QTest::mouseClick(&img, Qt::LeftButton, {}, QPoint(5, 5));
+        QCOMPARE(spy.count(), 1);
+        QPixmap hand(32, 32);
+        hand.fill(Qt::red);
+        tk::setPointer(&img, hand, QPoint(9, 1));
+        QCOMPARE(img.cursor().shape(), Qt::BitmapCursor);
+        QCOMPARE(img.cursor().hotSpot(), QPoint(9, 1));
+    }
+
+    void controlArrayHandsTheIndex()
+    {
+        QWidget host;
+        QList<tk::Button*> arr;
+        for (int i = 0; i < 5; ++i)
+            arr << new tk::Button(&host, QStringLiteral("cmdInzet"), QString::number(i + 1), QRect(i * 60, 0, 50, 40),
+                                  tk::arial(27.75, true), 0x00FF00);
+        QList<int> got;
+        tk::onClickArray(arr, &host, [&](int i) { got << i; });
+        arr[2]->click();
+        arr[0]->click();
+        arr[4]->click();
+        QCOMPARE(got, (QList<int>{2, 0, 4}));
+    }
+
+    void autosizeLabelFitsItsTextAndKeepsItsCorner()
+    {
+        QWidget host;
+        tk::Label l(&host, QStringLiteral("lblScore"), QStringLiteral("0"), tk::twipsRect(9240, 6360, 315, 660),
+                    tk::arial(27.75, true), 0xC00000, true);
+        const QPoint corner = l.pos();
+        const int narrow = l.width();
+        l.setCaption(QStringLiteral("12345"));
+        QCOMPARE(l.pos(), corner);
+        QVERIFY(l.width() > narrow);
+        QVERIFY(l.width() >= l.fontMetrics().horizontalAdvance(QStringLiteral("12345")));
+    }
+
+    void twipsAreFifteenToAPixel()
+    {
+        QCOMPARE(tk::twips(1785), 119);
+        QCOMPARE(tk::twips(2520), 168);
+        QCOMPARE(tk::twipsRect(240, 240, 1065, 1440), QRect(16, 16, 71, 96));
+        QCOMPARE(tk::arial(18, true).pixelSize(), 24);
+    }
+};
+
+QTEST_MAIN(TstToolkit)
+#include "tst_toolkit.moc"

@@ -1,0 +1,112 @@
+#include "support/testenv.h"
+
+#include "shell/folders.h"
+#include "shell/screen.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+namespace kktest {
+
+int ScriptedDialogs::messageBox(const QString& prompt, int style, const QString& title)
+{
+    const DialogCall call{DialogCall::Message, prompt, title, style};
+    calls.append(call);
+    if (onCall)
+        onCall(call);
+    if (!answers.isEmpty() && answers.first().typeId() == QMetaType::Int)
+        return answers.takeFirst().toInt();
+    return (style & 0x0F) == tk::vbYesNo ? tk::vbNo : tk::vbOK;
+}
+
+QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title)
+{
+    const DialogCall call{DialogCall::Input, prompt, title, 0};
+    calls.append(call);
+    if (onCall)
+        onCall(call);
+    if (!answers.isEmpty() && answers.first().typeId() == QMetaType::QString)
+        return answers.takeFirst().toString();
+    return QString();
+}
+
+QList<DialogCall> ScriptedDialogs::messages() const
+{
+    QList<DialogCall> out;
+    for (const DialogCall& c : calls)
+        if (c.kind == DialogCall::Message)
+            out.append(c);
+    return out;
+}
+
+QList<DialogCall> ScriptedDialogs::inputs() const
+{
+    QList<DialogCall> out;
+    for (const DialogCall& c : calls)
+        if (c.kind == DialogCall::Input)
+            out.append(c);
+    return out;
+}
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDir().mkpath(to);
+    QDirIterator it(from, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    bool ok = true;
+    while (it.hasNext()) {
+        it.next();
+        const QString rel = QDir(from).relativeFilePath(it.filePath());
+        const QString dst = to + u'/' + rel;
+        if (it.fileInfo().isDir())
+            ok &= QDir().mkpath(dst);
+        else
+            ok &= QFile::copy(it.filePath(), dst);
+    }
+    return ok;
+}
+
+TestEnv::TestEnv(bool copyData)
+{
+    Q_ASSERT(m_dir.isValid());
+    if (copyData) {
+        for (const char* sub : {"Beeld", "Geluid", "Data"})
+            copyTree(QStringLiteral(KK_DATA_DIR "/") + QLatin1String(sub), m_dir.path() + u'/' + QLatin1String(sub));
+    }
+    tk::setAppPath(m_dir.path());
+    tk::setDialogs(&dialogs);
+    tk::setEndHandler([this](int code) {
+        endCodes.append(code);
+        throw tk::ProgramEnded(code);
+    });
+}
+
+TestEnv::~TestEnv()
+{
+    tk::Screens::reset();
+    tk::setDialogs(nullptr);
+    tk::setEndHandler({});
+    tk::setAppPath(QString());
+}
+
+QString TestEnv::file(const QString& relative) const
+{
+    return m_dir.path() + u'/' + relative;
+}
+
+void TestEnv::writeFile(const QString& relative, const QByteArray& bytes) const
+{
+    const QString path = file(relative);
+    QDir().mkpath(QFileInfo(path).path());
+    QFile f(path);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(bytes);
+}
+
+void TestEnv::removeFile(const QString& relative) const
+{
+    QFile::remove(file(relative));
+}
+
+} // namespace kktest

@@ -1,0 +1,64 @@
+#pragma once
+// What every screen test needs: boxes answered from a script, the end of the program recorded
+// instead of carried out, and an application folder of its own.
+#include "shell/toolkit.h"
+
+#include <QList>
+#include <QString>
+#include <QTemporaryDir>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+namespace kktest {
+
+struct DialogCall {
+    enum Kind { Message, Input } kind;
+    QString prompt;
+    QString title;
+    int style = 0;
+};
+
+class ScriptedDialogs : public tk::Dialogs {
+public:
+    // Answers are taken in order: an int for a message box, a QString for an input box. When the
+    // queue is empty a message box answers OK (or No for Yes/No boxes) and an input box Cancel.
+    QList<QVariant> answers;
+    QList<DialogCall> calls;
+    // Runs while a box is "open", so that a test can look at the screens at that moment.
+    std::function<void(const DialogCall&)> onCall;
+
+    int messageBox(const QString& prompt, int style, const QString& title) override;
+    QString inputBox(const QString& prompt, const QString& title) override;
+
+    QList<DialogCall> messages() const;
+    QList<DialogCall> inputs() const;
+};
+
+// Installs the scripted boxes, the recorded end and a temporary application folder; undoes all of
+// it, and forgets every screen, when it goes.
+class TestEnv {
+public:
+    // With copyData, the real runtime folders (Beeld, Geluid, Data) are copied into the folder.
+    explicit TestEnv(bool copyData = true);
+    ~TestEnv();
+    TestEnv(const TestEnv&) = delete;
+    TestEnv& operator=(const TestEnv&) = delete;
+
+    QString appPath() const { return m_dir.path(); }
+    QString file(const QString& relative) const;
+    // Writes bytes to a file under the application folder, creating folders.
+    void writeFile(const QString& relative, const QByteArray& bytes) const;
+    void removeFile(const QString& relative) const;
+
+    ScriptedDialogs dialogs;
+    QList<int> endCodes;
+
+private:
+    QTemporaryDir m_dir;
+};
+
+// Copies a folder tree.
+bool copyTree(const QString& from, const QString& to);
+
+} // namespace kktest
