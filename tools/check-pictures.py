@@ -33,7 +33,12 @@ def check_gif(name, size, rounded):
         with open(path, "rb") as f:
             if f.read(6) != b"GIF89a":
                 problem(f"{path}: not a GIF89a file")
-        im = Image.open(path)
+        try:
+            im = Image.open(path)
+            im.load()
+        except Exception as e:  # an unreadable picture is a fault, not a crash
+            problem(f"{path}: cannot be read: {e}")
+            continue
         want = (size[0] * scale, size[1] * scale)
         if im.format != "GIF" or im.size != want:
             problem(f"{path}: {im.format} {im.size}, want GIF {want}")
