@@ -1,5 +1,6 @@
 #include "shell/app.h"
 
+#include "game/gamescreen.h"
 #include "shell/screen.h"
 #include "sound/muziek.h"
 
@@ -27,6 +28,8 @@ void registerScreens()
 {
     Screens::registerKind(QStringLiteral("frmIntro"), [] { return new Placeholder; });
     Screens::registerKind(QStringLiteral("frmMuziek"), [] { return new kk::MuziekHost; });
+    Screens::registerKind(QStringLiteral("frmKaartenklim"), [] { return new kk::GameScreen(1); });
+    Screens::registerKind(QStringLiteral("frmKaartenklim2"), [] { return new kk::GameScreen(2); });
 }
 
 void startProgram()

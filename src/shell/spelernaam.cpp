@@ -1,0 +1,9 @@
+#include "shell/spelernaam.h"
+
+namespace kk {
+QString& SpelerNaam()
+{
+    static QString name;
+    return name;
+}
+} // namespace kk

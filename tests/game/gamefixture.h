@@ -1,0 +1,66 @@
+#pragma once
+// Opening a game screen in a test, with a scripted card source.
+#include "game/card.h"
+#include "game/gamescreen.h"
+#include "shell/app.h"
+#include "sound/audio.h"
+#include "support/testenv.h"
+
+#include <QList>
+
+namespace kktest {
+
+// Fractions handed out in order; Randomize does nothing, so a test decides every card.
+class ScriptedRandom : public kk::Random {
+public:
+    QList<float> fractions;
+    void Randomize() override {}
+    float Rnd() override { return fractions.isEmpty() ? 0.0f : fractions.takeFirst(); }
+    // Queues the two fractions that draw this card: suit letter and value 1 to 13.
+    void card(char suit, int value)
+    {
+        const int s = QByteArray("SHKR").indexOf(suit);
+        fractions << (s + 0.5f) / 4.0f << (value - 0.5f) / 13.0f;
+    }
+};
+
+class RecordingSound : public kk::SoundOut {
+public:
+    QList<QByteArray> played;
+    void playMemory(const QByteArray& wav) override { played << wav; }
+};
+
+// A game of either variant, opened with a scripted name and scripted cards.
+struct Game {
+    explicit Game(int code, const QString& name = QStringLiteral("Anna"), bool copyData = true) : env(copyData)
+    {
+        tk::registerScreens();
+        kk::setRandom(&rng);
+        kk::setSoundOut(&sound);
+        env.dialogs.answers << QVariant(name);
+        screen = tk::Screens::get<kk::GameScreen>(QString::fromLatin1(kk::variant(code).screen));
+    }
+    ~Game()
+    {
+        kk::setRandom(nullptr);
+        kk::setSoundOut(nullptr);
+    }
+    void open() { screen->Show(); }
+    // Stakes and guesses one card: 'L' for Lager, 'H' for Hoger.
+    void play(int stakeIndex, char button, char suit, int value)
+    {
+        rng.card(suit, value);
+        screen->cmdInzet_Click(stakeIndex);
+        if (button == 'L')
+            screen->cmdLager_Click();
+        else
+            screen->cmdHoger_Click();
+    }
+
+    TestEnv env;
+    ScriptedRandom rng;
+    RecordingSound sound;
+    kk::GameScreen* screen = nullptr;
+};
+
+} // namespace kktest

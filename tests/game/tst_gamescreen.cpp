@@ -1,0 +1,224 @@
+#include "gamefixture.h"
+#include "shell/spelernaam.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace kktest;
+
+namespace {
+QString pictureName(const tk::Image* img)
+{
+    return img->picture().path.section(u'/', -1);
+}
+} // namespace
+
+class TstGameScreen : public QObject {
+    Q_OBJECT
+private slots:
+    void setUpDealsTheFirstSeries_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("6 cards") << 1;
+        QTest::newRow("10 cards") << 2;
+    }
+    void setUpDealsTheFirstSeries()
+    {
+        QFETCH(int, code);
+        Game g(code);
+        g.rng.card('K', 12);
+        bool visibleDuringPrompt = true;
+        g.env.dialogs.onCall = [&](const DialogCall&) { visibleDuringPrompt = g.screen->isVisible(); };
+        g.open();
+        kk::GameScreen* s = g.screen;
+        const int n = kk::variant(code).cards;
+
+        QVERIFY(!visibleDuringPrompt);
+        QVERIFY(s->isVisible());
+        const auto inputs = g.env.dialogs.inputs();
+        QCOMPARE(inputs.size(), 1);
+        QCOMPARE(inputs[0].title, QStringLiteral("JE NAAM IS ..."));
+        QCOMPARE(inputs[0].prompt, QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)\r\n\r\n"
+                                                  "Gebruik in dit scherm even de knop 'HELP'\r\n"
+                                                  "voor iets meer uitleg bij dit programma."));
+        QCOMPARE(s->imgKaart.size(), n);
+        QCOMPARE(pictureName(s->imgKaart[0]), QStringLiteral("K12.gif"));
+        for (int i = 1; i < n; ++i)
+            QCOMPARE(pictureName(s->imgKaart[i]), QStringLiteral("speelkaartA.gif"));
+        QCOMPARE(pictureName(s->img01), QStringLiteral("joker.gif"));
+        QCOMPARE(s->lblBeurt->caption(), QStringLiteral("1"));
+        QCOMPARE(s->lblTijd->caption(), QStringLiteral("300"));
+        QCOMPARE(s->lblScore->caption(), QStringLiteral("0"));
+        QCOMPARE(s->KaartPositie, qint16(1));
+        QCOMPARE(s->txtKeuzeOud->text(), QStringLiteral("12"));
+        QCOMPARE(s->OudeWaarde, 12.0);
+        for (tk::Button* b : s->cmdInzet)
+            QVERIFY(b->isVisible() && b->isEnabled());
+        for (QWidget* w : {static_cast<QWidget*>(s->cmdLager), static_cast<QWidget*>(s->cmdHoger),
+                           static_cast<QWidget*>(s->lblInzet), static_cast<QWidget*>(s->lblKiezen),
+                           static_cast<QWidget*>(s->imgControle), static_cast<QWidget*>(s->fraMuziek),
+                           static_cast<QWidget*>(s->fraInstellen3)})
+            QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
+        QVERIFY(!s->cmdLager->isEnabled() && !s->cmdHoger->isEnabled());
+        QVERIFY(s->chkGeluid->isChecked());
+        // The sounds are loaded into memory, trimmed exactly as the files allow.
+        QFile goed(g.env.file(QStringLiteral("Geluid/goed.wav")));
+        QVERIFY(goed.open(QIODevice::ReadOnly));
+        QCOMPARE(s->GeluidGoed, goed.readAll());
+        QVERIFY(!s->GeluidFout.isEmpty());
+        QVERIFY(s->tmrTijd->isRunning());
+        QVERIFY(s->tmrTitel->isRunning());
+        QCOMPARE(s->windowTitle(), QString::fromLatin1(kk::variant(code).caption));
+    }
+
+    void variantsDifferInLayout()
+    {
+        Game six(1);
+        six.open();
+        QCOMPARE(six.screen->imgKaart[5]->geometry(), tk::twipsRect(240 + 1920 * 5, 240, 1785, 2520));
+        QCOMPARE(six.screen->cmdInzet[4]->geometry(), tk::twipsRect(480 + 1200 * 4, 4440, 855, 690));
+        QCOMPARE(six.screen->img01->geometry(), tk::twipsRect(7320, 2880, 3255, 3585));
+        tk::Screens::reset();
+
+        Game ten(2);
+        ten.open();
+        kk::GameScreen* s = ten.screen;
+        QCOMPARE(s->imgKaart[9]->geometry(), tk::twipsRect(120 + 1200 * 9, 240, 1065, 1440));
+        QCOMPARE(s->cmdInzet[0]->geometry(), tk::twipsRect(480, 3480, 855, 690));
+        QCOMPARE(s->lblTijd->pos(), tk::twipsRect(5520, 7080, 0, 0).topLeft());
+        QCOMPARE(s->img01->geometry(), tk::twipsRect(6720, 1800, 5175, 6465));
+        // The first slot takes its picture's own size; the others stretch to theirs.
+        QVERIFY(!s->imgKaart[0]->stretch());
+        QVERIFY(s->imgKaart[1]->stretch());
+        QCOMPARE(s->imgKaart[0]->size(), QSize(71, 96));
+    }
+
+    void tenCardFirstSlotFollowsAPictureOfAnotherSize()
+    {
+        Game g(2);
+        // A card set with bigger faces dropped in: only the first slot changes size.
+        QFile::remove(g.env.file(QStringLiteral("Beeld/S1.gif")));
+        QFile::remove(g.env.file(QStringLiteral("Beeld/S1@4x.gif")));
+        QVERIFY(QFile::copy(g.env.file(QStringLiteral("Beeld/joker.gif")), g.env.file(QStringLiteral("Beeld/S1.gif"))));
+        g.rng.card('S', 1);
+        g.open();
+        QCOMPARE(g.screen->imgKaart[0]->size(), QSize(217, 239));
+        QCOMPARE(g.screen->imgKaart[1]->size(), QSize(71, 96));
+    }
+
+    void cardsStaySharpWhenDrawnLarge()
+    {
+        Game g(1);
+        g.open();
+        // The 6-card slots are 119 x 168: the 284 x 384 picture is drawn, not the 71 x 96 one.
+        QCOMPARE(g.screen->imgKaart[0]->drawnPixmap().size(), QSize(284, 384));
+        QCOMPARE(g.screen->imgKaart[3]->drawnPixmap().size(), QSize(284, 384));
+    }
+
+    void nameIsStoredAsTyped_data()
+    {
+        QTest::addColumn<QVariant>("answer");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("nothing typed") << QVariant(QString()) << "vriendje";
+        QTest::newRow("cancelled") << QVariant() << "vriendje";
+        QTest::newRow("only spaces") << QVariant(QStringLiteral("   ")) << "   ";
+        QTest::newRow("40 characters") << QVariant(QString(40, u'x')) << QString(40, u'x');
+    }
+    void nameIsStoredAsTyped()
+    {
+        QFETCH(QVariant, answer);
+        QFETCH(QString, stored);
+        Game g(1);
+        g.env.dialogs.answers = {answer}; // an invalid variant is no answer: Cancel
+        g.open();
+        QCOMPARE(kk::SpelerNaam(), stored);
+    }
+
+    void marqueeRunsThroughTheTitle()
+    {
+        Game g(2);
+        g.open();
+        const QString title = QStringLiteral("  KAARTENKLIM  -  10  KAARTEN");
+        g.screen->tmrTitel_Timer();
+        QCOMPARE(g.screen->windowTitle(), QString(29, u' ') + title + u' ');
+        for (int i = 0; i < 30 + title.size(); ++i)
+            g.screen->tmrTitel_Timer();
+        QCOMPARE(g.screen->windowTitle(), QString(29, u' ') + title + u' ');
+    }
+
+    void missingBackPictureEndsTheProgramNamingIt()
+    {
+        Game g(1);
+        QVERIFY(QFile::remove(g.env.file(QStringLiteral("Beeld/speelkaartA.gif"))));
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, g.open());
+        QCOMPARE(g.env.endCodes.size(), 1);
+        QVERIFY(g.env.endCodes[0] != 0);
+        const auto msgs = g.env.dialogs.messages();
+        QCOMPARE(msgs.size(), 1);
+        QVERIFY(msgs[0].prompt.contains(g.env.file(QStringLiteral("Beeld/speelkaartA.gif"))));
+        QVERIFY(!g.screen->isVisible());
+    }
+
+    void missingJokerEndsTheProgram()
+    {
+        Game g(2);
+        QVERIFY(QFile::remove(g.env.file(QStringLiteral("Beeld/joker.gif"))));
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, g.open());
+        QVERIFY(g.env.dialogs.messages().value(0).prompt.contains(QStringLiteral("joker.gif")));
+    }
+
+    void timersAreHeldWhileTheNamePromptIsOpen()
+    {
+        Game g(1);
+        g.open();
+        QVERIFY(g.screen->tmrTijd->isRunning());
+        bool ranDuringPrompt = true;
+        g.env.dialogs.onCall = [&](const DialogCall& c) {
+            if (c.kind == DialogCall::Input)
+                ranDuringPrompt = g.screen->tmrTijd->isRunning() || g.screen->tmrTitel->isRunning();
+        };
+        g.env.dialogs.answers << QVariant(QStringLiteral("Bas"));
+        g.screen->cmdInstellen_Click();
+        QVERIFY(!ranDuringPrompt);
+        QVERIFY(g.screen->tmrTijd->isRunning());
+        QVERIFY(g.screen->tmrTitel->isRunning());
+    }
+
+    void clickOnTheFreeSurfaceSwitchesTheCountdownOn()
+    {
+        Game g(1);
+        g.open();
+        g.screen->tmrTijd->setEnabled(false);
+        // A click on a label goes to the label, not to the screen.
+        QTest::mouseClick(g.screen->lblVraag2, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!g.screen->tmrTijd->isEnabled());
+        // The button bar's box is a shape: a click on it reaches the screen.
+        QTest::mouseClick(g.screen, Qt::LeftButton, {}, g.screen->shp1->geometry().center() + QPoint(0, 20));
+        QVERIFY(g.screen->tmrTijd->isEnabled());
+        g.screen->tmrTijd->setEnabled(false);
+        QTest::mouseClick(g.screen, Qt::LeftButton, {}, QPoint(tk::twips(11000), tk::twips(8000)));
+        QVERIFY(g.screen->tmrTijd->isEnabled());
+    }
+
+    void musicOptionsStandInTheirOrderWithTheirTags()
+    {
+        Game g(1);
+        g.open();
+        const QStringList topToBottom = {"even dansen ?", "Iers deuntje 1", "kleine symfonie", "Iers deuntje 2",
+                                         "piano-muziek", "regendansje",   "Iers deuntje 3"};
+        QList<QRadioButton*> sorted = g.screen->optMuziek;
+        std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
+        QStringList texts;
+        for (auto* o : sorted)
+            texts << o->text();
+        QCOMPARE(texts, topToBottom);
+        QCOMPARE(g.screen->optMuziekTag, (QList<QString>{"5", "1", "2", "7", "4", "3", "6"}));
+        for (auto* o : g.screen->optMuziek)
+            QVERIFY(!o->isChecked());
+    }
+};
+
+QTEST_MAIN(TstGameScreen)
+#include "tst_gamescreen.moc"

@@ -1,0 +1,260 @@
+#include "gamefixture.h"
+
+#include <QTest>
+
+using namespace kktest;
+
+class TstTurn : public QObject {
+    Q_OBJECT
+private slots:
+    void stakeShowsTheChoice()
+    {
+        Game g(1);
+        g.open();
+        g.screen->cmdInzet_Click(2);
+        kk::GameScreen* s = g.screen;
+        QCOMPARE(s->txtInzet->text(), QStringLiteral("3"));
+        QCOMPARE(s->lblInzet->caption(), QStringLiteral("Je hebt nu 3 punten ingezet."));
+        for (tk::Button* b : s->cmdInzet)
+            QVERIFY(b->isVisible() && !b->isEnabled());
+        QVERIFY(s->lblInzet->isVisible() && s->lblKiezen->isVisible());
+        QCOMPARE(s->lblKiezen->caption(), QStringLiteral("Kies nu tussen 'lager' of 'hoger'.."));
+        QVERIFY(s->cmdLager->isVisible() && s->cmdLager->isEnabled());
+        QVERIFY(s->cmdHoger->isVisible() && s->cmdHoger->isEnabled());
+        g.screen->VolgendeKaart();
+        g.screen->cmdInzet_Click(0);
+        QCOMPARE(s->lblInzet->caption(), QStringLiteral("Je hebt nu 1 punten ingezet."));
+    }
+
+    void outcomes_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("oldValue");
+        QTest::addColumn<char>("button");
+        QTest::addColumn<char>("newSuit");
+        QTest::addColumn<int>("newValue");
+        QTest::addColumn<bool>("goed");
+        QTest::addColumn<QString>("line3");
+        for (int code : {1, 2}) {
+            const QByteArray v = code == 1 ? " (6)" : " (10)";
+            const QString lager = QStringLiteral("Deze kaart is LAGER dan de vorige.");
+            const QString hoger = QStringLiteral("Deze kaart is HOGER dan de vorige.");
+            const QString gelijk = QStringLiteral("Deze kaart is GELIJK aan de vorige.");
+            QTest::newRow("GoedLager" + v) << code << 9 << 'L' << 'H' << 4 << true << lager;
+            QTest::newRow("GoedHoger" + v) << code << 4 << 'H' << 'R' << 13 << true << hoger;
+            QTest::newRow("FoutHoger" + v) << code << 4 << 'L' << 'S' << 5 << false << hoger;
+            QTest::newRow("FoutLager" + v) << code << 9 << 'H' << 'K' << 1 << false << lager;
+            QTest::newRow("KaartGelijk after Lager" + v) << code << 7 << 'L' << 'H' << 7 << false << gelijk;
+            QTest::newRow("KaartGelijk after Hoger" + v) << code << 7 << 'H' << 'R' << 7 << false << gelijk;
+        }
+    }
+    void outcomes()
+    {
+        QFETCH(int, code);
+        QFETCH(int, oldValue);
+        QFETCH(char, button);
+        QFETCH(char, newSuit);
+        QFETCH(int, newValue);
+        QFETCH(bool, goed);
+        QFETCH(QString, line3);
+
+        Game g(code);
+        g.rng.card('S', oldValue); // a different suit from most new cards: only values count
+        g.open();
+        kk::GameScreen* s = g.screen;
+        s->Score = 10;
+        s->lblScore->setCaption(QStringLiteral("10"));
+
+        bool markShown = false, markIsGoed = false;
+        g.env.dialogs.onCall = [&](const DialogCall&) {
+            markShown = s->imgControle->isVisible();
+            markIsGoed = s->imgControle->picture().path == s->imgGoed->picture().path;
+            // The score changes only after the box is closed.
+            QCOMPARE(s->lblScore->caption(), QStringLiteral("10"));
+        };
+        g.play(3, button, newSuit, newValue);
+
+        const auto msgs = g.env.dialogs.messages();
+        QCOMPARE(msgs.size(), 1);
+        QCOMPARE(msgs[0].style, 64);
+        QCOMPARE(msgs[0].title, goed ? QStringLiteral("PRIMA !") : QStringLiteral("OEPS !"));
+        const QStringList lines = msgs[0].prompt.split(QStringLiteral("\r\n"));
+        const QStringList expected = {
+            goed ? QStringLiteral("Je keuze is GOED !") : QStringLiteral("Je keuze is FOUT !"),
+            QString(),
+            line3,
+            QString(),
+            (goed ? QStringLiteral("Je totaal wordt verhoogd met ") : QStringLiteral("Je totaal wordt verlaagd met ")) +
+                QStringLiteral("4 punten."),
+            QString(),
+            QStringLiteral("Probeer de volgende kaart eens."),
+        };
+        QCOMPARE(lines, expected);
+        QVERIFY(markShown);
+        QCOMPARE(markIsGoed, goed);
+        QCOMPARE(g.sound.played.size(), 1);
+        QCOMPARE(g.sound.played[0], goed ? s->GeluidGoed : s->GeluidFout);
+        QCOMPARE(s->lblScore->caption(), goed ? QStringLiteral("14") : QStringLiteral("6"));
+        // The new card lies in the second slot and is the base of the next guess.
+        QCOMPARE(s->imgKaart[1]->picture().path.section(u'/', -1),
+                 QString(QChar::fromLatin1(newSuit)) + QString::number(newValue) + QStringLiteral(".gif"));
+        QCOMPARE(s->OudeWaarde, double(newValue));
+        QCOMPARE(s->txtKeuzeOud->text(), QString::number(newValue));
+        QVERIFY(s->txtKeuzeNieuw->text().isEmpty());
+        QCOMPARE(s->KaartPositie, qint16(2));
+        // Back to staking.
+        QVERIFY(!s->imgControle->isVisible());
+        for (tk::Button* b : s->cmdInzet)
+            QVERIFY(b->isEnabled());
+        QVERIFY(!s->cmdLager->isVisible() && !s->cmdHoger->isVisible());
+        QVERIFY(s->cmdLager->isEnabled() && s->cmdHoger->isEnabled());
+        QVERIFY(!s->lblInzet->isVisible() && !s->lblKiezen->isVisible());
+    }
+
+    void scoreNeverGoesBelowZero_data()
+    {
+        QTest::addColumn<QVariant>("before");
+        QTest::addColumn<int>("stakeIndex");
+        QTest::addColumn<char>("button");
+        QTest::addColumn<QString>("after");
+        QTest::addColumn<QString>("line5");
+        QTest::newRow("first win from the empty total") << QVariant() << 2 << 'H' << "3"
+                                                        << "Je totaal wordt verhoogd met 3 punten.";
+        QTest::newRow("first loss from the empty total") << QVariant() << 4 << 'L' << "0"
+                                                         << "Je totaal wordt verlaagd met 5 punten.";
+        QTest::newRow("loss from 0") << QVariant(0.0) << 0 << 'L' << "0" << "Je totaal wordt verlaagd met 1 punten.";
+        QTest::newRow("loss larger than the total") << QVariant(2.0) << 4 << 'L' << "0"
+                                                    << "Je totaal wordt verlaagd met 5 punten.";
+    }
+    void scoreNeverGoesBelowZero()
+    {
+        QFETCH(QVariant, before);
+        QFETCH(int, stakeIndex);
+        QFETCH(char, button);
+        QFETCH(QString, after);
+        QFETCH(QString, line5);
+        Game g(1);
+        g.rng.card('H', 6);
+        g.open();
+        if (before.isValid())
+            g.screen->Score = before.toDouble();
+        g.play(stakeIndex, button, 'S', 10); // higher: Hoger wins, Lager loses
+        QCOMPARE(g.screen->lblScore->caption(), after);
+        QCOMPARE(g.env.dialogs.messages()[0].prompt.split(QStringLiteral("\r\n"))[4], line5);
+    }
+
+    void buttonsWhileTheOutcomeIsOpen()
+    {
+        Game g(1);
+        g.rng.card('S', 8);
+        g.open();
+        bool lagerEnabled = false, hogerEnabled = true, lagerVisible = false;
+        g.env.dialogs.onCall = [&](const DialogCall&) {
+            lagerEnabled = g.screen->cmdLager->isEnabled();
+            lagerVisible = g.screen->cmdLager->isVisible();
+            hogerEnabled = g.screen->cmdHoger->isEnabled();
+        };
+        g.play(0, 'L', 'H', 3);
+        QVERIFY(lagerEnabled && lagerVisible);
+        QVERIFY(!hogerEnabled);
+    }
+
+    void seriesEndsOnItsLastGuessOnly_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("6 cards: the fifth guess") << 1;
+        QTest::newRow("10 cards: the ninth guess") << 2;
+    }
+    void seriesEndsOnItsLastGuessOnly()
+    {
+        QFETCH(int, code);
+        const int guesses = kk::variant(code).cards - 1;
+        Game g(code);
+        g.rng.card('S', 1);
+        g.open();
+        // Always a right guess of 2 points: value climbs 2, 3, 4, ...
+        for (int i = 1; i <= guesses; ++i) {
+            g.rng.card('K', 1 + i);
+            if (i == guesses)
+                g.rng.card('H', 9); // the first card of the next series
+            g.screen->cmdInzet_Click(1);
+            g.screen->cmdHoger_Click();
+            const auto msgs = g.env.dialogs.messages();
+            const bool ended = msgs.last().title == QStringLiteral("EINDE !");
+            QCOMPARE(ended, i == guesses);
+            QCOMPARE(g.screen->imgKaart[i]->picture().path.section(u'/', -1),
+                     i == guesses ? QStringLiteral("speelkaartA.gif") : QStringLiteral("K%1.gif").arg(1 + i));
+        }
+        const auto last = g.env.dialogs.messages().last();
+        QCOMPARE(last.style, 64);
+        QCOMPARE(last.prompt, QStringLiteral("Deze reeks kaarten is ten einde.\r\nJe hebt in totaal %1 punten behaald.\r\n\r\n"
+                                             "Probeer de volgende reeks eens !")
+                                  .arg(2 * guesses));
+        QCOMPARE(g.screen->lblBeurt->caption(), QStringLiteral("2"));
+        QCOMPARE(g.screen->KaartPositie, qint16(1));
+        QCOMPARE(g.screen->imgKaart[0]->picture().path.section(u'/', -1), QStringLiteral("H9.gif"));
+        QCOMPARE(g.screen->OudeWaarde, 9.0);
+
+        // The total runs on: "EINDE !" of the next series shows the whole game's total.
+        for (int i = 1; i <= guesses; ++i)
+            g.play(0, 'L', 'S', 13); // always wrong (or equal): -1 each
+        QVERIFY(g.env.dialogs.messages().last().prompt.contains(
+            QStringLiteral("Je hebt in totaal %1 punten behaald.").arg(guesses)));
+        QCOMPARE(g.screen->lblBeurt->caption(), QStringLiteral("3"));
+    }
+
+    void noSoundWhenSwitchedOff()
+    {
+        Game g(1);
+        g.rng.card('S', 5);
+        g.open();
+        g.screen->imgInstellen_Click();
+        QVERIFY(g.screen->fraInstellen3->isVisible());
+        g.screen->chkGeluid->setChecked(false);
+        g.play(0, 'H', 'S', 9);
+        QVERIFY(g.sound.played.isEmpty());
+        QCOMPARE(g.env.dialogs.messages().size(), 1);
+        QCOMPARE(g.screen->lblScore->caption(), QStringLiteral("1"));
+    }
+
+    void closingTheSettingsRestartsTheGameButKeepsThePoints()
+    {
+        Game g(1);
+        g.rng.card('S', 5);
+        g.open();
+        g.play(4, 'H', 'S', 9); // 5 points
+        for (int i = 0; i < 5; ++i)
+            g.screen->tmrTijd_Timer();
+        QCOMPARE(g.screen->lblTijd->caption(), QStringLiteral("295"));
+        g.screen->cmdInzet_Click(1); // staked but never played
+        g.screen->imgInstellen_Click();
+        g.screen->imgInstellen_Click(); // a second click changes nothing
+        g.screen->chkGeluid->setChecked(false);
+        g.env.dialogs.answers << QVariant(QStringLiteral("Bram"));
+        g.rng.card('R', 2);
+        g.screen->cmdInstellen_Click();
+
+        kk::GameScreen* s = g.screen;
+        QVERIFY(!s->fraInstellen3->isVisible());
+        QCOMPARE(g.env.dialogs.inputs().size(), 2);
+        for (tk::Button* b : s->cmdInzet)
+            QVERIFY(b->isEnabled());
+        QVERIFY(!s->cmdLager->isVisible() && !s->cmdHoger->isVisible());
+        QVERIFY(!s->lblInzet->isVisible() && !s->lblKiezen->isVisible());
+        QCOMPARE(s->lblBeurt->caption(), QStringLiteral("1"));
+        QCOMPARE(s->lblTijd->caption(), QStringLiteral("300"));
+        QCOMPARE(s->lblScore->caption(), QStringLiteral("5"));
+        QCOMPARE(s->imgKaart[0]->picture().path.section(u'/', -1), QStringLiteral("R2.gif"));
+        QVERIFY(!s->chkGeluid->isChecked());
+        // Three restarts in a row: the marquee still starts with one gap of 30 blanks.
+        for (int i = 0; i < 3; ++i) {
+            g.screen->tmrTitel_Timer();
+            g.screen->cmdInstellen_Click();
+        }
+        g.screen->tmrTitel_Timer();
+        QCOMPARE(s->windowTitle(), QString(29, u' ') + QStringLiteral("  KAARTENKLIM  -  6  KAARTEN "));
+    }
+};
+
+QTEST_MAIN(TstTurn)
+#include "tst_turn.moc"
