@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRadioButton>
@@ -103,7 +104,7 @@ void GameScreen::buildControls()
         imgKaart << img;
     }
 
-    lblVraag3 = new tk::Label(this, QStringLiteral("lblVraag3"), QStringLiteral("Wordt de volgende kaart lager of hoger ?"),
+    lblVraag3 = new tk::Label(this, QStringLiteral("lblVraag3"), QStringLiteral("Is de volgende kaart lager of hoger ?"),
                               twipsRect(240, V.vraag3Top, 6315, 435), arial(18, true, true), navy, true);
     lblVraag2 = new tk::Label(this, QStringLiteral("lblVraag2"),
                               QStringLiteral("Hoeveel punten zet je in ? Klik op een groene knop."),
@@ -283,6 +284,59 @@ void GameScreen::buildControls()
 
     for (tk::Button* b : cmdInzet)
         b->setAccessibleName(QStringLiteral("Inzet ") + b->text());
+
+    // Keys reach the game whichever control has the focus.
+    for (QWidget* w : findChildren<QWidget*>())
+        w->installEventFilter(this);
+}
+
+bool GameScreen::playKey(int key)
+{
+    auto press = [](QAbstractButton* b) {
+        if (b->isVisible() && b->isEnabled())
+            b->click();
+        return true;
+    };
+    switch (key) {
+    case Qt::Key_1:
+    case Qt::Key_2:
+    case Qt::Key_3:
+    case Qt::Key_4:
+    case Qt::Key_5:
+        return press(cmdInzet[key - Qt::Key_1]);
+    case Qt::Key_L:
+    case Qt::Key_Left:
+    case Qt::Key_Down:
+        return press(cmdLager);
+    case Qt::Key_H:
+    case Qt::Key_Right:
+    case Qt::Key_Up:
+        return press(cmdHoger);
+    case Qt::Key_F1:
+        if (imgHelp->isVisible() && imgHelp->isEnabled())
+            imgHelp_Click();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void GameScreen::keyPressEvent(QKeyEvent* e)
+{
+    if (!playKey(e->key()))
+        tk::Screen::keyPressEvent(e);
+}
+
+bool GameScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    // The music and settings panels keep their own keys (arrows move between the options).
+    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
+        auto* w = static_cast<QWidget*>(watched);
+        const bool inPanel = fraMuziek->isAncestorOf(w) || fraInstellen3->isAncestorOf(w);
+        if (!inPanel && playKey(static_cast<QKeyEvent*>(event)->key()))
+            return true;
+    }
+    return tk::Screen::eventFilter(watched, event);
 }
 
 QString GameScreen::picturePath(const QString& file) const

@@ -93,6 +93,8 @@ protected:
     void showWindow() override;
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     struct Outcome;
@@ -102,6 +104,9 @@ private:
     void leave(int answer);
     QString picturePath(const QString& file) const;
     void buildControls();
+    // Keyboard play: the key presses the button it stands for, only where that button is
+    // visible and enabled. Returns whether the key was one of the game's.
+    bool playKey(int key);
 
     tk::Picture m_background;
     bool m_inTurn = false;       // a guess is being judged (its boxes may be open)

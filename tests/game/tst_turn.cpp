@@ -217,6 +217,41 @@ private slots:
         QCOMPARE(g.screen->lblScore->caption(), QStringLiteral("1"));
     }
 
+    void keysPressTheButtonsTheyStandFor()
+    {
+        Game g(1);
+        g.rng.card('S', 7);
+        g.open();
+        kk::GameScreen* s = g.screen;
+        // While staking the guess keys do nothing: their buttons are hidden.
+        QTest::keyClick(s, Qt::Key_H);
+        QTest::keyClick(s->cmdInzet[0], Qt::Key_Left);
+        QVERIFY(g.env.dialogs.messages().isEmpty());
+        QCOMPARE(s->KaartPositie, qint16(1));
+
+        QTest::keyClick(s->cmdInzet[1], Qt::Key_4); // the key reaches the game from a focused button
+        QCOMPARE(s->txtInzet->text(), QStringLiteral("4"));
+        QVERIFY(s->cmdLager->isVisible());
+        // While guessing the stake keys do nothing: their buttons are disabled.
+        QTest::keyClick(s, Qt::Key_2);
+        QCOMPARE(s->txtInzet->text(), QStringLiteral("4"));
+
+        g.rng.card('H', 3);
+        QTest::keyClick(s, Qt::Key_L);
+        QCOMPARE(g.env.dialogs.messages().size(), 1);
+        QCOMPARE(g.env.dialogs.messages()[0].title, QStringLiteral("PRIMA !"));
+        QCOMPARE(s->lblScore->caption(), QStringLiteral("4"));
+
+        QTest::keyClick(s, Qt::Key_1);
+        g.rng.card('R', 13);
+        QTest::keyClick(s, Qt::Key_Up);
+        QCOMPARE(s->lblScore->caption(), QStringLiteral("5"));
+
+        QTest::keyClick(s, Qt::Key_F1);
+        QCOMPARE(tk::Screens::all(QStringLiteral("frmHelp")).size(), 1);
+        QVERIFY(!s->tmrTijd->isEnabled());
+    }
+
     void closingTheSettingsRestartsTheGameButKeepsThePoints()
     {
         Game g(1);

@@ -1,0 +1,67 @@
+// Opens one screen of the game with a scripted player, for screenshots and for looking at the
+// screens by hand:  kk-demo <screen> [appfolder]
+//   screens: game6, game10, game6-staked, intro, kiezen, einde, gebruik, help, scores1, scores2
+#include "game/gamescreen.h"
+#include "shell/app.h"
+#include "shell/folders.h"
+#include "shell/screen.h"
+#include "shell/spelernaam.h"
+#include "shell/toolkit.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <cstdio>
+
+namespace {
+// The name prompt answers "Anna"; other boxes are real.
+class Player : public tk::QtDialogs {
+public:
+    QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
+};
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 2) {
+        std::fprintf(stderr, "usage: kk-demo <screen> [appfolder]\n");
+        return 2;
+    }
+    if (args.size() > 2)
+        tk::setAppPath(args[2]);
+    tk::installDutchTranslation();
+    tk::registerScreens();
+    static Player player;
+    tk::setDialogs(&player);
+    kk::SpelerNaam() = QStringLiteral("Anna");
+
+    const QString what = args[1];
+    if (what.startsWith(QStringLiteral("game"))) {
+        auto* g = tk::Screens::get<kk::GameScreen>(what.startsWith(QStringLiteral("game10")) ? QStringLiteral("frmKaartenklim2")
+                                                                                            : QStringLiteral("frmKaartenklim"));
+        g->Show();
+        if (what.endsWith(QStringLiteral("-staked")))
+            g->cmdInzet_Click(2);
+        if (what.endsWith(QStringLiteral("-panels"))) {
+            g->imgInstellen_Click();
+            g->imgMuziek2_Click();
+        }
+    } else {
+        static const QMap<QString, QString> names = {
+            {"intro", "frmIntro"},     {"kiezen", "frmKiezen"},     {"einde", "frmEinde"}, {"gebruik", "frmGebruik"},
+            {"scores1", "frmScores1"}, {"scores2", "frmScores2"},   {"help", "frmHelp"},
+        };
+        const QString name = names.value(what);
+        tk::Screen* s = name == QStringLiteral("frmHelp") ? tk::Screens::create(name) : tk::Screens::get(name);
+        if (!s) {
+            std::fprintf(stderr, "kk-demo: no screen %s\n", qPrintable(what));
+            return 2;
+        }
+        s->Show();
+        if (auto* t = s->findChild<QLineEdit*>(QStringLiteral("txtKeuze")))
+            t->setText(QStringLiteral("1"));
+    }
+    return QApplication::exec();
+}
