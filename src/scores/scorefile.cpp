@@ -14,6 +14,7 @@ namespace {
 // A score file holds ten short lines; what lies beyond this is never part of the table and is
 // not read, so a huge stray file cannot eat the memory.
 constexpr qint64 MaxReadBytes = 4 * 1024 * 1024;
+constexpr int StaleLockMs = 2000;
 } // namespace
 
 QString scoreFile(int variant)
@@ -55,6 +56,9 @@ UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spe
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QLockFile lock(path + QStringLiteral(".lock"));
+    // An update holds the lock for milliseconds. A lock this old was left by a copy that died
+    // (possibly before it could even write its process id into the lock file) and is taken over.
+    lock.setStaleLockTime(StaleLockMs);
     if (!lock.tryLock(lockTimeoutMs) && lock.error() == QLockFile::LockFailedError)
         return UpdateResult::Busy;
     // When the lock file cannot even be made (a read-only folder), the update goes on without it:

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QListWidget>
 #include <QScreen>
+#include <algorithm>
 
 namespace kk {
 
@@ -27,7 +28,7 @@ QString ScoresScreen::screenName(int variant)
 ScoresScreen::ScoresScreen(int variant) : tk::Screen(screenName(variant)), m_variant(variant == 2 ? 2 : 1)
 {
     // A fixed tool window: no minimise, maximise or close box, not in the taskbar.
-    setWindowFlags(Qt::Tool | Qt::CustomizeWindowTitleHint | Qt::WindowTitleHint);
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(m_variant == 2 ? QStringLiteral("  KAARTENKLIM  (10  KAARTEN)  -  DE  TOP  10")
                                   : QStringLiteral("  KAARTENKLIM  (6  KAARTEN)  -  DE  TOP  10"));
     // The outer size is 6435 x 4305 twips; the client area is that less the thin tool-window
@@ -91,8 +92,13 @@ void ScoresScreen::ToonScores()
 {
     lstScores->clear();
     LeesScores(scoreFile(m_variant), m_table);
-    for (int k = 1; k <= TopTable::Entries; ++k)
-        lstScores->addItem(scoreLine(m_table, k));
+    // The ten lines fill the list exactly: rows no taller than a tenth of it, so none is cut off.
+    const int rowHeight =
+        std::min(lstScores->fontMetrics().height() + 1, lstScores->contentsRect().height() / TopTable::Entries);
+    for (int k = 1; k <= TopTable::Entries; ++k) {
+        auto* item = new QListWidgetItem(scoreLine(m_table, k), lstScores);
+        item->setSizeHint(QSize(lstScores->contentsRect().width(), rowHeight));
+    }
 }
 
 void ScoresScreen::cmdSluiten_Click()
@@ -122,13 +128,11 @@ void ScoresScreen::keyPressEvent(QKeyEvent* e)
     tk::Screen::keyPressEvent(e);
 }
 
-// "Sluiten" is the only way out: the window manager's close request is refused.
+// "Sluiten" is the only way out: a close request (from the window manager) is refused. Unloading
+// hides the window without asking.
 void ScoresScreen::closeEvent(QCloseEvent* e)
 {
-    if (e->spontaneous())
-        e->ignore();
-    else
-        tk::Screen::closeEvent(e);
+    e->ignore();
 }
 
 void registerScoreScreens()

@@ -275,7 +275,10 @@ private slots:
             QProcess hammer;
             hammer.start(QStringLiteral(KK_SCORES_HAMMER), {path, QString::number(base)});
             QVERIFY(hammer.waitForStarted(10000));
-            QVERIFY2(hammer.waitForReadyRead(10000), "the updating process never wrote the file");
+            QVERIFY2(hammer.waitForReadyRead(10000),
+                     qPrintable(QStringLiteral("round %1: the updating process never wrote the file; lock [%2]")
+                                    .arg(round)
+                                    .arg(QString::fromLatin1(readBytes(path + QStringLiteral(".lock"))))));
             QThread::usleep(rng.bounded(15000u));
             hammer.kill(); // SIGKILL
             QVERIFY(hammer.waitForFinished(10000));

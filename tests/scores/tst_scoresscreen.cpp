@@ -4,6 +4,7 @@
 
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
 
@@ -72,17 +73,18 @@ private slots:
         QVERIFY(s);
         s->Show();
         QCOMPARE(s->windowTitle(), caption);
+        const QString empty = QString(27, u' ') + QStringLiteral("0    0");
         const QStringList want{
-            QStringLiteral("1. Abcdefghijklmnopqrstuvwxy  15    3"),
-            QStringLiteral("2. Abcdefghijklmnopqrstuvwxyz1234  7    2"),
-            QStringLiteral("3. Zo\u00eb                       3    10"),
-            QStringLiteral("4.                            0    0"),
-            QStringLiteral("5.                            0    0"),
-            QStringLiteral("6.                            0    0"),
-            QStringLiteral("7.                            0    0"),
-            QStringLiteral("8.                            0    0"),
-            QStringLiteral("9.                            0    0"),
-            QStringLiteral("10.                           0    0"),
+            QStringLiteral("1. Abcdefghijklmnopqrstuvwxy") + QStringLiteral("  15    3"),
+            QStringLiteral("2. Abcdefghijklmnopqrstuvwxyz1234") + QStringLiteral("  7    2"),
+            QStringLiteral("3. Zo\u00eb") + QString(22, u' ') + QStringLiteral("  3    10"),
+            QStringLiteral("4. ") + empty,
+            QStringLiteral("5. ") + empty,
+            QStringLiteral("6. ") + empty,
+            QStringLiteral("7. ") + empty,
+            QStringLiteral("8. ") + empty,
+            QStringLiteral("9. ") + empty,
+            QStringLiteral("10.") + empty,
         };
         const QStringList got = lines(s);
         QCOMPARE(got.size(), 10);
@@ -127,6 +129,9 @@ private slots:
         QVERIFY(lst->font().bold());
         // All ten lines fit in the list without scrolling.
         QVERIFY(lst->visualItemRect(lst->item(9)).bottom() <= lst->viewport()->height());
+        // A line with a 25-character name, a three-digit score and two-digit turns fits across.
+        const QString wide = kk::scoreLine(10, QString(25, u'W'), 999, 99);
+        QVERIFY(lst->fontMetrics().horizontalAdvance(wide) <= lst->viewport()->width());
 
         struct L {
             const char* name;
@@ -193,10 +198,8 @@ private slots:
     {
         auto* s = tk::Screens::get<kk::ScoresScreen>(QStringLiteral("frmScores1"));
         s->Show();
-        QCloseEvent e;
-        QSpontaneKeyEvent::setSpontaneous(&e);
-        QCoreApplication::sendEvent(s, &e);
-        QVERIFY(!e.isAccepted());
+        QVERIFY(!s->close());
+        QVERIFY(s->isVisible());
         QVERIFY(s->isLoaded());
     }
 
