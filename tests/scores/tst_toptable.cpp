@@ -29,11 +29,11 @@ TopTable sentinel()
 }
 
 // "Ann:12:3,Bob:8:2" fills the first entries; the rest stay empty.
-TopTable tableOf(const QString& spec)
+TopTable tableOf(const QString& rows)
 {
     TopTable t;
     int i = 0;
-    for (const QString& e : spec.split(u',', Qt::SkipEmptyParts)) {
+    for (const QString& e : rows.split(u',', Qt::SkipEmptyParts)) {
         const QStringList f = e.split(u':');
         t.TopNaam[i] = f[0];
         t.TopPunten[i] = f[1].toDouble();
@@ -140,7 +140,7 @@ private slots:
 
     void writer_data()
     {
-        QTest::addColumn<QString>("spec");
+        QTest::addColumn<QString>("rows");
         QTest::addColumn<QString>("text");
         QTest::newRow("empty table") << QString() << emptyRecords(10);
         QTest::newRow("one entry") << QStringLiteral("Piet:3:1")
@@ -154,9 +154,9 @@ private slots:
     }
     void writer()
     {
-        QFETCH(QString, spec);
+        QFETCH(QString, rows);
         QFETCH(QString, text);
-        QCOMPARE(kk::writeTopTable(tableOf(spec)), text);
+        QCOMPARE(kk::writeTopTable(tableOf(rows)), text);
     }
 
     // A quote or a line end in a name would end its field early and let a name forge records.
