@@ -15,6 +15,19 @@ namespace {
 // not read, so a huge stray file cannot eat the memory.
 constexpr qint64 MaxReadBytes = 4 * 1024 * 1024;
 constexpr int StaleLockMs = 2000;
+// A copy of the program that died while writing can leave its unfinished temporary file (the
+// file's name followed by a dot and six characters) beside the score file. Only the holder of the
+// lock writes, so while we hold it any such file is a leftover.
+void removeLeftovers(const QString& path)
+{
+    const QFileInfo fi(path);
+    QDir dir = fi.absoluteDir();
+    const QStringList found = dir.entryList({fi.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : found) {
+        if (name != fi.fileName() + QStringLiteral(".lock"))
+            dir.remove(name);
+    }
+}
 } // namespace
 
 QString scoreFile(int variant)
@@ -59,8 +72,11 @@ UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spe
     // An update holds the lock for milliseconds. A lock this old was left by a copy that died
     // (possibly before it could even write its process id into the lock file) and is taken over.
     lock.setStaleLockTime(StaleLockMs);
-    if (!lock.tryLock(lockTimeoutMs) && lock.error() == QLockFile::LockFailedError)
+    const bool locked = lock.tryLock(lockTimeoutMs);
+    if (!locked && lock.error() == QLockFile::LockFailedError)
         return UpdateResult::Busy;
+    if (locked)
+        removeLeftovers(path);
     // When the lock file cannot even be made (a read-only folder), the update goes on without it:
     // the file cannot be written there either, and the merge still reaches the table in memory.
 

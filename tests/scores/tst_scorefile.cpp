@@ -290,10 +290,17 @@ private slots:
             QVERIFY(kk::LeesScores(path, t));
             QVERIFY(t.TopPunten[0] > base);
         }
-        // Nothing but the score file (and possibly the lock of the last killed run) stays behind.
-        const QStringList left = QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden);
-        for (const QString& f : left)
-            QVERIFY2(f == QStringLiteral("scores1.dat") || f == QStringLiteral("scores1.dat.lock"), qPrintable(f));
+        // The next update clears what a killed run left (its lock, an unfinished temporary file):
+        // nothing but the score file stays behind.
+        QFile leftover(path + QStringLiteral(".A1b2C3")); // as a killed writer leaves it
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTenFile(path, t, speler, QStringLiteral("1"), QStringLiteral("1")),
+                 UpdateResult::Written);
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("scores1.dat")});
     }
 };
 
