@@ -1,0 +1,97 @@
+#include "scores/scorefile.h"
+
+#include "shell/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QSaveFile>
+
+namespace kk {
+
+namespace {
+// A score file holds ten short lines; what lies beyond this is never part of the table and is
+// not read, so a huge stray file cannot eat the memory.
+constexpr qint64 MaxReadBytes = 4 * 1024 * 1024;
+constexpr int StaleLockMs = 2000;
+// A copy of the program that died while writing can leave its unfinished temporary file (the
+// file's name followed by a dot and six characters) beside the score file. Only the holder of the
+// lock writes, so while we hold it any such file is a leftover.
+void removeLeftovers(const QString& path)
+{
+    const QFileInfo fi(path);
+    QDir dir = fi.absoluteDir();
+    const QStringList found = dir.entryList({fi.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    for (const QString& name : found) {
+        if (name != fi.fileName() + QStringLiteral(".lock"))
+            dir.remove(name);
+    }
+}
+} // namespace
+
+QString scoreFile(int variant)
+{
+    return tk::appFile(
+        {QStringLiteral("Data"), variant == 2 ? QStringLiteral("scores2.dat") : QStringLiteral("scores1.dat")});
+}
+
+bool LeesScores(const QString& path, TopTable& table)
+{
+    QFile file(path);
+    if (!file.exists())
+        return true;
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.read(MaxReadBytes);
+    if (file.error() != QFileDevice::NoError)
+        return false;
+    readTopTable(decodeCp1252(bytes), table);
+    return true;
+}
+
+bool SchrijfScores(const QString& path, const TopTable& table)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QByteArray bytes = encodeCp1252(writeTopTable(table));
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spelerNaam, const QString& lblScoreCaption,
+                              const QString& lblBeurtCaption, int lockTimeoutMs)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QLockFile lock(path + QStringLiteral(".lock"));
+    // An update holds the lock for milliseconds. A lock this old was left by a copy that died
+    // (possibly before it could even write its process id into the lock file) and is taken over.
+    lock.setStaleLockTime(StaleLockMs);
+    const bool locked = lock.tryLock(lockTimeoutMs);
+    if (!locked && lock.error() == QLockFile::LockFailedError)
+        return UpdateResult::Busy;
+    if (locked)
+        removeLeftovers(path);
+    // When the lock file cannot even be made (a read-only folder), the update goes on without it:
+    // the file cannot be written there either, and the merge still reaches the table in memory.
+
+    LeesScores(path, table);
+    VerwerkScore(table, spelerNaam, lblScoreCaption, lblBeurtCaption);
+    if (!SchrijfScores(path, table))
+        return UpdateResult::NotWritten;
+    LeesScores(path, table);
+    return UpdateResult::Written;
+}
+
+UpdateResult updateTopTen(int variant, TopTable& table, QString& spelerNaam, const QString& lblScoreCaption,
+                          const QString& lblBeurtCaption)
+{
+    return updateTopTenFile(scoreFile(variant), table, spelerNaam, lblScoreCaption, lblBeurtCaption);
+}
+
+} // namespace kk

@@ -1,0 +1,42 @@
+#pragma once
+// The score files of the two variants and the top-10 update that the game screen runs after
+// every guess.
+#include "scores/toptable.h"
+
+#include <QString>
+
+namespace kk {
+
+// The score file of a variant: 1 (6 cards) "Data/scores1.dat", 2 (10 cards) "Data/scores2.dat"
+// under the application folder. Every reader and writer of the score files asks here.
+QString scoreFile(int variant);
+
+// Reads the file into the table (only the first ten records count; entries not reached keep their
+// values). A missing file reads as no records. Returns false when the file is there but cannot be
+// read; the table is then left as it was.
+bool LeesScores(const QString& path, TopTable& table);
+
+// Writes the ten entries to the file, creating its folder when needed. The new file replaces the
+// old one in a single step, so the file is always the old table or the new one, never a mix.
+// Returns false when it could not be written; the old file is then untouched.
+bool SchrijfScores(const QString& path, const TopTable& table);
+
+enum class UpdateResult {
+    Written,    // read, merged, written and read back
+    NotWritten, // the file could not be written: the merged table stays in memory
+    Busy,       // another copy of the program held the file too long: nothing was done
+};
+
+// The whole update after a guess, on the variant's file: LeesScores, VerwerkScore, SchrijfScores,
+// LeesScores, under a lock file so that two running copies of the program never lose each other's
+// entries. Never shows a message and never stops the game.
+UpdateResult updateTopTen(int variant, TopTable& table, QString& spelerNaam, const QString& lblScoreCaption,
+                          const QString& lblBeurtCaption);
+// How long an update waits for another copy of the program to finish with the file.
+constexpr int LockTimeoutMs = 300;
+
+// The same on any file (the benchmark and the tests use folders of their own).
+UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spelerNaam, const QString& lblScoreCaption,
+                              const QString& lblBeurtCaption, int lockTimeoutMs = LockTimeoutMs);
+
+} // namespace kk

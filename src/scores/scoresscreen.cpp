@@ -1,0 +1,144 @@
+#include "scores/scoresscreen.h"
+
+#include "scores/scorefile.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QListWidget>
+#include <QScreen>
+#include <algorithm>
+
+namespace kk {
+
+namespace {
+constexpr unsigned Grey = 0xE0E0E0;
+constexpr unsigned Navy = 0x000080;
+constexpr unsigned Black = 0x000000;
+constexpr unsigned ListBack = 0xFFFFC0;
+constexpr unsigned ListText = 0x0000C0;
+constexpr int SluitenFace = 0xC0FFFF;
+} // namespace
+
+QString ScoresScreen::screenName(int variant)
+{
+    return variant == 2 ? QStringLiteral("frmScores2") : QStringLiteral("frmScores1");
+}
+
+ScoresScreen::ScoresScreen(int variant) : tk::Screen(screenName(variant)), m_variant(variant == 2 ? 2 : 1)
+{
+    // A fixed tool window: no minimise, maximise or close box, not in the taskbar.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(m_variant == 2 ? QStringLiteral("  KAARTENKLIM  (10  KAARTEN)  -  DE  TOP  10")
+                                  : QStringLiteral("  KAARTENKLIM  (6  KAARTEN)  -  DE  TOP  10"));
+    // The outer size is 6435 x 4305 twips; the client area is that less the thin tool-window
+    // border, tall enough for the legend and the button.
+    setFixedSize(tk::twips(6345), tk::twips(4275));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, tk::rgb(Grey));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    const QFont heading = tk::arial(15.75, false, true);
+    new tk::Label(this, QStringLiteral("Label3"), QStringLiteral("Gebruikers :"), tk::twipsRect(600, 120, 1935, 375),
+                  heading, Navy, false);
+    new tk::Label(this, QStringLiteral("Label5"), QStringLiteral("S"), tk::twipsRect(4800, 120, 255, 375), heading,
+                  Navy, false);
+    new tk::Label(this, QStringLiteral("Label6"), QStringLiteral("B"), tk::twipsRect(5520, 120, 255, 375), heading,
+                  Navy, false);
+
+    // The list lives in a disabled container: drawn as usual, but it cannot be clicked,
+    // selected, scrolled or focused.
+    picDisabled = new QWidget(this);
+    picDisabled->setObjectName(QStringLiteral("picDisabled"));
+    picDisabled->setGeometry(tk::twipsRect(240, 600, 5895, 2775));
+    picDisabled->setEnabled(false);
+    picDisabled->setFocusPolicy(Qt::NoFocus);
+
+    lstScores = new QListWidget(picDisabled);
+    lstScores->setObjectName(QStringLiteral("lstScores"));
+    lstScores->setGeometry(tk::twipsRect(0, 0, 5895, 2760));
+    lstScores->setFont(tk::courierNew(12, true));
+    lstScores->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstScores->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    lstScores->setSelectionMode(QAbstractItemView::NoSelection);
+    lstScores->setFocusPolicy(Qt::NoFocus);
+    lstScores->setUniformItemSizes(true);
+    QPalette lp = lstScores->palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        lp.setColor(group, QPalette::Base, tk::rgb(ListBack));
+        lp.setColor(group, QPalette::Text, tk::rgb(ListText));
+    }
+    lstScores->setPalette(lp);
+
+    const QFont legend = tk::arial(12, true);
+    new tk::Label(this, QStringLiteral("Label2"), QStringLiteral("S = Score"), tk::twipsRect(360, 3480, 2055, 375),
+                  legend, Black, false);
+    new tk::Label(this, QStringLiteral("Label4"), QStringLiteral("B = Aantal beurten"),
+                  tk::twipsRect(360, 3840, 2775, 375), legend, Black, false);
+
+    cmdSluiten = new tk::Button(this, QStringLiteral("cmdSluiten"), QStringLiteral("Sluiten"),
+                                tk::twipsRect(3240, 3600, 1455, 585), tk::arial(18), SluitenFace);
+    cmdSluiten->setDefault(true);
+    connect(cmdSluiten, &QPushButton::clicked, this, &ScoresScreen::cmdSluiten_Click);
+}
+
+void ScoresScreen::Form_Load()
+{
+    ToonScores();
+}
+
+void ScoresScreen::ToonScores()
+{
+    lstScores->clear();
+    LeesScores(scoreFile(m_variant), m_table);
+    // The ten lines fill the list exactly: rows no taller than a tenth of it, so none is cut off.
+    const int rowHeight =
+        std::min(lstScores->fontMetrics().height() + 1, lstScores->contentsRect().height() / TopTable::Entries);
+    for (int k = 1; k <= TopTable::Entries; ++k) {
+        auto* item = new QListWidgetItem(scoreLine(m_table, k), lstScores);
+        item->setSizeHint(QSize(lstScores->contentsRect().width(), rowHeight));
+    }
+}
+
+void ScoresScreen::cmdSluiten_Click()
+{
+    tk::Screens::get(QStringLiteral("frmEinde"))->Show();
+    Unload();
+}
+
+void ScoresScreen::showWindow()
+{
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(0, 0), size());
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+    show();
+    cmdSluiten->setFocus();
+}
+
+// Enter presses the default button wherever the focus is (a plain window has no dialog to do it).
+void ScoresScreen::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        cmdSluiten->click();
+        return;
+    }
+    tk::Screen::keyPressEvent(e);
+}
+
+// "Sluiten" is the only way out: a close request (from the window manager) is refused. Unloading
+// hides the window without asking.
+void ScoresScreen::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+}
+
+void registerScoreScreens()
+{
+    tk::Screens::registerKind(ScoresScreen::screenName(1), [] { return new ScoresScreen(1); });
+    tk::Screens::registerKind(ScoresScreen::screenName(2), [] { return new ScoresScreen(2); });
+}
+
+} // namespace kk

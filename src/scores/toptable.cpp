@@ -1,0 +1,251 @@
+#include "scores/toptable.h"
+
+#include "shell/numeric.h"
+
+#include <QLocale>
+#include <QStringDecoder>
+#include <QStringEncoder>
+#include <cmath>
+#include <limits>
+
+namespace kk {
+
+namespace {
+
+constexpr char Codec[] = "windows-1252";
+
+bool isLineEnd(QChar c)
+{
+    return c == u'\r' || c == u'\n';
+}
+
+bool isBlank(QChar c)
+{
+    return c == u' ' || c == u'\t';
+}
+
+// Walks the text field by field.
+class FieldReader {
+public:
+    explicit FieldReader(QStringView text) : m_text(text) {}
+
+    bool atEnd() const { return m_pos >= m_text.size(); }
+
+    // Skips what lies between records: blank space and empty lines.
+    void skipToRecord()
+    {
+        while (!atEnd() && (isBlank(m_text[m_pos]) || isLineEnd(m_text[m_pos])))
+            ++m_pos;
+    }
+
+    // The next field, or false when the text has ended before it.
+    bool next(QString& field)
+    {
+        const qsizetype n = m_text.size();
+        while (m_pos < n && isBlank(m_text[m_pos]))
+            ++m_pos;
+        if (m_pos >= n)
+            return false;
+
+        if (m_text[m_pos] == u'"') {
+            const qsizetype start = m_pos + 1;
+            const qsizetype close = m_text.indexOf(u'"', start);
+            if (close < 0) { // an unclosed quote runs to the end of the text
+                field = m_text.sliced(start).toString();
+                m_pos = n;
+                return true;
+            }
+            field = m_text.sliced(start, close - start).toString();
+            m_pos = close + 1;
+            // Anything between the closing quote and the end of the field is not part of it.
+            while (m_pos < n && m_text[m_pos] != u',' && !isLineEnd(m_text[m_pos]))
+                ++m_pos;
+        } else {
+            const qsizetype start = m_pos;
+            while (m_pos < n && m_text[m_pos] != u',' && !isLineEnd(m_text[m_pos]))
+                ++m_pos;
+            field = m_text.sliced(start, m_pos - start).trimmed().toString();
+        }
+        endField();
+        return true;
+    }
+
+private:
+    void endField()
+    {
+        const qsizetype n = m_text.size();
+        if (m_pos >= n)
+            return;
+        if (m_text[m_pos] == u',') {
+            ++m_pos;
+        } else if (m_text[m_pos] == u'\r') {
+            ++m_pos;
+            if (m_pos < n && m_text[m_pos] == u'\n')
+                ++m_pos;
+        } else if (m_text[m_pos] == u'\n') {
+            ++m_pos;
+        }
+    }
+
+    QStringView m_text;
+    qsizetype m_pos = 0;
+};
+
+// Keeps numbers finite, so that nothing downstream meets an infinity or NaN.
+double finite(double v)
+{
+    if (std::isnan(v))
+        return 0.0;
+    if (std::isinf(v))
+        return v < 0 ? std::numeric_limits<double>::lowest() : std::numeric_limits<double>::max();
+    return v;
+}
+
+QString nameForFile(const QString& name)
+{
+    QString out = name;
+    out.replace(u'"', u'\'');
+    out.replace(u'\r', u' ');
+    out.replace(u'\n', u' ');
+    return out;
+}
+
+} // namespace
+
+int readTopTable(QStringView text, TopTable& table)
+{
+    FieldReader in(text);
+    int count = 0;
+    QString field;
+    while (count < TopTable::Entries) {
+        in.skipToRecord();
+        if (in.atEnd())
+            break;
+        const int i = count++;
+        if (!in.next(field))
+            break;
+        table.TopNaam[i] = field;
+        if (!in.next(field))
+            break;
+        table.TopPunten[i] = tk::Val(field);
+        if (!in.next(field))
+            break;
+        table.TopBeurten[i] = tk::Val(field);
+    }
+    return count;
+}
+
+QString writeTopTable(const TopTable& table)
+{
+    QString out;
+    for (int i = 0; i < TopTable::Entries; ++i) {
+        out += u'"' + nameForFile(table.TopNaam[i]) + QStringLiteral("\",") + formatNumber(table.TopPunten[i]) + u',' +
+               formatNumber(table.TopBeurten[i]) + QStringLiteral("\r\n");
+    }
+    return out;
+}
+
+QString formatNumber(double value)
+{
+    value = finite(value);
+    if (value == 0.0) // also -0
+        return QStringLiteral("0");
+    if (value == std::trunc(value))
+        return QString::number(value, 'f', 0);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
+}
+
+QString decodeCp1252(QByteArrayView bytes)
+{
+    QStringDecoder decoder(Codec);
+    if (!decoder.isValid()) // a Qt built without ICU: the nearest codec it has
+        return QString::fromLatin1(bytes);
+    return decoder.decode(bytes);
+}
+
+QByteArray encodeCp1252(QStringView text)
+{
+    {
+        QStringEncoder encoder(Codec);
+        if (!encoder.isValid())
+            return text.toLatin1();
+        QByteArray whole = encoder.encode(text);
+        if (!encoder.hasError())
+            return whole;
+    }
+    // Some character has no place in the code page: encode one character at a time, so that each
+    // one that fails becomes a single '?'.
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        qsizetype len = 1;
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            len = 2;
+        const QStringView ch = text.sliced(i, len);
+        i += len - 1;
+        if (ch.size() == 1 && ch[0].unicode() < 0x80) {
+            out += static_cast<char>(ch[0].unicode());
+            continue;
+        }
+        QStringEncoder encoder(Codec);
+        const QByteArray b = encoder.encode(ch);
+        if (encoder.hasError() || b.size() != 1)
+            out += '?';
+        else
+            out += b;
+    }
+    return out;
+}
+
+int VerwerkScore(TopTable& table, QString& spelerNaam, QStringView lblScoreCaption, QStringView lblBeurtCaption)
+{
+    if (spelerNaam.isEmpty())
+        spelerNaam = QStringLiteral("vriendje");
+    const QString naam = spelerNaam;
+    const double punten = tk::Val(lblScoreCaption);
+    const double beurten = tk::Val(lblBeurtCaption);
+
+    constexpr int last = TopTable::at(TopTable::Entries);
+    if (!(punten > table.TopPunten[last]))
+        return 0;
+
+    // Totals are whole numbers: the whole part decides, so equal scores stay above the newcomer.
+    // A fraction that only beats entry 10 by its fractional part goes to entry 10.
+    const double whole = std::trunc(punten);
+    int pos = last;
+    for (int i = 0; i < TopTable::Entries; ++i) {
+        if (table.TopPunten[i] < whole) {
+            pos = i;
+            break;
+        }
+    }
+
+    for (int i = last; i > pos; --i) {
+        table.TopNaam[i] = table.TopNaam[i - 1];
+        table.TopPunten[i] = table.TopPunten[i - 1];
+        table.TopBeurten[i] = table.TopBeurten[i - 1];
+    }
+    table.TopNaam[pos] = naam;
+    table.TopPunten[pos] = punten;
+    table.TopBeurten[pos] = beurten;
+    return pos + 1;
+}
+
+QString scoreLine(int k, const QString& name, double score, double turns)
+{
+    constexpr qsizetype nameWidth = 25;
+    QString line = QString::number(k) + (k < 10 ? QStringLiteral(". ") : QStringLiteral("."));
+    line += name;
+    if (name.size() < nameWidth)
+        line += QString(nameWidth - name.size(), u' ');
+    line += QStringLiteral("  ") + formatNumber(score) + QStringLiteral("    ") + formatNumber(turns);
+    return line;
+}
+
+QString scoreLine(const TopTable& table, int k)
+{
+    const int i = TopTable::at(k);
+    return scoreLine(k, table.TopNaam[i], table.TopPunten[i], table.TopBeurten[i]);
+}
+
+} // namespace kk

@@ -1,0 +1,308 @@
+#include "scores/scorefile.h"
+#include "shell/folders.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLockFile>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+using kk::TopTable;
+using kk::UpdateResult;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+QByteArray fixture(const char* name)
+{
+    return readBytes(QStringLiteral(KK_SCORES_FIXTURES "/") + QString::fromLatin1(name));
+}
+
+QByteArray emptyRecords(int n)
+{
+    return QByteArray("\"\",0,0\r\n").repeated(n);
+}
+
+// Exactly ten records of a quoted name and two numbers, each ended by CR LF, and nothing else.
+bool isTenRecordTable(const QByteArray& bytes)
+{
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(
+        QStringLiteral("(\"[^\"\\r\\n]*\",-?[0-9]+(\\.[0-9]+)?,-?[0-9]+(\\.[0-9]+)?\\r\\n){10}")));
+    return re.match(QString::fromLatin1(bytes)).hasMatch();
+}
+
+} // namespace
+
+class TstScoreFile : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* m_dir = nullptr;
+    QString file1() const { return kk::scoreFile(1); }
+    QString file2() const { return kk::scoreFile(2); }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        tk::setAppPath(m_dir->path());
+    }
+    void cleanup()
+    {
+        tk::setAppPath(QString());
+        delete m_dir;
+    }
+
+    void scoreFilePerVariant()
+    {
+        QCOMPARE(kk::scoreFile(1), m_dir->path() + QStringLiteral("/Data/scores1.dat"));
+        QCOMPARE(kk::scoreFile(2), m_dir->path() + QStringLiteral("/Data/scores2.dat"));
+    }
+
+    void firstWinInAnEmptyTable()
+    {
+        writeBytes(file1(), QByteArray());
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("3"), QStringLiteral("1")), UpdateResult::Written);
+        QCOMPARE(readBytes(file1()), QByteArray("\"Piet\",3,1\r\n") + emptyRecords(9));
+        QCOMPARE(t.TopNaam[0], QStringLiteral("Piet"));
+    }
+
+    // Rewritten after every guess, also when the total does not enter.
+    void emptyFileGivesTenRecords()
+    {
+        writeBytes(file1(), QByteArray());
+        TopTable t;
+        QString speler;
+        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("0"), QStringLiteral("1")), UpdateResult::Written);
+        QCOMPARE(readBytes(file1()), emptyRecords(10));
+        QCOMPARE(speler, QStringLiteral("vriendje"));
+    }
+
+    void missingFolderReadsAsNothingAndIsCreated()
+    {
+        TopTable t;
+        t.TopNaam[3] = QStringLiteral("kept");
+        QVERIFY(kk::LeesScores(file1(), t));
+        QCOMPARE(t.TopNaam[3], QStringLiteral("kept"));
+        QVERIFY(!QFileInfo::exists(m_dir->path() + QStringLiteral("/Data")));
+
+        TopTable fresh;
+        QString speler = QStringLiteral("Ann");
+        QCOMPARE(kk::updateTopTen(1, fresh, speler, QStringLiteral("5"), QStringLiteral("2")), UpdateResult::Written);
+        QCOMPARE(readBytes(file1()), QByteArray("\"Ann\",5,2\r\n") + emptyRecords(9));
+        // The lock is gone once the update is done.
+        QVERIFY(!QFileInfo::exists(file1() + QStringLiteral(".lock")));
+    }
+
+    void variantsKeepTheirOwnFiles()
+    {
+        const QByteArray other = fixture("quote_comma.dat");
+        writeBytes(file2(), other);
+        TopTable t1;
+        QString speler = QStringLiteral("Een");
+        kk::updateTopTen(1, t1, speler, QStringLiteral("50"), QStringLiteral("3"));
+        QCOMPARE(readBytes(file2()), other);
+        QCOMPARE(t1.TopNaam[1], QString()); // nothing of scores2.dat came in
+
+        const QByteArray one = readBytes(file1());
+        TopTable t2;
+        QString speler2 = QStringLiteral("Twee");
+        kk::updateTopTen(2, t2, speler2, QStringLiteral("60"), QStringLiteral("4"));
+        QCOMPARE(readBytes(file1()), one);
+        QVERIFY(readBytes(file2()).startsWith("\"Twee\",60,4\r\n\"de Vries, Jan\",12,3\r\n"));
+    }
+
+    // A fixture file, one update, the file that results.
+    void fixtures_data()
+    {
+        QTest::addColumn<QString>("fixture");
+        QTest::addColumn<QString>("speler");
+        QTest::addColumn<QString>("lblScore");
+        QTest::addColumn<QByteArray>("written");
+
+        QTest::newRow("quote and comma round-trip")
+            << "quote_comma.dat"
+            << "Kees \"de Kat\", jr"
+            << "20"
+            << QByteArray("\"Kees 'de Kat', jr\",20,4\r\n\"de Vries, Jan\",12,3\r\n\"Ann\",9,2\r\n") + emptyRecords(7);
+        QTest::newRow("a forged record stays a name")
+            << "quote_comma.dat"
+            << "x\",999,1\r\n\"y"
+            << "1" << QByteArray("\"de Vries, Jan\",12,3\r\n\"Ann\",9,2\r\n\"x',999,1  'y\",1,4\r\n") + emptyRecords(7);
+        QByteArray firstTen;
+        for (int i = 1; i <= 10; ++i)
+            firstTen += QStringLiteral("\"P%1\",%2,%3\r\n").arg(i).arg(100 - i).arg(i).toLatin1();
+        QTest::newRow("more than ten records") << "more_than_ten.dat"
+                                               << "Piet"
+                                               << "0" << firstTen;
+        QTest::newRow("truncated record")
+            << "truncated.dat"
+            << "Piet"
+            << "6" << QByteArray("\"A\",9,3\r\n\"B\",7,2\r\n\"Piet\",6,4\r\n\"Kim\",5,0\r\n") + emptyRecords(6);
+        QTest::newRow("Windows-1252 bytes kept")
+            << "cp1252.dat"
+            << "Zo\u00eb"
+            << "2" << QByteArray("\"Zo\xeb \x80 \x8a\",4,1\r\n\"Zo\xeb\",2,4\r\n") + emptyRecords(8);
+    }
+    void fixtures()
+    {
+        QFETCH(QString, fixture);
+        QFETCH(QString, speler);
+        QFETCH(QString, lblScore);
+        QFETCH(QByteArray, written);
+        writeBytes(file1(), ::fixture(qPrintable(fixture)));
+        TopTable t;
+        QCOMPARE(kk::updateTopTen(1, t, speler, lblScore, QStringLiteral("4")), UpdateResult::Written);
+        QCOMPARE(readBytes(file1()), written);
+        // The table read back is the file, and writing it again changes nothing.
+        TopTable again;
+        QVERIFY(kk::LeesScores(file1(), again));
+        QCOMPARE(again, t);
+        QVERIFY(kk::SchrijfScores(file1(), again));
+        QCOMPARE(readBytes(file1()), written);
+    }
+
+    void junk_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        constexpr int MB = 1024 * 1024;
+        QByteArray random(MB, '\0');
+        QRandomGenerator rng(20240601);
+        for (char& c : random)
+            c = static_cast<char>(rng.bounded(256));
+        QTest::newRow("1 MB of random bytes") << random;
+        QTest::newRow("1 MB after an unclosed quote") << QByteArray("\"") + QByteArray(MB, 'x');
+        QTest::newRow("1 MB of NUL bytes") << QByteArray(MB, '\0');
+        QTest::newRow("1 MB of commas and line ends") << QByteArray(",\r\n,\n\r").repeated(MB / 5);
+        QTest::newRow("1 MB of digits") << QByteArray(MB, '9');
+    }
+    void junk()
+    {
+        QFETCH(QByteArray, bytes);
+        writeBytes(file1(), bytes);
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("7"), QStringLiteral("1")), UpdateResult::Written);
+        const QByteArray written = readBytes(file1());
+        QVERIFY(isTenRecordTable(written));
+        for (double v : t.TopPunten)
+            QVERIFY(std::isfinite(v));
+        // From then on the file reads and writes back unchanged.
+        TopTable again;
+        QVERIFY(kk::LeesScores(file1(), again));
+        QVERIFY(kk::SchrijfScores(file1(), again));
+        QCOMPARE(readBytes(file1()), written);
+    }
+
+    // The file cannot be read or written (here a folder stands in its place): the game goes on
+    // with the merged table in memory.
+    void unreadableFileKeepsTheTableInMemory()
+    {
+        QVERIFY(QDir().mkpath(file1()));
+        TopTable t;
+        t.TopNaam[0] = QStringLiteral("Ann");
+        t.TopPunten[0] = 9;
+        TopTable before = t;
+        QVERIFY(!kk::LeesScores(file1(), t));
+        QCOMPARE(t, before);
+
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("5"), QStringLiteral("2")), UpdateResult::NotWritten);
+        QCOMPARE(t.TopNaam[0], QStringLiteral("Ann"));
+        QCOMPARE(t.TopNaam[1], QStringLiteral("Piet"));
+        QCOMPARE(t.TopPunten[1], 5.0);
+        QVERIFY(QFileInfo(file1()).isDir());
+    }
+
+    // The Data folder cannot be made (a file of that name is in the way): no lock, no file, no stop.
+    void folderThatCannotBeMade()
+    {
+        writeBytes(m_dir->path() + QStringLiteral("/Data"), "not a folder");
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("5"), QStringLiteral("2")), UpdateResult::NotWritten);
+        QCOMPARE(t.TopNaam[0], QStringLiteral("Piet"));
+        QCOMPARE(readBytes(m_dir->path() + QStringLiteral("/Data")), QByteArray("not a folder"));
+    }
+
+    // Another copy of the program is in the middle of its update: this one skips its update
+    // rather than blocking the game or losing the other's entry.
+    void busyFileIsSkipped()
+    {
+        const QByteArray old = fixture("quote_comma.dat");
+        writeBytes(file1(), old);
+        QLockFile other(file1() + QStringLiteral(".lock"));
+        QVERIFY(other.tryLock(0));
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTenFile(file1(), t, speler, QStringLiteral("50"), QStringLiteral("2"), 0),
+                 UpdateResult::Busy);
+        QCOMPARE(t, TopTable());
+        QCOMPARE(readBytes(file1()), old);
+        other.unlock();
+        QCOMPARE(kk::updateTopTenFile(file1(), t, speler, QStringLiteral("50"), QStringLiteral("2"), 0),
+                 UpdateResult::Written);
+        QVERIFY(readBytes(file1()).startsWith("\"Piet\",50,2\r\n\"de Vries, Jan\",12,3\r\n"));
+    }
+
+    // A process updating the file without pause is killed at random moments, many times: the file
+    // is always a complete ten-record table, and each run's writes got through.
+    void killedMidUpdateLeavesACompleteTable()
+    {
+        const QString path = file1();
+        QRandomGenerator rng(4711);
+        for (int round = 0; round < 60; ++round) {
+            const int base = (round + 1) * 100000;
+            QProcess hammer;
+            hammer.start(QStringLiteral(KK_SCORES_HAMMER), {path, QString::number(base)});
+            QVERIFY(hammer.waitForStarted(10000));
+            QVERIFY2(hammer.waitForReadyRead(10000),
+                     qPrintable(QStringLiteral("round %1: the updating process never wrote the file; lock [%2]")
+                                    .arg(round)
+                                    .arg(QString::fromLatin1(readBytes(path + QStringLiteral(".lock"))))));
+            QThread::usleep(rng.bounded(15000u));
+            hammer.kill(); // SIGKILL
+            QVERIFY(hammer.waitForFinished(10000));
+
+            const QByteArray bytes = readBytes(path);
+            QVERIFY2(isTenRecordTable(bytes),
+                     qPrintable(QStringLiteral("round %1:\n").arg(round) + QString::fromLatin1(bytes.left(400))));
+            TopTable t;
+            QVERIFY(kk::LeesScores(path, t));
+            QVERIFY(t.TopPunten[0] > base);
+        }
+        // The next update clears what a killed run left (its lock, an unfinished temporary file):
+        // nothing but the score file stays behind.
+        QFile leftover(path + QStringLiteral(".A1b2C3")); // as a killed writer leaves it
+        QVERIFY(leftover.open(QIODevice::WriteOnly));
+        leftover.close();
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTenFile(path, t, speler, QStringLiteral("1"), QStringLiteral("1")),
+                 UpdateResult::Written);
+        QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("scores1.dat")});
+    }
+};
+
+QTEST_GUILESS_MAIN(TstScoreFile)
+#include "tst_scorefile.moc"
