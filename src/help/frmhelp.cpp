@@ -225,6 +225,16 @@ void registerHelpScreen()
         QStringLiteral("frmHelp"), [] { return new HelpScreen; }, true);
 }
 
+HelpScreen* openHelpScreen(const QString& keuze)
+{
+    auto* h = qobject_cast<HelpScreen*>(tk::Screens::create(QStringLiteral("frmHelp")));
+    if (!h)
+        return nullptr;
+    h->Show();
+    h->setKeuze(keuze);
+    return h;
+}
+
 void closeAllHelpScreens()
 {
     for (tk::Screen* s : tk::Screens::all(QStringLiteral("frmHelp")))

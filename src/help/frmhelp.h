@@ -81,6 +81,10 @@ private:
 // Registers the help screen kind "frmHelp" (several at once).
 void registerHelpScreen();
 
+// Opens a new help screen beside the game, as the help icon does after stopping the countdown:
+// creates and shows it (its load step runs first), then sets its txtKeuze to "1" or "2".
+HelpScreen* openHelpScreen(const QString& keuze);
+
 // Closing from outside: unloads every open help screen.
 void closeAllHelpScreens();
 

@@ -26,10 +26,8 @@ QByteArray helpText(int lines, const QByteArray& text = "HHHHHHHH")
 
 HelpScreen* openHelp(const QString& keuze = QStringLiteral("1"))
 {
-    auto* h = qobject_cast<HelpScreen*>(tk::Screens::create(QStringLiteral("frmHelp")));
+    HelpScreen* h = kk::openHelpScreen(keuze);
     Q_ASSERT(h);
-    h->Show();
-    h->setKeuze(keuze);
     return h;
 }
 
