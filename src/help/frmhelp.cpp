@@ -1,0 +1,244 @@
+#include "help/frmhelp.h"
+
+#include "shell/folders.h"
+#include "shell/numeric.h"
+#include "shell/toolkit.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <algorithm>
+#include <limits>
+
+namespace kk {
+
+namespace {
+// The pixel that holds a coordinate given in a unit of `unit` per pixel: the nearest one.
+int toPixel(int v, int unit)
+{
+    const int num = 2 * v + unit;
+    const int den = 2 * unit;
+    return num >= 0 ? num / den : -((-num + den - 1) / den);
+}
+} // namespace
+
+void PictureImage::fillBox(int x1, int y1, int x2, int y2, QRgb colour)
+{
+    int left = toPixel(std::min(x1, x2), unit);
+    int right = toPixel(std::max(x1, x2), unit);
+    int top = toPixel(std::min(y1, y2), unit);
+    int bottom = toPixel(std::max(y1, y2), unit);
+    left = std::max(left, 0);
+    top = std::max(top, 0);
+    right = std::min(right, image.width() - 1);
+    bottom = std::min(bottom, image.height() - 1);
+    if (left > right || top > bottom)
+        return;
+    Q_ASSERT(image.format() == QImage::Format_RGB32);
+    for (int r = top; r <= bottom; ++r) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(r));
+        std::fill(line + left, line + right + 1, colour);
+    }
+}
+
+void copyPixels(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy)
+{
+    QPainter p(&dst);
+    p.setCompositionMode(QPainter::CompositionMode_Source);
+    p.drawImage(QPoint(x, y), src, QRect(sx, sy, w, h));
+}
+
+PictureBox::PictureBox(QWidget* parent, const QString& name, const QRect& geometry, QRgb background) : QFrame(parent)
+{
+    setObjectName(name);
+    setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
+    setGeometry(geometry);
+    image = QImage(contentsRect().size(), QImage::Format_RGB32);
+    image.fill(background);
+    // The image covers the whole inside: nothing needs erasing before a paint.
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void PictureBox::paintEvent(QPaintEvent* e)
+{
+    QFrame::paintEvent(e);
+    QPainter p(this);
+    p.drawImage(contentsRect().topLeft(), image);
+}
+
+HelpScreen::HelpScreen() : tk::Screen(QStringLiteral("frmHelp"))
+{
+    setWindowTitle(QStringLiteral("   UITLEG  BIJ  KAARTENKLIM"));
+    // A fixed tool window: no close, minimise or maximise button, no task-bar button.
+    setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    // The client area holds the three boxes and, below them, "Sluiten" with the same margin.
+    setFixedSize(tk::twips(8415), tk::twips(4920));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, tk::rgb(0xE0E0E0));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    picEinde = new PictureBox(this, QStringLiteral("picEinde"), tk::twipsRect(0, 0, 8415, 4215), qRgb(0, 0, 0));
+    // The two hidden boxes have the same border, so the same inner area.
+    const QSize inner = picEinde->contentsRect().size();
+    picBuffer.image = QImage(inner, QImage::Format_RGB32);
+    picBuffer.image.fill(qRgb(0, 0, 0));
+    picBuffer.unit = 1; // pixels
+    picBackBuffer.image = QImage(inner, QImage::Format_RGB32);
+    picBackBuffer.image.fill(qRgb(0, 0, 0));
+    picBackBuffer.unit = 15; // twips
+
+    cmdEinde = new tk::Button(this, QStringLiteral("cmdEinde"), QStringLiteral("Sluiten"),
+                              tk::twipsRect(3720, 4320, 1215, 495), tk::arial(15.75), 0x00FFFF);
+    connect(cmdEinde, &QPushButton::clicked, this, &HelpScreen::cmdEinde_Click);
+    txtKeuze = tk::hiddenText(this, QStringLiteral("txtKeuze"), tk::twipsRect(1080, 4440, 375, 285));
+    tmrVeld = addTimer(QStringLiteral("tmrVeld"), 100, false);
+    connect(tmrVeld, &tk::Timer::tick, this, &HelpScreen::tmrVeld_Timer);
+
+    m_font = tk::arial(12, true);
+    m_lineHeight = QFontMetricsF(m_font, &picBuffer.image).height();
+}
+
+void HelpScreen::setKeuze(const QString& keuze)
+{
+    txtKeuze->setText(keuze);
+}
+
+QString HelpScreen::keuze() const
+{
+    return txtKeuze->text();
+}
+
+void HelpScreen::Form_Load()
+{
+    loadStep(true);
+}
+
+bool HelpScreen::loadStep(bool fatal)
+{
+    move(tk::twips(3000), tk::twips(2400));
+    AantalRegels = 1;
+    picBuffer.image.fill(qRgb(0, 0, 0));
+
+    const QString path = tk::appFile({QStringLiteral("Data"), QStringLiteral("Help.txt")});
+    std::optional<QStringList> lines = help::readLines(path);
+    if (!lines) {
+        if (fatal)
+            tk::Fatal(QStringLiteral("Het bestand kan niet gelezen worden:") + tk::CRLF + tk::CRLF + path + tk::CRLF +
+                      tk::CRLF + QStringLiteral("Het programma wordt nu afgesloten."));
+        return false;
+    }
+    Regels = std::move(*lines);
+    AantalRegels = int(Regels.size());
+
+    TekstTop = picBuffer.image.height();
+    TekenVerloop(picBackBuffer);
+    tmrVeld->setInterval(100);
+    tmrVeld->setEnabled(true);
+    cmdEinde->hide();
+    return true;
+}
+
+void HelpScreen::TekenVerloop(PictureImage& box)
+{
+    for (const help::Band& b : help::gradientBands(box.scaleWidth(), box.scaleHeight()))
+        box.fillBox(b.left, b.top, b.right, b.bottom, qRgb(0, 0, b.blue));
+}
+
+void HelpScreen::printLine(int i, qint64 y, help::Rgb colour)
+{
+    if (i < 1 || i > Regels.size())
+        return;
+    // A line well above or below the buffer leaves no pixel in it: spare the text layout.
+    if (y + 2 * m_lineHeight < 0 || y - m_lineHeight > picBuffer.image.height())
+        return;
+    const QString& text = Regels.at(i - 1);
+    if (text.isEmpty())
+        return;
+    const QFontMetricsF fm(m_font, &picBuffer.image);
+    QPainter p(&picBuffer.image);
+    p.setFont(m_font);
+    p.setPen(QColor(colour.r, colour.g, colour.b));
+    const double x = picBuffer.image.width() / 2.0 - fm.horizontalAdvance(text) / 2.0;
+    p.drawText(QPointF(x, double(y) + fm.ascent()), text);
+}
+
+void HelpScreen::tmrVeld_Timer()
+{
+    // Every step stands on its own: one that fails is skipped and the tick goes on.
+    const int w = picBuffer.image.width();
+    const int h = picBuffer.image.height();
+    try {
+        copyPixels(picBuffer.image, 0, 0, w, h, picBackBuffer.image, 0, 0);
+    } catch (...) {
+    }
+
+    const int count = AantalRegels;
+    for (int i = 1; i <= count; ++i) {
+        const qint64 y = help::lineTop(i, TekstTop);
+        const help::Rgb colour = help::lineColour(y);
+        if (help::restarts(y, i, AantalRegels)) {
+            // The last line has left the top: start again from the bottom, now with "Sluiten".
+            tmrVeld->setEnabled(false);
+            try {
+                loadStep(false);
+            } catch (...) {
+            }
+            try {
+                cmdEinde->show();
+            } catch (...) {
+            }
+        }
+        try {
+            printLine(i, y, colour);
+        } catch (...) {
+        }
+    }
+
+    try {
+        copyPixels(picEinde->image, 0, 0, picEinde->image.width(), picEinde->image.height(), picBuffer.image, 0, 0);
+        picEinde->update();
+    } catch (...) {
+    }
+
+    // A text that never restarts (an empty file) must not run the offset past its range.
+    if (TekstTop > std::numeric_limits<qint32>::min())
+        --TekstTop;
+}
+
+void HelpScreen::cmdEinde_Click()
+{
+    tmrVeld->setEnabled(false);
+    // Switch the countdown of the game screen that opened this help screen on again; never
+    // create a game screen from here.
+    const QString game =
+        tk::Val(txtKeuze->text()) == 1 ? QStringLiteral("frmKaartenklim") : QStringLiteral("frmKaartenklim2");
+    if (tk::Screen* s = tk::Screens::find(game)) {
+        if (tk::Timer* t = s->timer(QStringLiteral("tmrTijd")))
+            t->setEnabled(true);
+    }
+    Unload();
+}
+
+void registerHelpScreen()
+{
+    tk::Screens::registerKind(
+        QStringLiteral("frmHelp"), [] { return new HelpScreen; }, true);
+}
+
+HelpScreen* openHelpScreen(const QString& keuze)
+{
+    auto* h = qobject_cast<HelpScreen*>(tk::Screens::create(QStringLiteral("frmHelp")));
+    if (!h)
+        return nullptr;
+    h->Show();
+    h->setKeuze(keuze);
+    return h;
+}
+
+void closeAllHelpScreens()
+{
+    for (tk::Screen* s : tk::Screens::all(QStringLiteral("frmHelp")))
+        s->Unload();
+}
+
+} // namespace kk

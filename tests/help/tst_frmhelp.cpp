@@ -1,0 +1,383 @@
+#include "help/frmhelp.h"
+#include "support/testenv.h"
+
+#include <QPointer>
+#include <QTest>
+
+using namespace kktest;
+using kk::HelpScreen;
+
+namespace {
+// Stands in for a game screen: only its countdown matters here.
+class GameProbe : public tk::Screen {
+    Q_OBJECT
+public:
+    explicit GameProbe(const QString& name) : tk::Screen(name) { tmrTijd = addTimer("tmrTijd", 6000, false); }
+    tk::Timer* tmrTijd;
+};
+
+QByteArray helpText(int lines, const QByteArray& text = "HHHHHHHH")
+{
+    QByteArray b;
+    for (int i = 0; i < lines; ++i)
+        b += text + "\r\n";
+    return b;
+}
+
+HelpScreen* openHelp(const QString& keuze = QStringLiteral("1"))
+{
+    HelpScreen* h = kk::openHelpScreen(keuze);
+    Q_ASSERT(h);
+    return h;
+}
+
+// Runs ticks until the next tick prints with TekstTop at the given offset.
+void tickUntilTop(HelpScreen* h, int tekstTop)
+{
+    while (h->TekstTop > tekstTop)
+        h->tmrVeld_Timer();
+}
+
+// The visible box as it paints itself, without its border.
+QImage grabInner(HelpScreen* h)
+{
+    const QImage whole = h->picEinde->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return whole.copy(h->picEinde->contentsRect());
+}
+
+bool allBlack(const QImage& img)
+{
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) != qRgb(0, 0, 0))
+                return false;
+    return true;
+}
+
+// Columns in which some pixel of the rows [top, bottom) differs from the background image.
+QList<int> textColumns(const QImage& frame, const QImage& background, int top, int bottom)
+{
+    QList<int> cols;
+    for (int x = 0; x < frame.width(); ++x)
+        for (int y = std::max(top, 0); y < std::min(bottom, frame.height()); ++y)
+            if (frame.pixel(x, y) != background.pixel(x, y)) {
+                cols.append(x);
+                break;
+            }
+    return cols;
+}
+
+// Whether some pixel of the rows [top, bottom) has exactly this colour.
+bool hasColour(const QImage& img, int top, int bottom, QRgb c)
+{
+    for (int y = std::max(top, 0); y < std::min(bottom, img.height()); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == c)
+                return true;
+    return false;
+}
+} // namespace
+
+class TstFrmHelp : public QObject {
+    Q_OBJECT
+private slots:
+    void init()
+    {
+        kk::registerHelpScreen();
+        tk::Screens::registerKind("frmKaartenklim", [] { return new GameProbe("frmKaartenklim"); });
+        tk::Screens::registerKind("frmKaartenklim2", [] { return new GameProbe("frmKaartenklim2"); });
+    }
+    void cleanup()
+    {
+        tk::Screens::reset();
+        tk::Screens::clearKinds();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+
+    void opensAsLaidOut()
+    {
+        TestEnv env(false);
+        env.writeFile("Data/Help.txt", "een\r\ntwee\r\ndrie");
+        HelpScreen* h = openHelp();
+        QCOMPARE(h->windowTitle(), QStringLiteral("   UITLEG  BIJ  KAARTENKLIM"));
+        const Qt::WindowFlags f = h->windowFlags();
+        QCOMPARE(f & Qt::WindowType_Mask, Qt::Tool);
+        QVERIFY(!(f & (Qt::WindowCloseButtonHint | Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+        QCOMPARE(h->minimumSize(), h->maximumSize());
+        QCOMPARE(h->pos(), QPoint(200, 160));
+        QCOMPARE(h->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
+        QCOMPARE(h->picEinde->geometry(), QRect(0, 0, 561, 281));
+        QCOMPARE(h->picEinde->contentsRect().size(), QSize(557, 277));
+        QCOMPARE(h->picBuffer.image.size(), QSize(557, 277));
+        QCOMPARE(h->picBackBuffer.image.size(), QSize(557, 277));
+        QVERIFY(h->rect().contains(h->cmdEinde->geometry()));
+        QCOMPARE(h->cmdEinde->text(), QStringLiteral("Sluiten"));
+        QVERIFY(h->cmdEinde->isHidden());
+        QVERIFY(h->txtKeuze->isHidden());
+        QCOMPARE(h->tmrVeld->interval(), 100);
+        QVERIFY(h->tmrVeld->isEnabled());
+        QCOMPARE(h->AantalRegels, 3);
+        QCOMPARE(h->Regels, (QStringList{"een", "twee", "drie"}));
+        QCOMPARE(h->TekstTop, 277);
+        QCOMPARE(h->keuze(), QStringLiteral("1"));
+    }
+
+    // "Sluiten" shows in tick 18 N + H + 26 (the first tick is 0), with the box black for that tick,
+    // the text set back to the bottom one pixel higher, and the file read afresh.
+    void closeButtonAfterFirstPass_data()
+    {
+        QTest::addColumn<int>("n");
+        QTest::newRow("1 line") << 1;
+        QTest::newRow("2 lines") << 2;
+        QTest::newRow("25 lines") << 25;
+    }
+    void closeButtonAfterFirstPass()
+    {
+        QFETCH(int, n);
+        TestEnv env(false);
+        env.writeFile("Data/Help.txt", helpText(n));
+        HelpScreen* h = openHelp();
+        const int H = h->picBuffer.image.height();
+        const int restartTick = 18 * n + H + 26;
+        for (int tick = 0; tick < restartTick; ++tick) {
+            h->tmrVeld_Timer();
+            QVERIFY2(h->cmdEinde->isHidden(), qPrintable(QString("tick %1").arg(tick)));
+        }
+        QVERIFY(!allBlack(h->picEinde->image));
+        env.writeFile("Data/Help.txt", helpText(n + 1)); // shows from the next pass on
+        h->tmrVeld_Timer();                              // tick restartTick
+        QVERIFY(!h->cmdEinde->isHidden());
+        QVERIFY(h->tmrVeld->isEnabled());
+        QVERIFY(h->tmrVeld->isRunning());
+        QCOMPARE(h->AantalRegels, n + 1);
+        QCOMPARE(h->TekstTop, H - 1);
+        QVERIFY(allBlack(h->picEinde->image));
+        QVERIFY(allBlack(grabInner(h)));
+        h->tmrVeld_Timer();
+        QVERIFY(!allBlack(h->picEinde->image)); // the gradient is back
+        QVERIFY(!h->cmdEinde->isHidden());
+        QCOMPARE(h->TekstTop, H - 2);
+    }
+
+    void emptyHelpNeverRestarts()
+    {
+        TestEnv env(false);
+        env.writeFile("Data/Help.txt", "");
+        HelpScreen* h = openHelp();
+        QCOMPARE(h->AantalRegels, 0);
+        for (int tick = 0; tick < 2000; ++tick)
+            h->tmrVeld_Timer();
+        QVERIFY(h->cmdEinde->isHidden());
+        QVERIFY(h->tmrVeld->isEnabled());
+        QCOMPARE(h->TekstTop, 277 - 2000);
+        QCOMPARE(h->picEinde->image, h->picBackBuffer.image); // only the gradient
+    }
+
+    // The text is centred: a narrow line sits in the middle, a line wider than the box is cut at
+    // both sides alike.
+    void linesCentred_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<bool>("wide");
+        QTest::newRow("narrow") << QByteArray("HHH") << false;
+        QTest::newRow("wider than the box") << QByteArray(90, 'H') << true;
+    }
+    void linesCentred()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(bool, wide);
+        TestEnv env(false);
+        env.writeFile("Data/Help.txt", text + "\r\n");
+        HelpScreen* h = openHelp();
+        tickUntilTop(h, 100 - 18); // line 1 at y = 100
+        h->tmrVeld_Timer();
+        const QImage frame = grabInner(h);
+        const QList<int> cols = textColumns(frame, h->picBackBuffer.image, 100, 118);
+        QVERIFY(!cols.isEmpty());
+        const int w = frame.width();
+        if (wide) {
+            QVERIFY(cols.first() <= 6);
+            QVERIFY(cols.last() >= w - 7);
+        } else {
+            QVERIFY(cols.first() > 200);
+            QVERIFY(qAbs(cols.first() + cols.last() - (w - 1)) <= 2);
+        }
+        // Nothing printed outside the line's row.
+        QVERIFY(textColumns(frame, h->picBackBuffer.image, 0, 98).isEmpty());
+        QVERIFY(textColumns(frame, h->picBackBuffer.image, 120, frame.height()).isEmpty());
+        // k = round(255 * 100 / 235) = 109
+        QVERIFY(hasColour(frame, 100, 118, qRgb(109, 109, 255)));
+    }
+
+    void missingHelpEndsTheProgram_data()
+    {
+        QTest::addColumn<bool>("asFolder");
+        QTest::newRow("missing") << false;
+        QTest::newRow("a folder, unreadable") << true;
+    }
+    void missingHelpEndsTheProgram()
+    {
+        QFETCH(bool, asFolder);
+        TestEnv env(false);
+        if (asFolder)
+            QVERIFY(QDir().mkpath(env.file("Data/Help.txt")));
+        auto* h = qobject_cast<HelpScreen*>(tk::Screens::create("frmHelp"));
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, h->Show());
+        QCOMPARE(env.endCodes, QList<int>{1});
+        QCOMPARE(env.dialogs.messages().size(), 1);
+        QVERIFY(env.dialogs.messages().first().prompt.contains(env.file("Data/Help.txt")));
+    }
+
+    void helpGoneAtRestart()
+    {
+        TestEnv env(false);
+        env.writeFile("Data/Help.txt", helpText(1));
+        HelpScreen* h = openHelp();
+        const int restartTick = 18 + 277 + 26;
+        for (int tick = 0; tick < restartTick; ++tick)
+            h->tmrVeld_Timer();
+        env.removeFile("Data/Help.txt");
+        h->tmrVeld_Timer();
+        QVERIFY(env.endCodes.isEmpty());
+        QVERIFY(env.dialogs.calls.isEmpty());
+        QVERIFY(!h->tmrVeld->isEnabled());
+        QVERIFY(!h->tmrVeld->isRunning());
+        QVERIFY(!h->cmdEinde->isHidden());
+        QVERIFY(allBlack(grabInner(h)));
+        // "Sluiten" still closes it.
+        QTest::mouseClick(h->cmdEinde, Qt::LeftButton);
+        QVERIFY(h->isUnloaded());
+    }
+
+    // Closing with "Sluiten" switches on the countdown of the game screen that opened help, only.
+    void closeSwitchesOnTheOpenersCountdown_data()
+    {
+        QTest::addColumn<QString>("keuze");
+        QTest::addColumn<bool>("first");
+        QTest::newRow("from the 6-card screen") << "1" << true;
+        QTest::newRow("from the 10-card screen") << "2" << false;
+        QTest::newRow("anything else counts as 2") << "" << false;
+    }
+    void closeSwitchesOnTheOpenersCountdown()
+    {
+        QFETCH(QString, keuze);
+        QFETCH(bool, first);
+        TestEnv env(false);
+        env.writeFile("Data/Help.txt", helpText(1));
+        auto* g1 = tk::Screens::get<GameProbe>("frmKaartenklim");
+        auto* g2 = tk::Screens::get<GameProbe>("frmKaartenklim2");
+        g1->Show();
+        g2->Show();
+        HelpScreen* h = openHelp(keuze);
+        while (h->cmdEinde->isHidden())
+            h->tmrVeld_Timer();
+        QPointer<tk::Timer> veld = h->tmrVeld;
+        QTest::mouseClick(h->cmdEinde, Qt::LeftButton);
+        QCOMPARE(g1->tmrTijd->isEnabled(), first);
+        QCOMPARE(g2->tmrTijd->isEnabled(), !first);
+        QVERIFY(h->isUnloaded());
+        QVERIFY(veld && !veld->isEnabled());
+        QVERIFY(tk::Screens::all("frmHelp").isEmpty());
+    }
+
+    void closeNeverCreatesAGameScreen()
+    {
+        TestEnv env(false);
+        env.writeFile("Data/Help.txt", helpText(1));
+        HelpScreen* h = openHelp("2");
+        h->cmdEinde_Click();
+        QVERIFY(h->isUnloaded());
+        QVERIFY(!tk::Screens::find("frmKaartenklim"));
+        QVERIFY(!tk::Screens::find("frmKaartenklim2"));
+    }
+
+    void twoHelpScreensScrollOnTheirOwn()
+    {
+        TestEnv env(false);
+        env.writeFile("Data/Help.txt", helpText(3));
+        HelpScreen* a = openHelp();
+        for (int i = 0; i < 200; ++i)
+            a->tmrVeld_Timer();
+        HelpScreen* b = openHelp();
+        QVERIFY(a != b);
+        QCOMPARE(tk::Screens::all("frmHelp").size(), 2);
+        QCOMPARE(b->pos(), a->pos());
+        const QImage aFrame = a->picEinde->image;
+        for (int i = 0; i < 30; ++i)
+            b->tmrVeld_Timer();
+        QCOMPARE(a->TekstTop, 277 - 200);
+        QCOMPARE(b->TekstTop, 277 - 30);
+        QCOMPARE(a->picEinde->image, aFrame);
+        QVERIFY(b->picEinde->image != aFrame);
+        // Running a to its restart leaves b in its first pass.
+        while (a->cmdEinde->isHidden())
+            a->tmrVeld_Timer();
+        QVERIFY(b->cmdEinde->isHidden());
+        a->cmdEinde_Click();
+        QCOMPARE(tk::Screens::all("frmHelp"), QList<tk::Screen*>{b});
+        QVERIFY(b->tmrVeld->isRunning());
+    }
+
+    void closeAllHelpScreens()
+    {
+        TestEnv env(false);
+        env.writeFile("Data/Help.txt", helpText(3));
+        QList<QPointer<tk::Timer>> timers;
+        QList<HelpScreen*> screens;
+        for (int i = 0; i < 3; ++i) {
+            screens << openHelp();
+            timers << screens.last()->tmrVeld;
+        }
+        auto* g1 = tk::Screens::get<GameProbe>("frmKaartenklim");
+        kk::closeAllHelpScreens();
+        QVERIFY(tk::Screens::all("frmHelp").isEmpty());
+        for (HelpScreen* h : screens)
+            QVERIFY(h->isUnloaded());
+        for (const auto& t : timers)
+            QVERIFY(t && !t->isRunning());
+        QVERIFY(!g1->tmrTijd->isEnabled()); // closing from outside leaves the countdown to the caller
+        kk::closeAllHelpScreens();          // nothing open: nothing happens
+    }
+
+    // A frame as the visible box paints it: the gradient row by row, and each line in the
+    // colour of its height.
+    void frameFromTheVisibleBox()
+    {
+        TestEnv env(false);
+        env.writeFile("Data/Help.txt", helpText(20, "HHHHHHHHHHHH"));
+        HelpScreen* h = openHelp();
+        // Line i's top at 9 + 18 (i - 1): line 2 at 27, line 7 at 117, line 13 at 225, line 14 at 243,
+        // line 15 at 261.
+        tickUntilTop(h, 9 - 18);
+        h->tmrVeld_Timer();
+        const QImage frame = grabInner(h);
+        QCOMPARE(frame.size(), QSize(557, 277));
+
+        // Background, at the sides where no text reaches. The background box keeps twips, so a
+        // pixel row p shows the last band drawn over it: the band k with (5 k - 1) / 15 rounding
+        // to p at the latest.
+        const QList<kk::help::Band> bands = kk::help::gradientBands(557 * 15, 277 * 15);
+        for (int p : {0, 1, 50, 138, 200, 276}) {
+            int k = 0;
+            while (k + 1 < bands.size() && (2 * (5 * (k + 1) - 1) + 15) / 30 <= p)
+                ++k;
+            const int blue = bands[k].blue;
+            QVERIFY2(qAbs(blue - (255 - 255 * p / 277.0)) <= 1.5, qPrintable(QString::number(p)));
+            for (int x : {0, 3, 553, 556})
+                QCOMPARE(frame.pixel(x, p), qRgb(0, 0, blue));
+        }
+        QCOMPARE(qBlue(frame.pixel(0, 0)), 255);
+        QVERIFY(qBlue(frame.pixel(0, 276)) <= 1);
+
+        QVERIFY(hasColour(frame, 27, 45, qRgb(0, 0, 0))); // line 2: black
+        QVERIFY(!hasColour(frame, 27, 45, qRgb(255, 255, 255)));
+        QVERIFY(hasColour(frame, 117, 135, qRgb(127, 127, 255))); // line 7: k = 127
+        QVERIFY(!hasColour(frame, 117, 135, qRgb(255, 255, 255)));
+        QVERIFY(hasColour(frame, 225, 243, qRgb(244, 244, 255))); // line 13: k = 244
+        QVERIFY(hasColour(frame, 243, 261, qRgb(255, 255, 255))); // line 14: k capped, white
+        QVERIFY(hasColour(frame, 261, 277, qRgb(255, 255, 255))); // line 15: white
+    }
+};
+
+QTEST_MAIN(TstFrmHelp)
+#include "tst_frmhelp.moc"
