@@ -1,6 +1,8 @@
 #include "game/gamescreen.h"
 
 #include "game/marquee.h"
+#include "help/frmhelp.h"
+#include "scores/scorefile.h"
 #include "shell/folders.h"
 #include "shell/numeric.h"
 #include "shell/spelernaam.h"
@@ -22,8 +24,6 @@
 namespace kk {
 
 namespace {
-const QString kHelp = QStringLiteral("frmHelp");
-
 // Shows a screen by name; a kind that is not there leaves the game as it is.
 tk::Screen* showScreen(const QString& name)
 {
@@ -39,12 +39,6 @@ void setHiddenText(tk::Screen* screen, const QString& name, const QString& text)
         return;
     if (auto* t = screen->findChild<QLineEdit*>(name))
         t->setText(text);
-}
-
-void closeAllHelpScreens()
-{
-    for (tk::Screen* h : tk::Screens::all(kHelp))
-        h->Unload();
 }
 
 QString decimalText(double v)
@@ -584,10 +578,8 @@ void GameScreen::VolgendeKaart()
     KaartPositie = static_cast<qint16>(KaartPositie + 1);
     if (KaartPositie >= V.cards)
         EindeReeks();
-    LeesScores();
-    VerwerkScore();
-    SchrijfScores();
-    LeesScores();
+    // The top-10 update after every guess: read, merge, write, read, on the variant's file.
+    updateTopTen(V.code, Top, SpelerNaam(), lblScore->caption(), lblBeurt->caption());
 }
 
 void GameScreen::EindeReeks()
@@ -598,12 +590,6 @@ void GameScreen::EindeReeks()
                tk::vbInformation, QStringLiteral("EINDE !"));
     NieuweReeks();
 }
-
-// --- The top-10 update after every guess -----------------------------------------------------
-
-void GameScreen::LeesScores() {}
-void GameScreen::VerwerkScore() {}
-void GameScreen::SchrijfScores() {}
 
 // --- Time limit and leaving --------------------------------------------------------------------
 
@@ -667,10 +653,7 @@ void GameScreen::imgInfo_Click()
 void GameScreen::imgHelp_Click()
 {
     tmrTijd->setEnabled(false);
-    tk::Screen* help = tk::Screens::create(kHelp);
-    if (help)
-        help->Show();
-    setHiddenText(help, QStringLiteral("txtKeuze"), QString::number(V.code));
+    openHelpScreen(QString::number(V.code));
 }
 
 void GameScreen::imgInstellen_Click()

@@ -3,6 +3,7 @@
 // frmKaartenklim2 (series of 10); what differs lives in the variant table.
 #include "game/card.h"
 #include "game/variant.h"
+#include "scores/toptable.h"
 #include "shell/screen.h"
 
 #include <QByteArray>
@@ -53,6 +54,7 @@ public:
     qint16 Keuze = 0;
     qint16 NieuweWaarde = 0;
     std::optional<double> Score; // empty until the first outcome; counts as 0
+    TopTable Top;                // the variant's top-10 table, as last read
 
     // Procedures.
     void SetUp();
@@ -67,9 +69,6 @@ public:
     void KaartGelijk();
     void VolgendeKaart();
     void EindeReeks();
-    void LeesScores();
-    void VerwerkScore();
-    void SchrijfScores();
 
     // Event handlers.
     void cmdInzet_Click(int index);

@@ -1,6 +1,8 @@
 #include "shell/app.h"
 
 #include "game/gamescreen.h"
+#include "help/frmhelp.h"
+#include "scores/scoresscreen.h"
 #include "shell/screen.h"
 #include "sound/muziek.h"
 
@@ -30,6 +32,8 @@ void registerScreens()
     Screens::registerKind(QStringLiteral("frmMuziek"), [] { return new kk::MuziekHost; });
     Screens::registerKind(QStringLiteral("frmKaartenklim"), [] { return new kk::GameScreen(1); });
     Screens::registerKind(QStringLiteral("frmKaartenklim2"), [] { return new kk::GameScreen(2); });
+    kk::registerScoreScreens();
+    kk::registerHelpScreen();
 }
 
 void startProgram()
