@@ -62,6 +62,7 @@ De klok tikt om de 6 seconden.
 Dat zijn 300 tikken bij elkaar.
 Bij "de tijd" zie je hoeveel er nog over is.
 Is de tijd op, dan stopt het spel.
+Je mag dan de top-10 bekijken.
 
 DE KNOPPENBALK
 
@@ -78,6 +79,8 @@ Kies zelf welk muziekje je hoort.
 
 Help.
 Dan zie je deze uitleg.
+Klik op een lege plek in het spel,
+dan gaat de uitleg weer weg.
 
 Instellingen: "geluiden aan / uit".
 Hier zet je de geluidjes aan of uit.
@@ -94,7 +97,8 @@ DE TOP-10
 De tien beste scores komen in de top-10.
 Achter elke naam staan twee getallen.
 S = Score: zoveel punten had je.
-B = Aantal beurten: zoveel keer raadde je.
+B = Aantal beurten: in de hoeveelste serie
+je toen was.
 
 TIPS
 
@@ -104,6 +108,14 @@ Is de open kaart heel hoog?
 Kies dan liever "Lager".
 Ligt de kaart in het midden? Zet dan
 maar een klein beetje in.
+
+MET HET TOETSENBORD
+
+Toets 1 tot 5: je inzet.
+Toets L of pijltje links: "Lager".
+Toets H of pijltje rechts: "Hoger".
+Enter: het berichtje sluiten.
+F1: deze uitleg.
 
 Veel plezier en succes met klimmen!
 """
