@@ -151,6 +151,10 @@ private:
 // reports busy (1) until the worker has finished it AND the UI thread has taken note of that in its
 // event loop. So within one handler (such as the start-up calls) the state never changes under
 // the caller's feet, and a toggle right after a play request does nothing.
+// The file name is only remembered; play() opens it. A play count below 1 plays once. A tune that
+// cannot be opened leaves the player stopped (0), and whatever played before is halted. With the
+// FluidSynth back end the player still reports playing for about 3 s after the last round has
+// sounded, while the synthesiser's voices die away.
 class SdlMusic : public QObject, public MusicPlayer {
 public:
     explicit SdlMusic(Device& device) : m_device(device) {}
