@@ -1,33 +1,298 @@
-// Placeholder until the SDL2_mixer back end lands: silent players with the same contract.
+// The real sound layer on SDL2_mixer: sound effects from WAV images in memory, and the background
+// music rendered from MIDI through a General MIDI sound font. The only file that talks to SDL.
+//
+// Audio is opened on first use and stays open. The music's work that takes time (opening the
+// device, and loading a tune, which with the FluidSynth back end reads the whole sound font every
+// time) runs on a worker thread, so that neither the splash screen nor a click waits for it.
 #include "sound/audio.h"
+#include "sound/wavimage.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QObject>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <climits>
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <thread>
 
 namespace kk {
 
 namespace {
-class SilentSound : public SoundOut {
-public:
-    void playMemory(const QByteArray&) override {}
+
+struct ChunkFree {
+    void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
 };
-class SilentMusic : public MusicPlayer {
-public:
-    void setFileName(const QString&) override {}
-    void setPlayCount(int) override {}
-    int playState() override { return Stopped; }
-    void play() override {}
-    void halt() override {}
+struct MusicFree {
+    void operator()(Mix_Music* m) const { Mix_FreeMusic(m); }
 };
+using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
+using MusicPtr = std::unique_ptr<Mix_Music, MusicFree>;
+
+// The small TimGM6mb font loads in a fraction of a second; the large ones take seconds and
+// hundreds of MB, so another font is only a fallback, the smallest first.
+QByteArray soundFont()
+{
+    const QDir dir(QStringLiteral("/usr/share/sounds/sf2"));
+    const QFileInfo preferred(dir.filePath(QStringLiteral("TimGM6mb.sf2")));
+    if (preferred.isReadable())
+        return QFile::encodeName(preferred.absoluteFilePath());
+    const QFileInfoList others =
+        dir.entryInfoList({QStringLiteral("*.sf2")}, QDir::Files | QDir::Readable, QDir::Size | QDir::Reversed);
+    return others.isEmpty() ? QByteArray() : QFile::encodeName(others.first().absoluteFilePath());
+}
+
+// The audio device, opened once on first use from whichever thread needs it first.
+class Device {
+public:
+    ~Device()
+    {
+        if (m_state.load() == Open) {
+            Mix_HaltChannel(-1);
+            Mix_HaltMusic();
+            Mix_CloseAudio();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        }
+    }
+
+    // True when audio is open; a device that failed to open is not tried again.
+    bool open()
+    {
+        const int state = m_state.load(std::memory_order_acquire);
+        if (state != Unopened)
+            return state == Open;
+        std::lock_guard lock(m_mutex);
+        if (m_state.load() == Unopened)
+            m_state.store(tryOpen() ? Open : Failed, std::memory_order_release);
+        return m_state.load() == Open;
+    }
+
+    bool isOpen() const { return m_state.load(std::memory_order_acquire) == Open; }
+
+    // Milliseconds of output that a chunk of this many bytes lasts.
+    Uint32 durationMs(Uint32 bytes) const
+    {
+        const Uint32 frameBytes = std::max<Uint32>(1, Uint32(SDL_AUDIO_BITSIZE(m_format) / 8) * m_channels);
+        return Uint32(Uint64(bytes / frameBytes) * 1000 / Uint64(std::max(1, m_frequency)));
+    }
+
+private:
+    enum { Unopened, Open, Failed };
+
+    bool tryOpen()
+    {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+            return false;
+        const QByteArray font = soundFont();
+        if (!font.isEmpty())
+            Mix_SetSoundFonts(font.constData());
+        // Exactly this format, converted by SDL if the device differs; 1024 frames (23 ms) keeps a
+        // sound effect prompt without starving the MIDI synthesiser on a busy machine.
+        if (Mix_OpenAudioDevice(44100, AUDIO_S16SYS, 2, 1024, nullptr, 0) != 0) {
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+            return false;
+        }
+        Mix_QuerySpec(&m_frequency, &m_format, &m_channels);
+        return true;
+    }
+
+    std::atomic<int> m_state{Unopened};
+    std::mutex m_mutex;
+    int m_frequency = 44100;
+    Uint16 m_format = AUDIO_S16SYS;
+    int m_channels = 2;
+};
+
+class SdlSound : public SoundOut {
+public:
+    explicit SdlSound(Device& device) : m_device(device) {}
+
+    void playMemory(const QByteArray& wav) override
+    {
+        const QByteArray image = playableWav(wav);
+        if (image.isEmpty() || image.size() > INT_MAX || !m_device.open())
+            return;
+        SDL_RWops* rw = SDL_RWFromConstMem(image.constData(), int(image.size()));
+        if (!rw)
+            return;
+        const ChunkPtr chunk(Mix_LoadWAV_RW(rw, 1));
+        // A chunk without samples loads but never plays.
+        if (!chunk || chunk->alen == 0)
+            return;
+        const int channel = Mix_PlayChannel(-1, chunk.get(), 0);
+        if (channel < 0)
+            return;
+        // Blocks the caller until the sound has ended, as the game expects; the bound keeps a
+        // stalled device from hanging the program.
+        const Uint64 limit = m_device.durationMs(chunk->alen) + 1000;
+        const Uint64 start = SDL_GetTicks64();
+        while (Mix_Playing(channel)) {
+            if (SDL_GetTicks64() - start > limit) {
+                Mix_HaltChannel(channel);
+                break;
+            }
+            SDL_Delay(2);
+        }
+    }
+
+private:
+    Device& m_device;
+};
+
+// The music player. Requests are numbered; play() hands the request to the worker and the player
+// reports busy (1) until the worker has finished it AND the UI thread has taken note of that in its
+// event loop. So within one handler (such as the start-up calls) the state never changes under
+// the caller's feet, and a toggle right after a play request does nothing.
+// The file name is only remembered; play() opens it. A play count below 1 plays once. A tune that
+// cannot be opened leaves the player stopped (0), and whatever played before is halted. With the
+// FluidSynth back end the player still reports playing for about 3 s after the last round has
+// sounded, while the synthesiser's voices die away.
+class SdlMusic : public QObject, public MusicPlayer {
+public:
+    explicit SdlMusic(Device& device) : m_device(device) {}
+
+    ~SdlMusic() override
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
+        }
+        m_wake.notify_all();
+        if (m_worker.joinable())
+            m_worker.join();
+        // The tune goes before the device closes (the device outlives this player).
+        m_current.reset();
+    }
+
+    void setFileName(const QString& path) override { m_fileName = path; }
+    void setPlayCount(int count) override { m_playCount = std::max(1, count); }
+
+    int playState() override
+    {
+        if (m_settled < m_requested)
+            return Busy;
+        if (!m_device.isOpen())
+            return Stopped;
+        return Mix_PlayingMusic() ? Playing : Stopped;
+    }
+
+    void play() override
+    {
+        if (m_fileName.isEmpty())
+            return;
+        std::lock_guard lock(m_mutex);
+        m_requested = ++m_latest;
+        m_pending = Request{QFile::encodeName(m_fileName), m_playCount, m_latest};
+        if (!m_worker.joinable())
+            m_worker = std::thread([this] { run(); });
+        m_wake.notify_one();
+    }
+
+    void halt() override
+    {
+        std::lock_guard lock(m_mutex);
+        // Cancels a request still on its way, and leaves the player reporting stopped at once.
+        m_requested = m_settled = ++m_latest;
+        m_pending.reset();
+        if (m_device.isOpen())
+            Mix_HaltMusic();
+    }
+
+private:
+    static constexpr int Busy = 1;
+
+    struct Request {
+        QByteArray path;
+        int playCount;
+        quint64 number;
+    };
+
+    void run()
+    {
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [this] { return m_stop || m_pending; });
+            if (m_stop)
+                return;
+            const Request request = *m_pending;
+            m_pending.reset();
+            lock.unlock();
+
+            // A tune that played before is reopened: playing a halted tune again would resume it
+            // mid-tune.
+            MusicPtr music;
+            if (m_device.open() && stillWanted(request))
+                music.reset(Mix_LoadMUS(request.path.constData()));
+
+            lock.lock();
+            if (request.number == m_latest && m_device.isOpen()) {
+                if (music && Mix_PlayMusic(music.get(), request.playCount) == 0)
+                    std::swap(m_current, music);
+                else
+                    Mix_HaltMusic(); // the current tune cannot be played: the player is stopped
+            }
+            lock.unlock();
+            music.reset(); // the previous tune, or one that was not wanted any more
+            QMetaObject::invokeMethod(
+                this, [this, n = request.number] { m_settled = std::max(m_settled, n); }, Qt::QueuedConnection);
+            lock.lock();
+        }
+    }
+
+    bool stillWanted(const Request& request)
+    {
+        std::lock_guard lock(m_mutex);
+        return request.number == m_latest && !m_stop;
+    }
+
+    Device& m_device;
+    // Used on the UI thread only.
+    QString m_fileName;
+    int m_playCount = 1;
+    quint64 m_settled = 0;
+    // Shared with the worker, under m_mutex (m_requested is written under it too).
+    std::mutex m_mutex;
+    std::condition_variable m_wake;
+    std::optional<Request> m_pending;
+    quint64 m_latest = 0;
+    quint64 m_requested = 0;
+    bool m_stop = false;
+    // The worker's own.
+    MusicPtr m_current;
+    std::thread m_worker;
+};
+
+// One owner, so that the players go before the device closes.
+struct Backend {
+    Device device;
+    SdlSound sound{device};
+    SdlMusic music{device};
+};
+
+Backend& backend()
+{
+    static Backend b;
+    return b;
+}
+
 } // namespace
 
 SoundOut& defaultSoundOut()
 {
-    static SilentSound s;
-    return s;
+    return backend().sound;
 }
 
 MusicPlayer& defaultMusicPlayer()
 {
-    static SilentMusic m;
-    return m;
+    return backend().music;
 }
 
 } // namespace kk

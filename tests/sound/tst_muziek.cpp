@@ -1,0 +1,214 @@
+#include "recordingplayer.h"
+#include "shell/folders.h"
+#include "sound/geluid.h"
+#include "sound/muziek.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace kktest;
+
+class TstMuziek : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> m_env;
+    RecordingPlayer m_player;
+    QString m_startDir;
+    QTemporaryDir m_workDir;
+
+    QString tunePath(const QString& file) const { return m_workDir.path() + QStringLiteral("/Geluid/") + file; }
+
+private slots:
+    void initTestCase()
+    {
+        m_startDir = QDir::currentPath();
+        QVERIFY(m_workDir.isValid());
+        QVERIFY(QDir(m_workDir.path()).mkdir(QStringLiteral("Geluid")));
+    }
+    void cleanupTestCase() { QDir::setCurrent(m_startDir); }
+
+    void init()
+    {
+        // The program is started from a working folder of its own, away from the application folder.
+        QVERIFY(QDir::setCurrent(m_workDir.path()));
+        m_env = std::make_unique<TestEnv>(false);
+        tk::Screens::registerKind(QStringLiteral("frmMuziek"), [] { return new kk::MuziekHost; });
+        m_player = RecordingPlayer();
+        kk::setMusicPlayer(&m_player);
+    }
+    void cleanup()
+    {
+        kk::setMusicPlayer(nullptr);
+        m_env.reset();
+        tk::Screens::clearKinds();
+        QDir::setCurrent(m_startDir);
+    }
+
+    void hostStartsWithTuneSeven()
+    {
+        m_player.afterPlay = 1;
+        kk::MuziekHost* host = kk::Muziek::host();
+        QVERIFY(host && host->isLoaded());
+        QCOMPARE(host->txtMuziek->text(), QStringLiteral("7"));
+        QCOMPARE(host->windowTitle(), QStringLiteral("MUZIEK"));
+        QVERIFY(!host->isVisible());
+    }
+
+    // The option clicks write txtMuziek; "O.K." calls KiesMuziek.
+    void kiesMuziek_data()
+    {
+        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QString>("opened");
+
+        QTest::newRow("no option clicked") << QStringList() << 0 << "pipeswed.mid";
+        QTest::newRow("even dansen ?") << QStringList{"5"} << 0 << "duits.mid";
+        QTest::newRow("several clicks, the last counts") << QStringList{"5", "2", "6"} << 0 << "singingrain.mid";
+        QTest::newRow("while playing") << QStringList{"3"} << 2 << "highreel.mid";
+        QTest::newRow("while busy") << QStringList{"4"} << 1 << "furelise2.mid";
+        const char* files[] = {"wilucome.mid", "ballet.mid",      "highreel.mid", "furelise2.mid",
+                               "duits.mid",    "singingrain.mid", "pipeswed.mid", "cooleys.mid"};
+        for (int k = 1; k <= 8; ++k)
+            QTest::addRow("tune %d", k) << QStringList{QString::number(k)} << 0 << files[k - 1];
+        QTest::newRow("no such tune: current stays") << QStringList{"9"} << 0 << QString();
+        QTest::newRow("zero: current stays") << QStringList{"0"} << 0 << QString();
+    }
+
+    void kiesMuziek()
+    {
+        QFETCH(QStringList, written);
+        QFETCH(int, state);
+        QFETCH(QString, opened);
+        kk::MuziekHost* host = kk::Muziek::host();
+        for (const QString& tag : written)
+            host->txtMuziek->setText(tag);
+        m_player.calls.clear();
+        m_player.state = state;
+
+        kk::Muziek::KiesMuziek();
+
+        QStringList expected{QStringLiteral("halt")};
+        if (!opened.isEmpty())
+            expected << QStringLiteral("file ") + tk::joinPath(tk::curDir(), {QStringLiteral("Geluid"), opened});
+        expected << QStringLiteral("count 20") << QStringLiteral("play");
+        QCOMPARE(m_player.calls, expected);
+    }
+
+    void wisselMuziek_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("playing: halt") << 2 << QStringList{"halt"};
+        QTest::newRow("stopped: play") << 0 << QStringList{"play"};
+        QTest::newRow("busy: nothing") << 1 << QStringList();
+        QTest::newRow("other: nothing") << 3 << QStringList();
+        QTest::newRow("negative: nothing") << -1 << QStringList();
+    }
+
+    void wisselMuziek()
+    {
+        QFETCH(int, state);
+        QFETCH(QStringList, calls);
+        m_player.state = state;
+        kk::Muziek::WisselMuziek();
+        QCOMPARE(m_player.calls, calls);
+    }
+
+    // The music icon is an on/off switch: the halt leaves the player reporting stopped.
+    void toggleTwiceRestartsTheTune()
+    {
+        m_player.state = 2;
+        m_player.afterPlay = 2;
+        kk::Muziek::WisselMuziek();
+        QCOMPARE(m_player.state, 0);
+        kk::Muziek::WisselMuziek();
+        QCOMPARE(m_player.calls, (QStringList{"halt", "play"}));
+        QCOMPARE(m_player.state, 2);
+    }
+
+    // Start-up: the host's load step and the start-up's own calls, each a start and two toggles.
+    // The real player reports busy from a play request until the UI thread has seen the tune
+    // start, so all four toggles do nothing and the start tune is left playing.
+    void startUpEndsWithTheStartTunePlaying_data()
+    {
+        QTest::addColumn<int>("afterPlay");
+        QTest::addColumn<QStringList>("calls");
+        const QString start = QStringLiteral("file ") + tunePath(QStringLiteral("cooleys.mid"));
+        QTest::newRow("busy while opening") << 1 << QStringList{start, "play", start, "play"};
+        // Were it to report playing at once, each first toggle halts and each second plays again.
+        QTest::newRow("playing at once") << 2
+                                         << QStringList{start, "play", "halt", "play", start, "play", "halt", "play"};
+    }
+
+    void startUpEndsWithTheStartTunePlaying()
+    {
+        QFETCH(int, afterPlay);
+        QFETCH(QStringList, calls);
+        m_player.afterPlay = afterPlay;
+        kk::Muziek::startAtStartup();
+        // The paths compare canonically: the temporary folder may lie behind a link.
+        QCOMPARE(m_player.calls.size(), calls.size());
+        for (int i = 0; i < calls.size(); ++i) {
+            if (calls[i].startsWith(QStringLiteral("file "))) {
+                QVERIFY(m_player.calls[i].startsWith(QStringLiteral("file ")));
+                QCOMPARE(QFileInfo(m_player.calls[i].mid(5)).absoluteDir().canonicalPath(),
+                         QDir(m_workDir.path() + QStringLiteral("/Geluid")).canonicalPath());
+                QCOMPARE(QFileInfo(m_player.calls[i].mid(5)).fileName(), QStringLiteral("cooleys.mid"));
+            } else {
+                QCOMPARE(m_player.calls[i], calls[i]);
+            }
+        }
+        QCOMPARE(m_player.calls.last(), QStringLiteral("play"));
+        QCOMPARE(QFileInfo(m_player.fileName).fileName(), QStringLiteral("cooleys.mid"));
+    }
+
+    void unloadHaltsOnlyAPlayingTune_data()
+    {
+        QTest::addColumn<int>("state");
+        QTest::addColumn<QStringList>("calls");
+        QTest::newRow("playing") << 2 << QStringList{"halt"};
+        QTest::newRow("stopped") << 0 << QStringList();
+        QTest::newRow("busy") << 1 << QStringList();
+    }
+
+    void unloadHaltsOnlyAPlayingTune()
+    {
+        QFETCH(int, state);
+        QFETCH(QStringList, calls);
+        kk::MuziekHost* host = kk::Muziek::host();
+        m_player.calls.clear();
+        m_player.state = state;
+        host->Unload();
+        QCOMPARE(m_player.calls, calls);
+    }
+
+    // Music comes from the working folder; the sound effects from the application folder.
+    void musicFromTheWorkingFolder()
+    {
+        m_env->writeFile(QStringLiteral("Geluid/goed.wav"), "RIFF-app");
+        QFile decoy(tunePath(QStringLiteral("goed.wav")));
+        QVERIFY(decoy.open(QIODevice::WriteOnly));
+        decoy.write("RIFF-cwd");
+        decoy.close();
+        QVERIFY(QDir(m_env->appPath()).canonicalPath() != QDir(m_workDir.path()).canonicalPath());
+
+        kk::Muziek::StartMuziek();
+        kk::Muziek::host()->txtMuziek->setText(QStringLiteral("1"));
+        kk::Muziek::KiesMuziek();
+        const QStringList files = m_player.calls.filter(QRegularExpression(QStringLiteral("^file ")));
+        QVERIFY(!files.isEmpty());
+        const QString musicDir = QDir(m_workDir.path() + QStringLiteral("/Geluid")).canonicalPath();
+        for (const QString& f : files)
+            QCOMPARE(QFileInfo(f.mid(5)).absoluteDir().canonicalPath(), musicDir);
+        QCOMPARE(QFileInfo(files.last().mid(5)).fileName(), QStringLiteral("wilucome.mid"));
+
+        QCOMPARE(kk::LaadGeluid(QStringLiteral("goed.wav")), QByteArray("RIFF-app"));
+    }
+};
+
+QTEST_MAIN(TstMuziek)
+#include "tst_muziek.moc"

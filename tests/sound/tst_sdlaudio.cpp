@@ -1,0 +1,277 @@
+// The real SDL2_mixer path, heard through SDL's disk driver: it writes the mixed output (16-bit
+// stereo at 44100 Hz) to a file that these tests read back.
+#include "shell/folders.h"
+#include "sound/audio.h"
+#include "sound/muziek.h"
+#include "soundfiles.h"
+#include "support/testenv.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace kktest;
+
+namespace {
+constexpr qint64 BytesPerSecond = 44100 * 4;
+
+qint64 bytesFor(qint64 ms)
+{
+    return ms * BytesPerSecond / 1000 / 4 * 4;
+}
+
+// The loudest sample of 16-bit output.
+int peak(const QByteArray& out)
+{
+    int p = 0;
+    for (qsizetype i = 0; i + 1 < out.size(); i += 2)
+        p = std::max(p, std::abs(int(qFromLittleEndian<qint16>(out.constData() + i))));
+    return p;
+}
+
+// Seconds from the first to the last sample louder than the threshold.
+double loudSpan(const QByteArray& out, int threshold)
+{
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i + 1 < out.size(); i += 2) {
+        if (std::abs(int(qFromLittleEndian<qint16>(out.constData() + i))) > threshold) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    return first < 0 ? 0.0 : double(last - first) / BytesPerSecond;
+}
+
+// Stretches of loud output, apart from each other by at least `gapMs` of quiet.
+int bursts(const QByteArray& out, int threshold, int gapMs)
+{
+    const qsizetype window = bytesFor(20);
+    int count = 0;
+    int quietWindows = gapMs / 20;
+    for (qsizetype at = 0; at + window <= out.size(); at += window) {
+        if (peak(out.mid(at, window)) > threshold) {
+            if (quietWindows >= gapMs / 20)
+                ++count;
+            quietWindows = 0;
+        } else {
+            ++quietWindows;
+        }
+    }
+    return count;
+}
+} // namespace
+
+class TstSdlAudio : public QObject {
+    Q_OBJECT
+    QTemporaryDir m_dir;
+    QString m_output;
+
+    qint64 outputSize() const { return QFileInfo(m_output).size(); }
+
+    // Waits until the driver has written `ms` of output beyond `from`, and gives that output.
+    QByteArray outputAfter(qint64 from, qint64 ms)
+    {
+        const qint64 to = from + bytesFor(ms);
+        [&] { QTRY_VERIFY_WITH_TIMEOUT(outputSize() >= to, 10000); }();
+        QFile f(m_output);
+        if (!f.open(QIODevice::ReadOnly) || !f.seek(from))
+            return QByteArray();
+        return f.read(to - from);
+    }
+
+    QString writeTune(const QString& name, const QByteArray& midi)
+    {
+        QFile f(m_dir.path() + u'/' + name);
+        if (f.open(QIODevice::WriteOnly))
+            f.write(midi);
+        return f.fileName();
+    }
+
+    // Plays a tune and waits until the player reports it playing.
+    void startTune(const QString& path, int count)
+    {
+        kk::MusicPlayer& player = kk::musicPlayer();
+        player.setFileName(path);
+        player.setPlayCount(count);
+        player.play();
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
+    }
+
+private slots:
+    void initTestCase()
+    {
+        QVERIFY(m_dir.isValid());
+        m_output = m_dir.filePath(QStringLiteral("mixed.raw"));
+        // Before the first use of the sound layer, which opens audio once per process.
+        qputenv("SDL_AUDIODRIVER", "disk");
+        qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_output));
+    }
+
+    void soundPlaysAndBlocksForItsLength_data()
+    {
+        QTest::addColumn<QByteArray>("wav");
+        QTest::addColumn<double>("seconds");
+        QTest::newRow("8-bit mono") << sineWav(22050, 1, 8, 0.3) << 0.3;
+        QTest::newRow("16-bit stereo") << sineWav(44100, 2, 16, 0.3) << 0.3;
+        QTest::newRow("header claims more than held") << sineWav(44100, 2, 16, 0.15, 44100 * 3) << 0.15;
+    }
+
+    void soundPlaysAndBlocksForItsLength()
+    {
+        QFETCH(QByteArray, wav);
+        QFETCH(double, seconds);
+        const qint64 before = outputSize();
+        QElapsedTimer clock;
+        clock.start();
+        kk::soundOut().playMemory(wav);
+        const qint64 ms = clock.elapsed();
+        QVERIFY2(ms >= seconds * 800, qPrintable(QStringLiteral("returned after %1 ms").arg(ms)));
+        // Never waits for what the header claims beyond the bytes held.
+        QVERIFY2(ms < seconds * 1000 + 1000, qPrintable(QStringLiteral("returned after %1 ms").arg(ms)));
+
+        const QByteArray out = outputAfter(before, ms + 300);
+        QVERIFY(peak(out) > 8000); // the bursts are at half of full scale
+        const double span = loudSpan(out, 2000);
+        QVERIFY2(qAbs(span - seconds) < 0.03, qPrintable(QStringLiteral("loud for %1 s").arg(span)));
+    }
+
+    void unplayableDataReturnsAtOnceInSilence_data()
+    {
+        QTest::addColumn<QByteArray>("data");
+        const QByteArray wav = sineWav(44100, 2, 16, 1.0);
+        QTest::newRow("empty") << QByteArray();
+        QTest::newRow("cut inside the header") << wav.left(30);
+        QTest::newRow("header without samples") << wav.left(44);
+        QTest::newRow("garbage") << QByteArray(100000, '\x7F');
+        QTest::newRow("midi") << midiTune(8, 480, 0); // 4 s if it were played
+        QByteArray notWave = wav;
+        notWave.replace(8, 4, "AVI ");
+        QTest::newRow("riff but not wave") << notWave;
+    }
+
+    void unplayableDataReturnsAtOnceInSilence()
+    {
+        QFETCH(QByteArray, data);
+        const qint64 before = outputSize();
+        QElapsedTimer clock;
+        clock.start();
+        kk::soundOut().playMemory(data);
+        QVERIFY2(clock.elapsed() < 200, qPrintable(QStringLiteral("returned after %1 ms").arg(clock.elapsed())));
+        QCOMPARE(peak(outputAfter(before, 400)), 0);
+    }
+
+    void tunePlaysAndHalts()
+    {
+        kk::MusicPlayer& player = kk::musicPlayer();
+        QCOMPARE(player.playState(), 0); // nothing started yet
+        player.setFileName(writeTune(QStringLiteral("long.mid"), midiTune(40, 240, 0)));
+        player.play();
+        QCOMPARE(player.playState(), 1); // busy while the tune is opened
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
+        QVERIFY(peak(outputAfter(outputSize(), 600)) > 1000);
+
+        // A sound effect plays over the music and still holds the caller for its length.
+        QElapsedTimer clock;
+        clock.start();
+        kk::soundOut().playMemory(sineWav(44100, 2, 16, 0.3));
+        QVERIFY(clock.elapsed() >= 240);
+        QCOMPARE(player.playState(), 2);
+
+        player.halt();
+        QCOMPARE(player.playState(), 0);
+        // Allow for what the driver had mixed but not yet written when the tune was halted.
+        const QByteArray after = outputAfter(outputSize(), 600);
+        QCOMPARE(peak(after.mid(bytesFor(200))), 0);
+        QCOMPARE(player.playState(), 0);
+    }
+
+    // Playing a halted tune again starts it from the top.
+    void playAfterHaltStartsOver()
+    {
+        kk::MusicPlayer& player = kk::musicPlayer();
+        // One note of half a second, then two seconds of rest.
+        startTune(writeTune(QStringLiteral("note.mid"), midiTune(1, 480, 1920)), 1);
+        QTest::qWait(1200);
+        player.halt();
+        player.play();
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
+        QVERIFY(peak(outputAfter(outputSize(), 300)) > 1000);
+        player.halt();
+    }
+
+    void playCountRepeatsTheTune_data()
+    {
+        QTest::addColumn<int>("count");
+        QTest::newRow("once") << 1;
+        QTest::newRow("twice") << 2;
+    }
+
+    void playCountRepeatsTheTune()
+    {
+        QFETCH(int, count);
+        kk::MusicPlayer& player = kk::musicPlayer();
+        const qint64 before = outputSize();
+        // A quarter-second note, then three quarters of a second of rest: one second a round.
+        startTune(writeTune(QStringLiteral("short.mid"), midiTune(1, 240, 720)), count);
+        // The FluidSynth back end reports playing for about 3 s after the last round has sounded.
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 0, 20000);
+        QFile f(m_output);
+        QVERIFY(f.open(QIODevice::ReadOnly) && f.seek(before));
+        QCOMPARE(bursts(f.readAll(), 1000, 300), count);
+    }
+
+    void missingTunePlaysNothing()
+    {
+        kk::MusicPlayer& player = kk::musicPlayer();
+        startTune(writeTune(QStringLiteral("long.mid"), midiTune(40, 240, 0)), 1);
+        // The missing file becomes the current tune: what played before stops.
+        player.setFileName(m_dir.filePath(QStringLiteral("bestaatniet.mid")));
+        player.play();
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 0, 10000);
+        const QByteArray after = outputAfter(outputSize(), 600);
+        QCOMPARE(peak(after.mid(bytesFor(200))), 0);
+        player.play();
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 0, 10000);
+    }
+
+    // Start-up: the host's load step, then StartMuziek and two toggles once more. The player
+    // reports busy until the UI thread has seen the tune start, so none of the four toggles acts
+    // and the start tune plays; afterwards the music icon switches it off and on.
+    void startUpPlaysTheStartTune()
+    {
+        const QString before = QDir::currentPath();
+        QTemporaryDir work;
+        QVERIFY(QDir(work.path()).mkdir(QStringLiteral("Geluid")));
+        QFile tune(work.path() + QStringLiteral("/Geluid/cooleys.mid"));
+        QVERIFY(tune.open(QIODevice::WriteOnly));
+        tune.write(midiTune(40, 240, 0));
+        tune.close();
+        QVERIFY(QDir::setCurrent(work.path()));
+        TestEnv env(false);
+        tk::Screens::registerKind(QStringLiteral("frmMuziek"), [] { return new kk::MuziekHost; });
+
+        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::Muziek::startAtStartup();
+        QCOMPARE(player.playState(), 1);
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
+        QVERIFY(peak(outputAfter(outputSize(), 600)) > 1000);
+
+        kk::Muziek::WisselMuziek();
+        QCOMPARE(player.playState(), 0);
+        kk::Muziek::WisselMuziek();
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
+        QVERIFY(peak(outputAfter(outputSize(), 600)) > 1000);
+
+        player.halt();
+        QDir::setCurrent(before);
+        tk::Screens::clearKinds();
+    }
+};
+
+QTEST_MAIN(TstSdlAudio)
+#include "tst_sdlaudio.moc"
