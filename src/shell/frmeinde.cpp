@@ -34,6 +34,8 @@ EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde"))
     Label2 = new tk::Label(this, QStringLiteral("Label2"), QStringLiteral("Bedankt,"),
                            tk::twipsRect(3960, 5760, 1815, 495), tk::arial(20.25, true), 0x0000C0, false);
 
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
     lblNaam = new tk::Label(this, QStringLiteral("lblNaam"), QStringLiteral("vriendje"), naamBox,
                             tk::arial(20.25, true), 0xC00000, true);
     lblNaam->setAlignment(Qt::AlignHCenter | Qt::AlignTop);

@@ -19,8 +19,10 @@ const QString mailSubject = QStringLiteral("Een bedenking, een vraagje, ... voor
 
 tk::Label* blueLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width)
 {
-    return new tk::Label(parent, name, caption, tk::twipsRect(left, top, width, 375), tk::arial(12, true), 0x0000FF,
-                         false);
+    auto* l = new tk::Label(parent, name, caption, tk::twipsRect(left, top, width, 375), tk::arial(12, true), 0x0000FF,
+                            false);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
 }
 
 // A link label is at least as wide as its address, so the whole address shows and can be clicked.
@@ -87,6 +89,7 @@ GebruikScreen::GebruikScreen() : tk::Screen(QStringLiteral("frmGebruik"))
 
     lblGebruik = new tk::Label(this, QStringLiteral("lblGebruik"), QStringLiteral("GEBRUIKSOVEREENKOMST"),
                                tk::twipsRect(360, 2760, 4455, 495), tk::arial(14.25, true, true), 0xFF0000, false);
+    lblGebruik->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Text2 = new QPlainTextEdit(this);
     Text2->setObjectName(QStringLiteral("Text2"));

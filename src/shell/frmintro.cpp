@@ -62,6 +62,7 @@ IntroScreen::IntroScreen() : tk::Screen(QStringLiteral("frmIntro"))
                               QStringLiteral(" DEZE SOFTWARE IS \"FREEWARE\" (GRATIS)."),
                               tk::twipsRect(720, 3000, 4455, 255), tk::arial(9.75, true), 0x0000FF, false);
     lblIntro2->setBackground(0xE0E0E0);
+    lblIntro2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     lblIntro3 = new tk::Label(
         FrameIntro, QStringLiteral("lblIntro3"),
@@ -75,6 +76,7 @@ IntroScreen::IntroScreen() : tk::Screen(QStringLiteral("frmIntro"))
                             QStringLiteral("Met dank aan : All Internet Community - ..."),
                             tk::twipsRect(840, 4200, 4215, 375), tk::arial(9.75, true), 0xFF0000, false);
     lblDank->setBackground(0xE0E0E0);
+    lblDank->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
     Timer1 = addTimer(QStringLiteral("Timer1"), 3000, true);
     connect(Timer1, &tk::Timer::tick, this, &IntroScreen::Timer1_Timer);
