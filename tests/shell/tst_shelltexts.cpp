@@ -128,7 +128,8 @@ private slots:
         QTest::addColumn<QString>("naam");
         for (const QString& s : screens)
             QTest::newRow(qPrintable(s)) << s << QString();
-        QTest::newRow("frmEinde with a long name") << "frmEinde" << "Alexander-Maximiliaan";
+        QTest::newRow("frmEinde with a long name") << "frmEinde"
+                                                   << "Alexander-Maximiliaan";
     }
     void everyTextFitsItsControl()
     {
