@@ -2,16 +2,18 @@
 
 #include "shell/controls.h"
 
+#include <QImage>
 #include <QPainter>
 
 namespace kk {
 
 void paintBackdrop(QWidget* screen)
 {
-    static const QPixmap picture = tk::resourcePicture(QStringLiteral("background.png")).natural;
+    // An image, not a pixmap: it may outlive the application object at the program's end.
+    static const QImage picture(QStringLiteral(":/pictures/background.png"));
     QPainter p(screen);
     p.fillRect(screen->rect(), tk::rgb(0xE0E0E0));
-    p.drawPixmap(0, 0, picture);
+    p.drawImage(0, 0, picture);
 }
 
 } // namespace kk
