@@ -74,6 +74,20 @@ private slots:
         QVERIFY(!einde->imgEinde->picture().isNull());
     }
 
+    void theBackgroundPictureLiesUnscaledOnTheGrey()
+    {
+        const QImage picture(QStringLiteral(":/pictures/background.png"));
+        QCOMPARE(picture.size(), QSize(850, 580));
+        auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        einde->Show();
+        einde->resize(1000, 700);
+        const QImage shot = einde->grab().toImage();
+        for (const QPoint p : {QPoint(5, 5), QPoint(849, 300), QPoint(100, 579)})
+            QCOMPARE(QColor(shot.pixel(p)), QColor(picture.pixel(p)));
+        for (const QPoint p : {QPoint(850, 5), QPoint(5, 580), QPoint(999, 699)})
+            QCOMPARE(QColor(shot.pixel(p)), QColor(0xE0, 0xE0, 0xE0));
+    }
+
     void theTickEndsTheProgramAtOnce()
     {
         auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
