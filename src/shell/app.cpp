@@ -3,32 +3,29 @@
 #include "game/gamescreen.h"
 #include "help/frmhelp.h"
 #include "scores/scoresscreen.h"
+#include "shell/frmeinde.h"
+#include "shell/frmgebruik.h"
+#include "shell/frmintro.h"
+#include "shell/frmkiezen.h"
 #include "shell/screen.h"
 #include "sound/muziek.h"
 
-#include <QLabel>
+// The pictures and texts built into the program live in a static library: they must be
+// initialised by name, and from the global namespace.
+static void initResources()
+{
+    Q_INIT_RESOURCE(kaartenklim);
+}
 
 namespace tk {
 
-namespace {
-// Stands in for the splash screen until the real one exists.
-class Placeholder : public Screen {
-public:
-    Placeholder() : Screen(QStringLiteral("frmIntro"))
-    {
-        setWindowTitle(QStringLiteral("KAARTENKLIM"));
-        resize(twips(6255), twips(5385));
-        auto* l = new QLabel(QStringLiteral("Kaartenklim"), this);
-        l->setFont(arial(32.25, true));
-        l->setGeometry(rect());
-        l->setAlignment(Qt::AlignCenter);
-    }
-};
-} // namespace
-
 void registerScreens()
 {
-    Screens::registerKind(QStringLiteral("frmIntro"), [] { return new Placeholder; });
+    initResources();
+    Screens::registerKind(QStringLiteral("frmIntro"), [] { return new kk::IntroScreen; });
+    Screens::registerKind(QStringLiteral("frmKiezen"), [] { return new kk::KiezenScreen; });
+    Screens::registerKind(QStringLiteral("frmEinde"), [] { return new kk::EindeScreen; });
+    Screens::registerKind(QStringLiteral("frmGebruik"), [] { return new kk::GebruikScreen; });
     Screens::registerKind(QStringLiteral("frmMuziek"), [] { return new kk::MuziekHost; });
     Screens::registerKind(QStringLiteral("frmKaartenklim"), [] { return new kk::GameScreen(1); });
     Screens::registerKind(QStringLiteral("frmKaartenklim2"), [] { return new kk::GameScreen(2); });

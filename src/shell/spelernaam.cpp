@@ -1,9 +1,11 @@
 #include "shell/spelernaam.h"
 
 namespace kk {
+
 QString& SpelerNaam()
 {
-    static QString name;
-    return name;
+    static QString naam;
+    return naam;
 }
+
 } // namespace kk

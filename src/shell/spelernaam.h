@@ -1,8 +1,8 @@
 #pragma once
+// The player's name: one value for the whole program. The game screens write it when they ask
+// the name; the goodbye screen greets the player with it.
 #include <QString>
 
 namespace kk {
-// The player's name: one value for the whole program, written by the game screens' set-up,
-// shown by the goodbye screen, and the name under which scores are filed.
 QString& SpelerNaam();
 } // namespace kk

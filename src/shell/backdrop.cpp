@@ -1,0 +1,19 @@
+#include "shell/backdrop.h"
+
+#include "shell/controls.h"
+
+#include <QImage>
+#include <QPainter>
+
+namespace kk {
+
+void paintBackdrop(QWidget* screen)
+{
+    // An image, not a pixmap: it may outlive the application object at the program's end.
+    static const QImage picture(QStringLiteral(":/pictures/background.png"));
+    QPainter p(screen);
+    p.fillRect(screen->rect(), tk::rgb(0xE0E0E0));
+    p.drawImage(0, 0, picture);
+}
+
+} // namespace kk

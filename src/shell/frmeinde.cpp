@@ -1,0 +1,84 @@
+#include "shell/frmeinde.h"
+
+#include "shell/backdrop.h"
+#include "shell/folders.h"
+#include "shell/spelernaam.h"
+#include "shell/toolkit.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+namespace kk {
+
+namespace {
+// lblNaam keeps the centre it has in the layout, so a short name stands centred where "vriendje"
+// stood; a name wider than that box grows to the right only, never over "Bedankt,".
+const QRect naamBox = tk::twipsRect(5880, 5760, 1590, 480);
+} // namespace
+
+void showMaximizedScreen(QWidget* screen)
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        screen->setGeometry(s->availableGeometry());
+    screen->showMaximized();
+}
+
+EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde"))
+{
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("  KAARTENKLIM"));
+
+    imgEinde = new tk::Image(this, QStringLiteral("imgEinde"), true);
+    tk::placeTwips(imgEinde, 3360, 120, 5295, 5535);
+
+    Label2 = new tk::Label(this, QStringLiteral("Label2"), QStringLiteral("Bedankt,"),
+                           tk::twipsRect(3960, 5760, 1815, 495), tk::arial(20.25, true), 0x0000C0, false);
+
+    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    lblNaam = new tk::Label(this, QStringLiteral("lblNaam"), QStringLiteral("vriendje"), naamBox,
+                            tk::arial(20.25, true), 0xC00000, true);
+    lblNaam->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+
+    // The runs of spaces push each sentence onto a line of its own.
+    Label1 = new tk::Label(this, QStringLiteral("Label1"),
+                           QStringLiteral("Vond je het de moeite waard ?") + QString(18, u' ') +
+                               QStringLiteral("Fijn zo !") + QString(16, u' ') +
+                               QStringLiteral("Bedankt voor je moeite en ...") + QString(10, u' ') +
+                               QStringLiteral("tot een volgende keer !"),
+                           tk::twipsRect(3960, 6360, 4815, 1455), tk::arial(15.75, true), 0x0000C0, false);
+    Label1->setWordWrap(true);
+    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    // Four lines of this font need a pixel or two more than the box; nothing lies below it, so it
+    // grows rather than cut the descenders of its last line.
+    Label1->resize(Label1->width(), std::max(Label1->height(), Label1->heightForWidth(Label1->width())));
+
+    Timer1 = addTimer(QStringLiteral("Timer1"), 3500, true);
+    connect(Timer1, &tk::Timer::tick, this, &EindeScreen::Timer1_Timer);
+}
+
+void EindeScreen::Form_Load()
+{
+    lblNaam->setCaption(SpelerNaam().isEmpty() ? QStringLiteral("vriendje") : SpelerNaam());
+    const int width = lblNaam->width();
+    lblNaam->move(std::max(naamBox.left(), naamBox.center().x() - width / 2), naamBox.top());
+    imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")})));
+}
+
+void EindeScreen::showWindow()
+{
+    showMaximizedScreen(this);
+}
+
+void EindeScreen::paintEvent(QPaintEvent*)
+{
+    paintBackdrop(this);
+}
+
+void EindeScreen::Timer1_Timer()
+{
+    // The one way the program ends; the music stops with it.
+    tk::End(0);
+}
+
+} // namespace kk

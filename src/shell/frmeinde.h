@@ -1,0 +1,30 @@
+#pragma once
+// The goodbye screen: thanks the player by name and ends the program 3.5 seconds after it loads.
+#include "shell/screen.h"
+
+namespace kk {
+
+class EindeScreen : public tk::Screen {
+    Q_OBJECT
+public:
+    EindeScreen();
+
+    tk::Image* imgEinde;
+    tk::Label* Label2;
+    tk::Label* lblNaam;
+    tk::Label* Label1;
+    tk::Timer* Timer1;
+
+public slots:
+    void Timer1_Timer();
+
+protected:
+    void Form_Load() override;
+    void showWindow() override;
+    void paintEvent(QPaintEvent*) override;
+};
+
+// Opens a screen maximised; where no window manager maximises it, it fills the desktop anyway.
+void showMaximizedScreen(QWidget* screen);
+
+} // namespace kk

@@ -1,0 +1,197 @@
+#include "shell/frmgebruik.h"
+
+#include "shell/frmeinde.h"
+#include "shell/numeric.h"
+#include "shell/pointer.h"
+#include "shell/settings.h"
+#include "shell/toolkit.h"
+
+#include <QFile>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QUrlQuery>
+
+namespace kk {
+
+namespace {
+const QString mailSubject = QStringLiteral("Een bedenking, een vraagje, ... voor TAVIRO.");
+
+tk::Label* blueLabel(QWidget* parent, const QString& name, const QString& caption, int left, int top, int width)
+{
+    auto* l = new tk::Label(parent, name, caption, tk::twipsRect(left, top, width, 375), tk::arial(12, true), 0x0000FF,
+                            false);
+    l->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return l;
+}
+
+// A link label is at least as wide as its address, so the whole address shows and can be clicked.
+void fitWidth(tk::Label* l)
+{
+    const int needed = l->fontMetrics().horizontalAdvance(l->text()) + 2;
+    if (l->width() < needed)
+        l->resize(needed, l->height());
+}
+
+QString readAgreement()
+{
+    QFile f(QStringLiteral(":/text/overeenkomst.txt"));
+    if (!f.open(QIODevice::ReadOnly))
+        return QString();
+    return QString::fromUtf8(f.readAll());
+}
+} // namespace
+
+QString wrapCaption(const QString& caption, const QFontMetrics& fm, int width)
+{
+    const auto advance = [&fm](QString s) { return fm.horizontalAdvance(s.remove(u'&')); };
+    const QStringList words = caption.split(u' ');
+    QStringList lines;
+    QString line;
+    for (const QString& w : words) {
+        const QString candidate = line.isEmpty() ? w : line + u' ' + w;
+        if (!line.isEmpty() && advance(candidate) > width) {
+            lines << line;
+            line = w;
+        } else {
+            line = candidate;
+        }
+    }
+    lines << line;
+    return lines.join(u'\n');
+}
+
+GebruikScreen::GebruikScreen() : tk::Screen(QStringLiteral("frmGebruik"))
+{
+    // Left only through the agreement button: no buttons in the title bar.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("   TAVIRO - Uw partner in educatieve software"));
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, tk::rgb(0xE0E0E0));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    imgTaviro = new tk::Image(this, QStringLiteral("imgTaviro"), true);
+    tk::placeTwips(imgTaviro, 360, 240, 3240, 2220);
+    imgTaviro->setPicture(tk::resourcePicture(QStringLiteral("logo.png")));
+
+    lblEmail = blueLabel(this, QStringLiteral("lblEmail"), QStringLiteral("E-mail : "), 3840, 240, 1095);
+    lblMail = blueLabel(this, QStringLiteral("lblMail"), settings::MailAdres, 5760, 240, 3255);
+    lblWebsite = blueLabel(this, QStringLiteral("lblWebsite"), QStringLiteral("Website : "), 3840, 1680, 1455);
+    QString web = settings::WebAdres;
+    while (web.endsWith(u'/'))
+        web.chop(1);
+    lblURL = blueLabel(this, QStringLiteral("lblURL"), web, 5760, 1680, 2655);
+    fitWidth(lblMail);
+    fitWidth(lblURL);
+    lblMail->installEventFilter(this);
+    lblURL->installEventFilter(this);
+
+    lblGebruik = new tk::Label(this, QStringLiteral("lblGebruik"), QStringLiteral("GEBRUIKSOVEREENKOMST"),
+                               tk::twipsRect(360, 2760, 4455, 495), tk::arial(14.25, true, true), 0xFF0000, false);
+    lblGebruik->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+
+    Text2 = new QPlainTextEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    tk::placeTwips(Text2, 360, 3360, 11535, 3735);
+    Text2->setReadOnly(true);
+    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    Text2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette textPal = Text2->palette();
+    textPal.setColor(QPalette::Base, tk::rgb(0xFFFFC0));
+    textPal.setColor(QPalette::Text, tk::rgb(0x000000));
+    Text2->setPalette(textPal);
+    Text2->setPlainText(readAgreement());
+
+    const QString sluit = QStringLiteral("Ik heb de overeenkomst gelezen en ga &akkoord");
+    const QRect sluitRect = tk::twipsRect(4680, 7440, 3375, 615);
+    const QFont sluitFont = tk::arial(9.75, true);
+    // The caption is wider than the button: it goes on two lines.
+    cmdSluit =
+        new tk::Button(this, QStringLiteral("cmdSluit"),
+                       wrapCaption(sluit, QFontMetrics(sluitFont), sluitRect.width() - 12), sluitRect, sluitFont);
+    connect(cmdSluit, &QPushButton::clicked, this, &GebruikScreen::cmdSluit_Click);
+
+    txtKeuze = tk::hiddenText(this, QStringLiteral("txtKeuze"), tk::twipsRect(3480, 8520, 375, 285));
+
+    curHand = new tk::Image(this, QStringLiteral("curHand"), true);
+    tk::placeTwips(curHand, 2400, 8640, 465, 480);
+    curHand->setPicture(tk::resourcePicture(QStringLiteral("hand.png")));
+    curHand->hide();
+}
+
+void GebruikScreen::setKeuze(const QString& keuze)
+{
+    txtKeuze->setText(keuze);
+}
+
+void GebruikScreen::Form_Load()
+{
+    const QCursor hand = handCursor();
+    lblMail->setCursor(hand);
+    lblURL->setCursor(hand);
+}
+
+void GebruikScreen::showWindow()
+{
+    showMaximizedScreen(this);
+}
+
+bool GebruikScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        auto* label = static_cast<QWidget*>(watched);
+        if (label->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+            if (watched == lblMail)
+                lblMail_Click();
+            else if (watched == lblURL)
+                lblURL_Click();
+        }
+    }
+    return tk::Screen::eventFilter(watched, event);
+}
+
+QUrl GebruikScreen::mailUrl()
+{
+    QUrl url;
+    url.setScheme(QStringLiteral("mailto"));
+    url.setPath(settings::MailAdres);
+    QUrlQuery query;
+    query.addQueryItem(QStringLiteral("subject"), mailSubject);
+    url.setQuery(query);
+    return url;
+}
+
+QUrl GebruikScreen::webUrl()
+{
+    QString web = settings::WebAdres;
+    while (web.endsWith(u'/'))
+        web.chop(1);
+    return QUrl(web + u'/');
+}
+
+void GebruikScreen::lblMail_Click()
+{
+    tk::openUrl(mailUrl());
+}
+
+void GebruikScreen::lblURL_Click()
+{
+    tk::openUrl(webUrl());
+}
+
+void GebruikScreen::cmdSluit_Click()
+{
+    const QString game =
+        tk::Val(txtKeuze->text()) == 1 ? QStringLiteral("frmKaartenklim") : QStringLiteral("frmKaartenklim2");
+    // The game screen was only hidden; it goes on where it stood.
+    if (tk::Screen* s = tk::Screens::find(game)) {
+        s->Show();
+        if (tk::Timer* t = s->timer(QStringLiteral("tmrTijd")))
+            t->setEnabled(true);
+    }
+    Unload();
+}
+
+} // namespace kk

@@ -1,0 +1,73 @@
+#include "shell/frmkiezen.h"
+
+#include "shell/backdrop.h"
+#include "shell/folders.h"
+
+#include <QApplication>
+
+namespace kk {
+
+namespace {
+QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, int top)
+{
+    auto* o = new QRadioButton(caption, parent);
+    o->setObjectName(name);
+    o->setFont(tk::arial(15.75, true));
+    QPalette pal = o->palette();
+    pal.setColor(QPalette::WindowText, tk::rgb(0xC00000));
+    pal.setColor(QPalette::ButtonText, tk::rgb(0xC00000));
+    o->setPalette(pal);
+    tk::placeTwips(o, 240, top, 1935, 495);
+    return o;
+}
+} // namespace
+
+KiezenScreen::KiezenScreen() : tk::Screen(QStringLiteral("frmKiezen"))
+{
+    // A sizable window whose title bar has no buttons.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setWindowTitle(QStringLiteral("  KAARTENKLIM"));
+    resize(tk::twips(5595), tk::twips(3900));
+
+    Frame1 = new QGroupBox(QStringLiteral("Met hoeveel kaarten wil je spelen ? "), this);
+    Frame1->setObjectName(QStringLiteral("Frame1"));
+    Frame1->setFont(tk::arial(14.25, true));
+    QPalette pal = Frame1->palette();
+    pal.setColor(QPalette::WindowText, tk::rgb(0x0000C0));
+    pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    Frame1->setPalette(pal);
+    Frame1->setAutoFillBackground(true);
+    tk::placeTwips(Frame1, 120, 120, 5295, 3615);
+
+    opt1 = option(Frame1, QStringLiteral("opt1"), QStringLiteral("6 kaarten"), 600);
+    opt2 = option(Frame1, QStringLiteral("opt2"), QStringLiteral("10 kaarten"), 1080);
+    opt1->setChecked(true);
+
+    cmdEinde = new tk::Button(Frame1, QStringLiteral("cmdEinde"), QStringLiteral("Sluiten"),
+                              tk::twipsRect(720, 1800, 1215, 495), tk::arial(15.75), 0x00FFFF);
+    connect(cmdEinde, &QPushButton::clicked, this, &KiezenScreen::cmdEinde_Click);
+
+    imgEinde = new tk::Image(Frame1, QStringLiteral("imgEinde"), true);
+    tk::placeTwips(imgEinde, 2400, 480, 2775, 3015);
+}
+
+void KiezenScreen::Form_Load()
+{
+    imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")})));
+}
+
+void KiezenScreen::paintEvent(QPaintEvent*)
+{
+    paintBackdrop(this);
+}
+
+void KiezenScreen::cmdEinde_Click()
+{
+    const QString game = opt1->isChecked() ? QStringLiteral("frmKaartenklim") : QStringLiteral("frmKaartenklim2");
+    // The game screen asks the name and deals in its load step, before it appears; this screen
+    // stays on screen meanwhile.
+    tk::Screens::get(game)->Show();
+    Unload();
+}
+
+} // namespace kk

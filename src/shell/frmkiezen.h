@@ -1,0 +1,26 @@
+#pragma once
+// The variant choice: 6 or 10 cards; "Sluiten" opens the game screen of the chosen variant.
+#include "shell/screen.h"
+
+namespace kk {
+
+class KiezenScreen : public tk::Screen {
+    Q_OBJECT
+public:
+    KiezenScreen();
+
+    QGroupBox* Frame1;
+    QRadioButton* opt1;
+    QRadioButton* opt2;
+    tk::Button* cmdEinde;
+    tk::Image* imgEinde;
+
+public slots:
+    void cmdEinde_Click();
+
+protected:
+    void Form_Load() override;
+    void paintEvent(QPaintEvent*) override;
+};
+
+} // namespace kk

@@ -1,0 +1,225 @@
+// The info screen: its two links, the agreement, and the way back to the game.
+#include "shell/app.h"
+#include "shell/frmgebruik.h"
+#include "shell/pointer.h"
+#include "shell/settings.h"
+#include "shellfixture.h"
+
+#include <QPlainTextEdit>
+#include <QScrollBar>
+#include <QTest>
+#include <QUrlQuery>
+
+using namespace kktest;
+using namespace shelltest;
+
+namespace {
+const QString subject = QStringLiteral("Een bedenking, een vraagje, ... voor TAVIRO.");
+}
+
+class TstGebruik : public QObject {
+    Q_OBJECT
+    std::unique_ptr<TestEnv> env;
+    QList<QUrl> opened;
+
+    kk::GebruikScreen* openInfo(const QString& keuze)
+    {
+        auto* info = tk::Screens::get<kk::GebruikScreen>(QStringLiteral("frmGebruik"));
+        info->Show();
+        info->setKeuze(keuze);
+        return info;
+    }
+
+private slots:
+    void init()
+    {
+        env = std::make_unique<TestEnv>(false);
+        opened.clear();
+        tk::setUrlOpener([this](const QUrl& u) {
+            opened << u;
+            return true;
+        });
+        tk::registerScreens();
+        registerProbeGames();
+    }
+    void cleanup()
+    {
+        env.reset();
+        tk::Screens::clearKinds();
+        tk::setUrlOpener({});
+    }
+
+    void mailLinkStartsAMailWithTheSubject()
+    {
+        auto* info = openInfo(QStringLiteral("1"));
+        QTest::mouseClick(info->lblMail, Qt::LeftButton);
+        QCOMPARE(opened.size(), 1);
+        const QUrl url = opened.first();
+        QCOMPARE(url.toString(QUrl::FullyEncoded),
+                 QStringLiteral(
+                     "mailto:info@taviro.example?subject=Een%20bedenking,%20een%20vraagje,%20...%20voor%20TAVIRO."));
+        // What the mail program reads back from it.
+        QCOMPARE(url.scheme(), QStringLiteral("mailto"));
+        QCOMPARE(url.path(), kk::settings::MailAdres);
+        QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
+        QCOMPARE(info->lblMail->text(), kk::settings::MailAdres);
+    }
+
+    void webLinkOpensTheSiteWithATrailingSlash()
+    {
+        auto* info = openInfo(QStringLiteral("1"));
+        QTest::mouseClick(info->lblURL, Qt::LeftButton);
+        QCOMPARE(opened.size(), 1);
+        QCOMPARE(opened.first().toString(QUrl::FullyEncoded), QStringLiteral("https://www.taviro.example/"));
+        QCOMPARE(info->lblURL->text(), QStringLiteral("https://www.taviro.example"));
+        // The whole address shows and can be clicked.
+        QVERIFY(info->lblURL->width() >= info->lblURL->fontMetrics().horizontalAdvance(info->lblURL->text()));
+        // A click on the other labels opens nothing.
+        QTest::mouseClick(info->lblWebsite, Qt::LeftButton);
+        QTest::mouseClick(info->lblEmail, Qt::LeftButton);
+        QCOMPARE(opened.size(), 1);
+    }
+
+    void theLinksShowTheHandPointer()
+    {
+        QFile f(QStringLiteral(":/pictures/hand.hotspot"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QList<QByteArray> xy = f.readAll().simplified().split(' ');
+        QCOMPARE(xy.size(), 2);
+        const QPoint hot(xy[0].toInt(), xy[1].toInt());
+
+        auto* info = tk::Screens::get<kk::GebruikScreen>(QStringLiteral("frmGebruik"));
+        QVERIFY(info->lblMail->cursor().shape() != Qt::BitmapCursor); // set by the load step
+        info->Show();
+        for (QWidget* link : {static_cast<QWidget*>(info->lblMail), static_cast<QWidget*>(info->lblURL)}) {
+            QCOMPARE(link->cursor().shape(), Qt::BitmapCursor);
+            QCOMPARE(link->cursor().hotSpot(), hot);
+            QCOMPARE(link->cursor().pixmap().size(), QSize(32, 32));
+        }
+        QVERIFY(info->lblEmail->cursor().shape() != Qt::BitmapCursor);
+        QVERIFY(!info->curHand->isVisible());
+    }
+
+    void hotSpotText_data()
+    {
+        QTest::addColumn<QByteArray>("text");
+        QTest::addColumn<QPoint>("hot");
+        QTest::newRow("x y") << QByteArray("12 0") << QPoint(12, 0);
+        QTest::newRow("line end and spaces") << QByteArray("  3   31\r\n") << QPoint(3, 31);
+        QTest::newRow("empty") << QByteArray() << QPoint(16, 16);
+        QTest::newRow("not numbers") << QByteArray("a b") << QPoint(16, 16);
+        QTest::newRow("one number") << QByteArray("12") << QPoint(16, 16);
+        QTest::newRow("three numbers") << QByteArray("1 2 3") << QPoint(16, 16);
+        QTest::newRow("outside the picture") << QByteArray("32 0") << QPoint(16, 16);
+        QTest::newRow("negative") << QByteArray("-1 4") << QPoint(16, 16);
+    }
+    void hotSpotText()
+    {
+        QFETCH(QByteArray, text);
+        QFETCH(QPoint, hot);
+        QCOMPARE(kk::parseHotSpot(text, QSize(32, 32)), hot);
+    }
+
+    void agreementIsShownReadOnlyAndScrolls()
+    {
+        QFile f(QStringLiteral(":/text/overeenkomst.txt"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QString agreement = QString::fromUtf8(f.readAll());
+        QVERIFY(!agreement.isEmpty());
+        auto* info = openInfo(QStringLiteral("1"));
+        QCOMPARE(info->Text2->toPlainText(), agreement);
+        QVERIFY(info->Text2->isReadOnly());
+        QVERIFY(info->Text2->verticalScrollBar()->isVisible());
+        QCOMPARE(info->Text2->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
+        QVERIFY(info->windowState().testFlag(Qt::WindowMaximized));
+        QVERIFY(!info->windowFlags().testFlag(Qt::WindowCloseButtonHint));
+        QVERIFY(!info->txtKeuze->isVisible());
+    }
+
+    void agreementButtonHasAccessKeyA()
+    {
+        auto* info = openInfo(QStringLiteral("1"));
+        QCOMPARE(QKeySequence::mnemonic(info->cmdSluit->text()), QKeySequence(Qt::ALT | Qt::Key_A));
+    }
+
+    void agreementButtonReturnsToTheGameThatOpenedIt_data()
+    {
+        QTest::addColumn<QString>("keuze");
+        QTest::addColumn<QString>("back");
+        QTest::addColumn<QString>("untouched");
+        QTest::newRow("1: 6 cards") << "1"
+                                    << "frmKaartenklim"
+                                    << "frmKaartenklim2";
+        QTest::newRow("2: 10 cards") << "2"
+                                     << "frmKaartenklim2"
+                                     << "frmKaartenklim";
+        QTest::newRow("1 with text after it") << "1x"
+                                              << "frmKaartenklim"
+                                              << "frmKaartenklim2";
+        QTest::newRow("empty counts as 0") << ""
+                                           << "frmKaartenklim2"
+                                           << "frmKaartenklim";
+    }
+    void agreementButtonReturnsToTheGameThatOpenedIt()
+    {
+        QFETCH(QString, keuze);
+        QFETCH(QString, back);
+        QFETCH(QString, untouched);
+        // Both games exist, hidden with their countdown off, as the info icon leaves them.
+        for (const QString& name : {back, untouched}) {
+            auto* g = tk::Screens::get<ProbeGame>(name);
+            g->Show();
+            g->Score = 17;
+            g->tmrTijd->setEnabled(false);
+            g->Hide();
+        }
+        auto* info = openInfo(keuze);
+        QTest::mouseClick(info->cmdSluit, Qt::LeftButton);
+
+        auto* game = tk::Screens::find<ProbeGame>(back);
+        QVERIFY(game);
+        QVERIFY(game->isVisible());
+        QVERIFY(game->tmrTijd->isEnabled());
+        QVERIFY(game->tmrTijd->isRunning());
+        QCOMPARE(game->Score, 17);
+        QCOMPARE(game->loads, 1); // the same game: no new set-up, no new name prompt
+        auto* other = tk::Screens::find<ProbeGame>(untouched);
+        QVERIFY(!other->isVisible());
+        QVERIFY(!other->tmrTijd->isEnabled());
+        QVERIFY(!tk::Screens::find(QStringLiteral("frmGebruik")));
+        QCOMPARE(env->dialogs.inputs().size(), 2); // one per game, at its own start
+    }
+
+    void agreementButtonNeverCreatesAGame()
+    {
+        auto* info = openInfo(QStringLiteral("1"));
+        QTest::mouseClick(info->cmdSluit, Qt::LeftButton);
+        QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim")));
+        QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim2")));
+        QVERIFY(!tk::Screens::find(QStringLiteral("frmGebruik")));
+    }
+
+    void captionWraps_data()
+    {
+        QTest::addColumn<QString>("caption");
+        QTest::addColumn<int>("widthInChars");
+        QTest::addColumn<QString>("wrapped");
+        QTest::newRow("fits") << "ga &akkoord" << 40 << "ga &akkoord";
+        QTest::newRow("two lines") << "Ik heb de overeenkomst gelezen en ga &akkoord" << 32
+                                   << "Ik heb de overeenkomst gelezen\nen ga &akkoord";
+        QTest::newRow("& takes no room") << "abcd &efgh" << 9 << "abcd &efgh";
+        QTest::newRow("a word wider than the button") << "abcdefghij kl" << 4 << "abcdefghij\nkl";
+    }
+    void captionWraps()
+    {
+        QFETCH(QString, caption);
+        QFETCH(int, widthInChars);
+        QFETCH(QString, wrapped);
+        QFont mono = tk::courierNew(10);
+        const QFontMetrics fm(mono);
+        QCOMPARE(kk::wrapCaption(caption, fm, fm.horizontalAdvance(QString(widthInChars, u'x'))), wrapped);
+    }
+};
+
+QTEST_MAIN(TstGebruik)
+#include "tst_gebruik.moc"
