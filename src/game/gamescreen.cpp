@@ -3,8 +3,10 @@
 #include "game/marquee.h"
 #include "help/frmhelp.h"
 #include "scores/scorefile.h"
+#include "shell/backdrop.h"
 #include "shell/folders.h"
 #include "shell/numeric.h"
+#include "shell/pointer.h"
 #include "shell/spelernaam.h"
 #include "shell/toolkit.h"
 #include "sound/audio.h"
@@ -13,12 +15,10 @@
 
 #include <QApplication>
 #include <QCheckBox>
-#include <QFile>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QRadioButton>
 
 namespace kk {
@@ -48,17 +48,6 @@ QString decimalText(double v)
     return QString::number(v, 'f', -1);
 }
 
-QPoint handHotSpot()
-{
-    QFile f(QStringLiteral(":/pictures/hand.hotspot"));
-    if (f.open(QIODevice::ReadOnly)) {
-        const QList<QByteArray> xy = f.readAll().simplified().split(' ');
-        if (xy.size() == 2)
-            return QPoint(xy[0].toInt(), xy[1].toInt());
-    }
-    return QPoint(0, 0);
-}
-
 // Keeps every timer of a screen from ticking while a set-up runs, whichever way it ends.
 struct TimerHold {
     std::function<void()> release;
@@ -83,11 +72,6 @@ void GameScreen::buildControls()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QString::fromLatin1(V.caption));
     setGeometry(twipsRect(165, 450, 19080, 13740));
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, tk::rgb(0xE0E0E0));
-    setPalette(pal);
-    setAutoFillBackground(true);
-    m_background = tk::resourcePicture(QStringLiteral("background.png"));
 
     const unsigned navy = 0x000080, darkBlue = 0x0000C0, darkRed = 0xC00000;
 
@@ -340,16 +324,12 @@ QString GameScreen::picturePath(const QString& file) const
 
 void GameScreen::showWindow()
 {
-    showMaximized();
+    showMaximizedScreen(this);
 }
 
 void GameScreen::paintEvent(QPaintEvent*)
 {
-    // The background picture, unscaled in the top-left corner.
-    if (!m_background.isNull()) {
-        QPainter p(this);
-        p.drawPixmap(QRect(QPoint(0, 0), m_background.size()), m_background.large.isNull() ? m_background.natural : m_background.large);
-    }
+    paintBackdrop(this);
 }
 
 void GameScreen::mouseReleaseEvent(QMouseEvent* e)
@@ -380,15 +360,14 @@ void GameScreen::SetUp()
     img01->setPicture(tk::LoadPicture(picturePath(kJokerFile)));
     imgControle->hide();
 
-    const QPixmap hand = curHand->picture().natural;
-    const QPoint hot = handHotSpot();
+    const QCursor hand = handCursor();
     for (tk::Button* b : cmdInzet) {
         b->show();
         b->setEnabled(true);
-        tk::setPointer(b, hand, hot);
+        b->setCursor(hand);
     }
-    tk::setPointer(cmdLager, hand, hot);
-    tk::setPointer(cmdHoger, hand, hot);
+    cmdLager->setCursor(hand);
+    cmdHoger->setCursor(hand);
     cmdLager->setEnabled(false);
     cmdLager->hide();
     cmdHoger->setEnabled(false);

@@ -107,7 +107,6 @@ private:
     // visible and enabled. Returns whether the key was one of the game's.
     bool playKey(int key);
 
-    tk::Picture m_background;
     bool m_inTurn = false;       // a guess is being judged (its boxes may be open)
     bool m_timeUpPending = false; // the time ran out while a guess was being judged
     bool m_asking = false;       // the top-10 question is open

@@ -3,7 +3,9 @@
 #include "shell/controls.h"
 
 #include <QImage>
+#include <QGuiApplication>
 #include <QPainter>
+#include <QScreen>
 
 namespace kk {
 
@@ -14,6 +16,13 @@ void paintBackdrop(QWidget* screen)
     QPainter p(screen);
     p.fillRect(screen->rect(), tk::rgb(0xE0E0E0));
     p.drawImage(0, 0, picture);
+}
+
+void showMaximizedScreen(QWidget* screen)
+{
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        screen->setGeometry(s->availableGeometry());
+    screen->showMaximized();
 }
 
 } // namespace kk

@@ -16,13 +16,6 @@ namespace {
 const QRect naamBox = tk::twipsRect(5880, 5760, 1590, 480);
 } // namespace
 
-void showMaximizedScreen(QWidget* screen)
-{
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        screen->setGeometry(s->availableGeometry());
-    screen->showMaximized();
-}
-
 EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde"))
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

@@ -1,4 +1,5 @@
 #pragma once
+#include "shell/backdrop.h"
 // The goodbye screen: thanks the player by name and ends the program 3.5 seconds after it loads.
 #include "shell/screen.h"
 
@@ -24,7 +25,5 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-// Opens a screen maximised; where no window manager maximises it, it fills the desktop anyway.
-void showMaximizedScreen(QWidget* screen);
 
 } // namespace kk
