@@ -1,4 +1,5 @@
 #include "gamefixture.h"
+#include "shell/frmgebruik.h"
 
 #include <QTest>
 
@@ -111,6 +112,76 @@ private slots:
         QVERIFY(!g.screen->isVisible());
         QVERIFY(shown(QStringLiteral("frmGebruik")));
         QVERIFY(g.screen->tmrTitel->isRunning()); // the marquee runs on while hidden
+    }
+
+    void returningFromInfoGivesBackTheSameGame_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::newRow("6 cards") << 1;
+        QTest::newRow("10 cards") << 2;
+    }
+    void returningFromInfoGivesBackTheSameGame()
+    {
+        QFETCH(int, code);
+        // Both games exist, so that the agreement button can only be right by choosing.
+        Game other(code == 1 ? 2 : 1);
+        other.open();
+        other.screen->tmrTijd->setEnabled(false);
+        Game g(code);
+        g.rng.card('H', 4);
+        g.open();
+        kk::GameScreen* s = g.screen;
+        g.play(2, 'H', 'R', 11); // +3
+        for (int i = 0; i < 7; ++i)
+            s->tmrTijd_Timer();
+        s->cmdInzet_Click(4); // a stake chosen, not yet played
+        const QStringList cards = [&] {
+            QStringList c;
+            for (tk::Image* img : s->imgKaart)
+                c << img->picture().path;
+            return c;
+        }();
+        const int promptsBefore = g.env.dialogs.inputs().size() + other.env.dialogs.inputs().size();
+
+        s->imgInfo_Click();
+        auto* info = tk::Screens::find<kk::GebruikScreen>(QStringLiteral("frmGebruik"));
+        QVERIFY(info && info->isVisible());
+        QCOMPARE(info->txtKeuze->text(), QString::number(code));
+        QVERIFY(!s->isVisible());
+        for (int i = 0; i < 3; ++i)
+            QVERIFY(!s->tmrTijd->isRunning()); // time with the info screen open does not count
+
+        info->cmdSluit_Click();
+        QVERIFY(s->isVisible());
+        QVERIFY(s->tmrTijd->isEnabled() && s->tmrTijd->isRunning());
+        QVERIFY(!other.screen->tmrTijd->isEnabled());
+        QVERIFY(!tk::Screens::find(QStringLiteral("frmGebruik")));
+        QCOMPARE(g.env.dialogs.inputs().size() + other.env.dialogs.inputs().size(), promptsBefore);
+        QStringList now;
+        for (tk::Image* img : s->imgKaart)
+            now << img->picture().path;
+        QCOMPARE(now, cards);
+        QCOMPARE(s->lblScore->caption(), QStringLiteral("3"));
+        QCOMPARE(s->lblBeurt->caption(), QStringLiteral("1"));
+        QCOMPARE(s->lblTijd->caption(), QStringLiteral("293"));
+        QCOMPARE(s->txtInzet->text(), QStringLiteral("5"));
+        QVERIFY(s->cmdHoger->isVisible() && s->cmdHoger->isEnabled());
+    }
+
+    void helpClosedWithItsButtonRestartsTheOpenersClock()
+    {
+        Game six(1);
+        six.open();
+        Game ten(2);
+        ten.open();
+        six.screen->tmrTijd->setEnabled(false);
+        ten.screen->imgHelp_Click();
+        QVERIFY(!ten.screen->tmrTijd->isEnabled());
+        auto* help = tk::Screens::all(QStringLiteral("frmHelp")).value(0);
+        QVERIFY(help);
+        QMetaObject::invokeMethod(help, "cmdEinde_Click");
+        QVERIFY(ten.screen->tmrTijd->isEnabled());
+        QVERIFY(!six.screen->tmrTijd->isEnabled());
     }
 
     void timeRunningOutDuringAnOutcomeAsksAfterTheTurn()

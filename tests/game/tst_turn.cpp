@@ -1,5 +1,7 @@
 #include "gamefixture.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QTest>
 
 using namespace kktest;
@@ -201,6 +203,47 @@ private slots:
         QVERIFY(g.env.dialogs.messages().last().prompt.contains(
             QStringLiteral("Je hebt in totaal %1 punten behaald.").arg(guesses)));
         QCOMPARE(g.screen->lblBeurt->caption(), QStringLiteral("3"));
+    }
+
+    void topTenFileIsWrittenAfterEveryGuess()
+    {
+        Game g(1, QStringLiteral("Ruben"));
+        g.rng.card('S', 1);
+        g.open();
+        const QString file = g.env.file(QStringLiteral("Data/scores1.dat"));
+        auto records = [&] {
+            QFile f(file);
+            f.open(QIODevice::ReadOnly);
+            return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+        };
+        QVERIFY(records().isEmpty()); // the shipped file is empty
+        g.play(2, 'H', 'H', 5); // +3
+        QStringList r = records();
+        QCOMPARE(r.size(), 10);
+        QCOMPARE(r[0], QStringLiteral("\"Ruben\",3,1"));
+        QCOMPARE(r[1], QStringLiteral("\"\",0,0"));
+
+        // A loss that leaves the total at 0 does not enter, but the file is rewritten all the same.
+        g.env.writeFile(QStringLiteral("Data/scores1.dat"), "\"Ruben\",3,1\r\n"); // one record: valid
+        g.play(4, 'H', 'S', 2); // 3 - 5 -> 0
+        QCOMPARE(records().size(), 10); // ten records again: the file was rewritten
+        QCOMPARE(records()[1], QStringLiteral("\"\",0,0"));
+
+        // The last guess of a series records the number of the series that has just begun.
+        g.play(0, 'H', 'S', 3);  // 1
+        g.play(0, 'H', 'S', 4);  // 2
+        g.rng.card('S', 5);
+        g.rng.card('K', 7);      // the first card of series 2
+        g.screen->cmdInzet_Click(0);
+        g.screen->cmdHoger_Click(); // 3, fifth guess: the series ends
+        QCOMPARE(g.screen->lblBeurt->caption(), QStringLiteral("2"));
+        r = records();
+        QCOMPARE(r[0], QStringLiteral("\"Ruben\",3,1"));
+        QCOMPARE(r[1], QStringLiteral("\"Ruben\",3,2")); // equal scores: the newer one below the older
+        QCOMPARE(r[2], QStringLiteral("\"Ruben\",2,1"));
+        QCOMPARE(r[3], QStringLiteral("\"Ruben\",1,1"));
+        // The 10-card game never touches the 6-card file, nor the other way round.
+        QCOMPARE(QFileInfo(g.env.file(QStringLiteral("Data/scores2.dat"))).size(), 0);
     }
 
     void noSoundWhenSwitchedOff()
