@@ -116,6 +116,8 @@ void Image::paintEvent(QPaintEvent*)
         return;
     QPainter p(this);
     p.setRenderHint(QPainter::SmoothPixmapTransform);
+    if (!isEnabled())
+        p.setOpacity(0.4); // a disabled icon looks it
     const QPixmap& pm = drawnPixmap();
     if (m_stretch || &pm != &m_picture.natural)
         p.drawPixmap(m_stretch ? rect() : QRect(QPoint(0, 0), m_picture.size()), pm);
