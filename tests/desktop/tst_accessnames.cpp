@@ -35,7 +35,8 @@ QList<QWidget*> clickable(tk::Screen* screen)
 {
     QList<QWidget*> found;
     for (QWidget* w : screen->findChildren<QWidget*>()) {
-        bool clicks = qobject_cast<QAbstractButton*>(w) || w->testAttribute(Qt::WA_SetCursor);
+        const bool hand = w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::BitmapCursor;
+        bool clicks = qobject_cast<QAbstractButton*>(w) || hand;
         // Whether an image's click has a handler: disconnecting reports whether there was one.
         // The screen is thrown away after the check, so nothing needs to be connected again.
         if (auto* img = qobject_cast<tk::Image*>(w))
