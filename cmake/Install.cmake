@@ -66,13 +66,16 @@ set(CPACK_PACKAGE_DESCRIPTION
     "background music, sound effects, a help screen and a top-10 table for each of\n"
     "its two variants (6 and 10 cards).")
 string(JOIN "" CPACK_PACKAGE_DESCRIPTION ${CPACK_PACKAGE_DESCRIPTION})
-set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 # Install into the staging folder under DESTDIR with the real prefix, so that the desktop entry
 # names /usr/lib/kaartenklim.
 set(CPACK_SET_DESTDIR ON)
+set(CPACK_INSTALL_PREFIX /usr)
+set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
 set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
-set(CPACK_DEBIAN_PACKAGE_SECTION games)
+# "education": lintian keeps the section "games" for programs in /usr/games, and the launcher is in
+# /usr/bin like any desktop program's.
+set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.taviro.example/kaartenklim)
 # Libraries found by dpkg-shlibdeps, plus what the program only opens at run time: the fonts of
