@@ -28,3 +28,10 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# The Debian package (build/kaartenklim_<version>_<arch>.deb). tools/package-test installs it on this
+# machine, starts it and removes it again (needs root; not part of `make test`).
+.PHONY: package
+package: build
+	tools/install-deps --extra
+	cd $(BUILD) && cpack -G DEB

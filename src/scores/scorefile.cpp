@@ -5,8 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QLockFile>
 #include <QSaveFile>
+#include <QStandardPaths>
+#include <QTemporaryFile>
 
 namespace kk {
 
@@ -28,12 +31,73 @@ void removeLeftovers(const QString& path)
             dir.remove(name);
     }
 }
+bool& forcedReadOnly()
+{
+    static bool on = false;
+    return on;
+}
+
+QHash<QString, bool>& decisions()
+{
+    static QHash<QString, bool> known;
+    return known;
+}
+
+// Whether a file can be made in the folder. The permission bits alone do not tell (root ignores
+// them, a read-only mount ignores them the other way), so a short-lived file is tried as well.
+bool takesFiles(const QString& folder)
+{
+    const QFileInfo fi(folder);
+    if (!fi.isDir() || !fi.isWritable())
+        return false;
+    QTemporaryFile probe(folder + QStringLiteral("/.kaartenklim-XXXXXX"));
+    return probe.open();
+}
+
+// Whether the score files stay in the application folder's Data. They do when Data takes files,
+// or, when there is no Data yet, when the application folder does (Data is then made at the first
+// write). Anything else in Data's place is left to the writer, which reports it as not written.
+bool portableScores(const QString& dataFolder)
+{
+    if (forcedReadOnly())
+        return false;
+    auto it = decisions().constFind(dataFolder);
+    if (it != decisions().constEnd())
+        return *it;
+    const QFileInfo fi(dataFolder);
+    bool portable = true;
+    if (fi.isDir())
+        portable = takesFiles(dataFolder);
+    else if (!fi.exists())
+        portable = takesFiles(fi.absolutePath());
+    decisions().insert(dataFolder, portable);
+    return portable;
+}
 } // namespace
 
 QString scoreFile(int variant)
 {
-    return tk::appFile(
-        {QStringLiteral("Data"), variant == 2 ? QStringLiteral("scores2.dat") : QStringLiteral("scores1.dat")});
+    const QString name = variant == 2 ? QStringLiteral("scores2.dat") : QStringLiteral("scores1.dat");
+    const QString dataFolder = tk::appFile({QStringLiteral("Data")});
+    const QString shipped = tk::joinPath(dataFolder, {name});
+    if (portableScores(dataFolder))
+        return shipped;
+
+    const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+    const QString own = tk::joinPath(userFolder, {name});
+    if (!QFileInfo::exists(own) && QFileInfo(shipped).isFile()) {
+        // The shipped file may carry the installer's read-only bits; the copy is the user's own.
+        QDir().mkpath(userFolder);
+        if (QFile::copy(shipped, own))
+            QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+    }
+    return own;
+}
+
+void treatAppFolderAsReadOnly(bool on)
+{
+    forcedReadOnly() = on;
+    decisions().clear();
 }
 
 bool LeesScores(const QString& path, TopTable& table)

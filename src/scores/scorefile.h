@@ -7,9 +7,17 @@
 
 namespace kk {
 
-// The score file of a variant: 1 (6 cards) "Data/scores1.dat", 2 (10 cards) "Data/scores2.dat"
-// under the application folder. Every reader and writer of the score files asks here.
+// The score file of a variant: 1 (6 cards) "scores1.dat", 2 (10 cards) "scores2.dat". Every
+// reader and writer of the score files asks here. In the portable form they lie in "Data" under
+// the application folder. When that folder cannot be written (a system-wide install), they lie in
+// the user's own data folder instead (QStandardPaths::AppDataLocation), where each is seeded on
+// first use with a copy of the application folder's file. Which of the two is decided once per
+// application folder and run.
 QString scoreFile(int variant);
+
+// For tests that run as root, where permission bits do not stop writes: with on, the application
+// folder counts as read-only from now on. Also forgets the decisions taken so far.
+void treatAppFolderAsReadOnly(bool on);
 
 // Reads the file into the table (only the first ten records count; entries not reached keep their
 // values). A missing file reads as no records. Returns false when the file is there but cannot be

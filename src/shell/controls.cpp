@@ -3,6 +3,7 @@
 #include "shell/toolkit.h"
 
 #include <QFileInfo>
+#include <QGuiApplication>
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
@@ -46,10 +47,10 @@ QColor rgb(unsigned hex)
 }
 
 namespace {
-QString largeVariant(const QString& path)
+QString largeVariant(const QString& path, int scale = 4)
 {
     const QFileInfo fi(path);
-    return fi.path() + u'/' + fi.completeBaseName() + QStringLiteral("@4x.") + fi.suffix();
+    return fi.path() + u'/' + fi.completeBaseName() + QStringLiteral("@%1x.").arg(scale) + fi.suffix();
 }
 
 QPixmap readPixmap(const QString& path)
@@ -81,9 +82,17 @@ Picture resourcePicture(const QString& name)
     Picture p;
     p.path = QStringLiteral(":/pictures/") + name;
     p.natural = readPixmap(p.path);
-    const QString big = largeVariant(p.path);
-    if (QFileInfo::exists(big))
+    // Built-in pictures come in @2x, @3x and/or @4x. The sharper picture is the smallest one that
+    // covers the screen's scale (the screen then never draws it enlarged), else the largest.
+    const qreal scale = qApp ? qApp->devicePixelRatio() : 1.0;
+    for (int s : {2, 3, 4}) {
+        const QString big = largeVariant(p.path, s);
+        if (!QFileInfo::exists(big))
+            continue;
         p.large = readPixmap(big);
+        if (s >= scale)
+            break;
+    }
     return p;
 }
 

@@ -45,6 +45,7 @@ struct Picture {
 // and ends the program.
 Picture LoadPicture(const QString& path);
 // The same for pictures built into the program (Qt resources); a missing one is a build fault.
+// Their sharper variant is the best of "@2x", "@3x" and "@4x" for the screen's scale.
 Picture resourcePicture(const QString& name);
 
 // An image control: stretches its picture to its own size, or, when not stretching, takes the

@@ -3,6 +3,7 @@
 #include "shell/controls.h"
 
 #include <QFile>
+#include <QGuiApplication>
 #include <QList>
 
 namespace kk {
@@ -24,11 +25,17 @@ QPoint parseHotSpot(const QByteArray& text, QSize pictureSize)
 
 QCursor handCursor()
 {
-    const QPixmap hand = tk::resourcePicture(QStringLiteral("hand.png")).natural;
+    const tk::Picture picture = tk::resourcePicture(QStringLiteral("hand.png"));
     QFile f(QStringLiteral(":/pictures/hand.hotspot"));
     const QByteArray text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    const QPoint hot = parseHotSpot(text, hand.size());
-    return QCursor(hand, hot.x(), hot.y());
+    const QPoint hot = parseHotSpot(text, picture.size());
+    if (picture.large.isNull() || qApp->devicePixelRatio() <= 1.0)
+        return QCursor(picture.natural, hot.x(), hot.y());
+    // On a scaled screen the sharper picture, marked with its own scale so the pointer keeps its
+    // size; the hot spot stays in the plain picture's units.
+    QPixmap sharp = picture.large;
+    sharp.setDevicePixelRatio(qreal(sharp.width()) / picture.natural.width());
+    return QCursor(sharp, hot.x(), hot.y());
 }
 
 } // namespace kk

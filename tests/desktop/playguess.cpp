@@ -1,0 +1,67 @@
+// Plays one guess on the 6-card screen as the given application folder's program would, then
+// prints where the top-10 file went:  kk-playguess <appfolder>
+// Used by tools/check-install on an installed, read-only application folder.
+#include "game/card.h"
+#include "game/gamescreen.h"
+#include "scores/scorefile.h"
+#include "shell/app.h"
+#include "shell/folders.h"
+#include "shell/screen.h"
+#include "shell/toolkit.h"
+#include "sound/audio.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <cstdio>
+
+namespace {
+// The player types "Anna" and presses OK on every box.
+class Player : public tk::Dialogs {
+public:
+    int messageBox(const QString&, int style, const QString&) override { return style == 68 ? tk::vbNo : tk::vbOK; }
+    QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
+};
+// The deal turns up the lowest card; the guessed card is the king of hearts, so "Hoger" is right.
+class LowThenKing : public kk::Random {
+public:
+    QList<float> fractions;
+    void Randomize() override {}
+    float Rnd() override { return fractions.isEmpty() ? 0.0f : fractions.takeFirst(); }
+};
+class Silence : public kk::SoundOut {
+public:
+    void playMemory(const QByteArray&) override {}
+};
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    // As the program itself: its user data folder is named after it.
+    QApplication::setApplicationName(QStringLiteral("kaartenklim"));
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: kk-playguess <appfolder>\n");
+        return 2;
+    }
+    tk::setAppPath(QString::fromLocal8Bit(argv[1]));
+    Player player;
+    tk::setDialogs(&player);
+    Silence silence;
+    kk::setSoundOut(&silence);
+    LowThenKing cards;
+    kk::setRandom(&cards);
+    tk::registerScreens();
+
+    auto* game = tk::Screens::get<kk::GameScreen>(QStringLiteral("frmKaartenklim"));
+    game->Show();
+    cards.fractions = {0.3f, 0.99f};
+    game->cmdInzet_Click(2);
+    game->cmdHoger_Click();
+
+    const QString file = kk::scoreFile(1);
+    std::printf("%s\n", qPrintable(file));
+    tk::Screens::reset();
+    kk::setSoundOut(nullptr);
+    kk::setRandom(nullptr);
+    return QFileInfo(file).isFile() ? 0 : 1;
+}

@@ -1,0 +1,101 @@
+// On a screen scaled by 2 (QT_SCALE_FACTOR=2, set for this test by ctest), cards, icons, marks,
+// logo and pointer are drawn from pictures with enough pixels, not from enlarged small ones.
+#include "game/gamescreen.h"
+#include "shell/app.h"
+#include "shell/controls.h"
+#include "shell/pointer.h"
+#include "shell/screen.h"
+#include "support/testenv.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QTest>
+
+namespace {
+
+// Every picture a screen shows (or shows later: marks and hand are hidden until needed) whose
+// drawn source has fewer pixels than the control covers on the screen.
+QStringList blurry(tk::Screen* screen)
+{
+    QStringList found;
+    for (tk::Image* img : screen->findChildren<tk::Image*>()) {
+        if (img->picture().isNull())
+            continue;
+        const QSizeF need = QSizeF(img->size()) * img->devicePixelRatioF();
+        const QSize have = img->drawnPixmap().size();
+        if (have.width() + 1 < need.width() || have.height() + 1 < need.height())
+            found << QStringLiteral("%1: %2x%3 drawn at %4x%5")
+                         .arg(img->objectName())
+                         .arg(have.width())
+                         .arg(have.height())
+                         .arg(need.width())
+                         .arg(need.height());
+    }
+    return found;
+}
+
+} // namespace
+
+class TstHighDpi : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
+    void init() { tk::registerScreens(); }
+    void cleanup() { tk::Screens::reset(); }
+
+    void picturesHaveEnoughPixels_data()
+    {
+        QTest::addColumn<QString>("screen");
+        QTest::addColumn<QStringList>("pictures"); // that must be among those checked
+        QTest::newRow("frmKaartenklim") << QStringLiteral("frmKaartenklim")
+                                        << QStringList{"imgKaart1", "img01", "imgInfo", "imgGoed", "curHand"};
+        QTest::newRow("frmKaartenklim2") << QStringLiteral("frmKaartenklim2")
+                                         << QStringList{"imgKaart10", "imgSluiten", "imgFout"};
+        QTest::newRow("frmIntro") << QStringLiteral("frmIntro") << QStringList{"imgTaviro"};
+        QTest::newRow("frmGebruik") << QStringLiteral("frmGebruik") << QStringList{"imgTaviro", "curHand"};
+    }
+
+    void picturesHaveEnoughPixels()
+    {
+        QFETCH(QString, screen);
+        QFETCH(QStringList, pictures);
+        kktest::TestEnv env;
+        env.dialogs.answers << QStringLiteral("Anna");
+        tk::Screen* s = tk::Screens::get(screen);
+        s->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        QCOMPARE(s->devicePixelRatioF(), 2.0);
+        for (const QString& name : pictures) {
+            auto* img = s->findChild<tk::Image*>(name);
+            QVERIFY2(img && !img->picture().isNull(), qPrintable(name));
+            // The built-in pictures carry their @2x picture for this scale, not a larger one.
+            if (img->picture().path.startsWith(u':') && !img->picture().large.isNull())
+                QVERIFY2(img->picture().large.width() <= 4 * img->picture().natural.width(), qPrintable(name));
+        }
+        const QStringList found = blurry(s);
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
+
+    // The icons come with @2x and @3x pictures: at this scale the @2x one, exactly twice as large.
+    void iconsUseTheirTwiceAsLargePicture()
+    {
+        const tk::Picture p = tk::resourcePicture(QStringLiteral("help.png"));
+        QCOMPARE(p.large.size(), p.natural.size() * 2);
+    }
+
+    // The hand pointer is drawn from its @2x picture, at its own size.
+    void handPointerIsSharp()
+    {
+        const QCursor hand = kk::handCursor();
+        const QPixmap pm = hand.pixmap();
+        QCOMPARE(pm.devicePixelRatio(), 2.0);
+        QCOMPARE(pm.size(), QSize(64, 64));
+        // The hot spot stays where the plain picture has it.
+        QFile f(QStringLiteral(":/pictures/hand.hotspot"));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        QCOMPARE(hand.hotSpot(), kk::parseHotSpot(f.readAll(), QSize(32, 32)));
+    }
+};
+
+QTEST_MAIN(TstHighDpi)
+#include "tst_highdpi.moc"

@@ -1,0 +1,180 @@
+// Where the score files live: beside the program when its folder takes writes, in the user's own
+// data folder when it does not (a system-wide install).
+#include "scores/scorefile.h"
+#include "shell/folders.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+#include <unistd.h>
+
+using kk::TopTable;
+using kk::UpdateResult;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    QVERIFY(f.open(QIODevice::WriteOnly));
+    QCOMPARE(f.write(bytes), bytes.size());
+}
+
+// Every file under a folder with its bytes, to see that nothing changed.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        files.insert(path, QFileInfo(path).isDir() ? QByteArray("<dir>") : readBytes(path));
+    }
+    return files;
+}
+
+const QByteArray Seed = "\"Oma\",40,7\r\n" + QByteArray("\"\",0,0\r\n").repeated(9);
+
+} // namespace
+
+class TstUserScores : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* m_app = nullptr;
+    QTemporaryDir* m_home = nullptr;
+    bool m_chmodded = false;
+
+    QString userFile(const char* name) const
+    {
+        return m_home->path() + QStringLiteral("/kaartenklim/") + QString::fromLatin1(name);
+    }
+    // Makes the application folder read-only in the way the row asks; false when that way cannot
+    // work here.
+    bool makeReadOnly(const QString& how)
+    {
+        if (how == QStringLiteral("hook")) {
+            kk::treatAppFolderAsReadOnly(true);
+            return true;
+        }
+        const QFile::Permissions ro = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::ExeOther;
+        QFile::setPermissions(m_app->path(), ro);
+        QFile::setPermissions(m_app->path() + QStringLiteral("/Data"), ro);
+        m_chmodded = true;
+        return true;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        // The user's data folder of the program is AppDataLocation, named after the program.
+        QCoreApplication::setApplicationName(QStringLiteral("kaartenklim"));
+    }
+
+    void init()
+    {
+        m_app = new QTemporaryDir;
+        m_home = new QTemporaryDir;
+        QVERIFY(m_app->isValid() && m_home->isValid());
+        qputenv("XDG_DATA_HOME", m_home->path().toLocal8Bit());
+        tk::setAppPath(m_app->path());
+    }
+    void cleanup()
+    {
+        kk::treatAppFolderAsReadOnly(false);
+        if (m_chmodded) {
+            QFile::setPermissions(m_app->path() + QStringLiteral("/Data"),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            QFile::setPermissions(m_app->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+            m_chmodded = false;
+        }
+        tk::setAppPath(QString());
+        delete m_app;
+        delete m_home;
+    }
+
+    // The portable form: a folder that takes writes keeps its scores beside the program, and the
+    // user's folder is never made.
+    void portableFolderKeepsItsScores()
+    {
+        writeBytes(m_app->path() + QStringLiteral("/Data/scores1.dat"), Seed);
+        QCOMPARE(kk::scoreFile(1), m_app->path() + QStringLiteral("/Data/scores1.dat"));
+        QCOMPARE(kk::scoreFile(2), m_app->path() + QStringLiteral("/Data/scores2.dat"));
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("50"), QStringLiteral("3")), UpdateResult::Written);
+        QVERIFY(readBytes(kk::scoreFile(1)).startsWith("\"Piet\",50,3\r\n\"Oma\",40,7\r\n"));
+        QVERIFY(!QFileInfo::exists(m_home->path() + QStringLiteral("/kaartenklim")));
+    }
+
+    void readOnlyFolder_data()
+    {
+        QTest::addColumn<QString>("how");
+        // Permission bits, as on a system-wide install; they do not stop root.
+        QTest::newRow("chmod") << QStringLiteral("chmod");
+        // The test hook, so that the behaviour is checked when the tests run as root too.
+        QTest::newRow("hook") << QStringLiteral("hook");
+    }
+
+    // A read-only application folder: the first use copies its files into the user's folder, a
+    // guess's update goes there, and the application folder is left exactly as it was.
+    void readOnlyFolder()
+    {
+        QFETCH(QString, how);
+        if (how == QStringLiteral("chmod") && ::geteuid() == 0)
+            QSKIP("running as root: permission bits do not stop root's writes (the hook row covers this "
+                  "here; tools/check-install runs the real case as an unprivileged user)");
+        writeBytes(m_app->path() + QStringLiteral("/Data/scores1.dat"), Seed);
+        writeBytes(m_app->path() + QStringLiteral("/Data/Help.txt"), "help\r\n");
+        const auto before = snapshot(m_app->path());
+        QVERIFY(makeReadOnly(how));
+
+        QCOMPARE(kk::scoreFile(1), userFile("scores1.dat"));
+        QCOMPARE(readBytes(userFile("scores1.dat")), Seed); // seeded on first use
+        QVERIFY(QFileInfo(userFile("scores1.dat")).isWritable());
+
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("50"), QStringLiteral("3")), UpdateResult::Written);
+        QVERIFY(readBytes(userFile("scores1.dat")).startsWith("\"Piet\",50,3\r\n\"Oma\",40,7\r\n"));
+        QCOMPARE(t.TopNaam[1], QStringLiteral("Oma"));
+
+        // A second update merges with the first: the user's file is used, not seeded again.
+        TopTable t2;
+        QString speler2 = QStringLiteral("Ans");
+        QCOMPARE(kk::updateTopTen(1, t2, speler2, QStringLiteral("45"), QStringLiteral("4")), UpdateResult::Written);
+        QVERIFY(readBytes(userFile("scores1.dat")).startsWith("\"Piet\",50,3\r\n\"Ans\",45,4\r\n\"Oma\",40,7\r\n"));
+
+        // The other variant ships no file here: nothing to seed, the update makes it.
+        QVERIFY(!QFileInfo::exists(kk::scoreFile(2)));
+        TopTable t3;
+        QCOMPARE(kk::updateTopTen(2, t3, speler, QStringLiteral("9"), QStringLiteral("1")), UpdateResult::Written);
+        QCOMPARE(kk::scoreFile(2), userFile("scores2.dat"));
+        QVERIFY(readBytes(userFile("scores2.dat")).startsWith("\"Piet\",9,1\r\n"));
+
+        QCOMPARE(snapshot(m_app->path()), before);
+    }
+
+    // A file the user already has is never replaced by the shipped one.
+    void userFileIsNotSeededAgain()
+    {
+        writeBytes(m_app->path() + QStringLiteral("/Data/scores1.dat"), Seed);
+        const QByteArray mine = "\"Mijn\",12,2\r\n" + QByteArray("\"\",0,0\r\n").repeated(9);
+        writeBytes(userFile("scores1.dat"), mine);
+        kk::treatAppFolderAsReadOnly(true);
+        QCOMPARE(kk::scoreFile(1), userFile("scores1.dat"));
+        QCOMPARE(readBytes(userFile("scores1.dat")), mine);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstUserScores)
+#include "tst_userscores.moc"
