@@ -28,3 +28,12 @@ test: build
 
 clean:
 	rm -rf $(BUILD)
+
+# Benchmarks (not tests: no figure fails a build). Builds them, runs every one several times beside
+# its floor on a private Xvfb display, prints one table and writes it to bench/results.md.
+# Takes several minutes: the idle-cost figures alone run 30 s each, five times.
+.PHONY: bench
+bench: configure
+	tools/install-deps --bench
+	cmake --build $(BUILD) --target benchmarks
+	/usr/bin/python3 bench/run_bench.py --build $(BUILD)

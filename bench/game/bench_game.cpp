@@ -1,6 +1,6 @@
 // Drives the 6-card game screen in-process, with a scripted player, and measures it:
 //   bench_game memory <data folder>             memory after the first deal, music playing / halted
-//   bench_game idle <data folder> <halted|playing> <seconds>
+//   bench_game idle <data folder> <halted|playing|silent> <seconds>
 //                                               processor time on the idle game screen
 //   bench_game guess <data folder> <runs>       a click on "Hoger" to the new card painted and to the
 //                                               first sample of the effect handed to the audio device,
@@ -21,6 +21,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QDirIterator>
+#include <QEventLoop>
 #include <QFile>
 #include <QPainter>
 #include <QTemporaryDir>
@@ -57,23 +58,28 @@ bool copyTree(const QString& from, const QString& to)
     return true;
 }
 
-// Runs the event loop until the condition holds or the time runs out.
+// Runs the event loop until the condition holds or the time runs out. The loop sleeps between
+// events, as the program's own does, so that waiting costs no processor time of its own.
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
+    QEventLoop loop;
+    QTimer poll;
     const double start = kkbench::monoMs();
-    while (!done()) {
-        if (kkbench::monoMs() - start > timeoutMs)
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-    return true;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || kkbench::monoMs() - start > timeoutMs)
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done())
+        loop.exec();
+    return done();
 }
 
 void settle(int ms)
 {
-    const double start = kkbench::monoMs();
-    while (kkbench::monoMs() - start < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 bool startMusic()
@@ -183,13 +189,15 @@ int memory()
     return 0;
 }
 
-int idle(bool playing, int seconds)
+// mode: "playing", "halted" (started at start-up and switched off with the toggle, as a player has
+// it; the audio device stays open), or "silent" (the music never started: no audio device open).
+int idle(const QString& mode, int seconds)
 {
     kk::GameScreen* g = openGame();
-    // As a player has it: the music started at start-up, and switched off with the toggle.
-    if (!g || !startMusic())
+    const bool playing = mode == QLatin1String("playing");
+    if (!g || (mode != QLatin1String("silent") && !startMusic()))
         return 1;
-    if (!playing)
+    if (mode == QLatin1String("halted"))
         g->imgMuziek_Click();
     settle(1000);
     if (!g->tmrTitel->isRunning() || !g->tmrTijd->isRunning())
@@ -199,7 +207,7 @@ int idle(bool playing, int seconds)
     const double cpu = kkbench::cpuSeconds() - cpu0;
     if ((kk::musicPlayer().playState() == kk::MusicPlayer::Playing) != playing)
         return 1;
-    kkbench::put(playing ? "idle.cpu_playing_s" : "idle.cpu_halted_s", cpu);
+    kkbench::put(QStringLiteral("idle.cpu_%1_s").arg(mode).toLatin1().constData(), cpu);
     return 0;
 }
 
@@ -313,7 +321,7 @@ int main(int argc, char* argv[])
     if (mode == QLatin1String("memory"))
         rc = memory();
     else if (mode == QLatin1String("idle"))
-        rc = idle(args.value(3) == QLatin1String("playing"), std::max(1, args.value(4).toInt()));
+        rc = idle(args.value(3), std::max(1, args.value(4).toInt()));
     else if (mode == QLatin1String("guess"))
         rc = guess(std::max(1, args.value(3).toInt()), dir.path());
     kk::musicPlayer().halt();
