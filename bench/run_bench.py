@@ -36,7 +36,8 @@ ROWS = [
     ("topten.disk_ms", "top-10 update, ext4 disk", "ms", "< 1 ms", lambda m, r: m < 1),
     ("topten.tmpfs_ms", "top-10 update, tmpfs", "ms", "< 1 ms", lambda m, r: m < 1),
     ("font.to_playing_ms", "music: play request to playing", "ms", "", None),
-    ("font.ui_blocked_ms", "music: longest UI-thread block", "ms", "<= 20 ms", lambda m, r: m <= 20),
+    ("font.request_call_ms", "music: play request call on the UI thread", "ms", "", None),
+    ("font.ui_blocked_ms", "music: longest UI event-loop gap, starting", "ms", "<= 20 ms", lambda m, r: m <= 20),
     ("font.tune_change_ms", "music: change of tune to playing", "ms", "", None),
 ]
 
