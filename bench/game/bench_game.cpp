@@ -141,7 +141,9 @@ protected:
         if (watched != target || e->type() != QEvent::Paint)
             return false;
         static_cast<QObject*>(watched)->event(e);
-        paintedAt = kkbench::monoMs();
+        // The first paint after the click is the new card's (setPicture alone only schedules one).
+        if (paintedAt < 0)
+            paintedAt = kkbench::monoMs();
         return true;
     }
 };
