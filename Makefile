@@ -35,3 +35,12 @@ clean:
 package: build
 	tools/install-deps --extra
 	cd $(BUILD) && cpack -G DEB
+
+# Benchmarks (not tests: no figure fails a build). Builds them, runs every one several times beside
+# its floor on a private Xvfb display, prints one table and writes it to bench/results.md.
+# Takes several minutes: the idle-cost figures alone run 30 s each, five times.
+.PHONY: bench
+bench: configure
+	tools/install-deps --bench
+	cmake --build $(BUILD) --target benchmarks
+	/usr/bin/python3 bench/run_bench.py --build $(BUILD)

@@ -1,14 +1,17 @@
-// Times one whole top-10 update (read, merge, write, read back, under the lock) on a score file
-// in a temporary folder, as the game screen runs it after every guess.
-// Arguments: [runs, default 200] [folder for the file, default a temporary folder].
+// Times one whole top-10 update (read, merge, write, read back, under the lock) on a score file,
+// as the game screen runs it after every guess, beside its floor: replacing the same bytes with
+// QSaveFile and reading them back, the atomic replace alone. Runs alternate, update and floor.
+// Arguments: [runs, default 200] [folder for the file, default a temporary folder] [key prefix].
+// Prints "<key> <value>" lines in milliseconds.
 #include "scores/scorefile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QSaveFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
-#include <vector>
 
 int main(int argc, char** argv)
 {
@@ -16,20 +19,25 @@ int main(int argc, char** argv)
     const QStringList args = app.arguments();
     const int runs = std::max(1, args.size() > 1 ? args[1].toInt() : 200);
     QTemporaryDir tmp(args.size() > 2 ? args[2] + QStringLiteral("/bench-XXXXXX") : QString());
+    const QByteArray key = (args.size() > 3 ? args[3] : QStringLiteral("topten.update_ms")).toLatin1();
     if (!tmp.isValid()) {
         std::fprintf(stderr, "cannot make a temporary folder\n");
         return 1;
     }
     const QString path = tmp.filePath(QStringLiteral("Data/scores1.dat"));
+    const QString floorPath = tmp.filePath(QStringLiteral("Data/floor.dat"));
 
     // Start from a full table, so that every run reads and writes ten real records.
     kk::TopTable table;
     QString speler = QStringLiteral("Bench");
     for (int i = 1; i <= 10; ++i)
         kk::updateTopTenFile(path, table, speler, QString::number(i), QStringLiteral("1"));
+    QFile current(path);
+    if (!current.open(QIODevice::ReadOnly))
+        return 1;
+    const QByteArray bytes = current.readAll();
+    current.close();
 
-    std::vector<double> us;
-    us.reserve(runs);
     int written = 0;
     for (int i = 0; i < runs; ++i) {
         // Alternate totals that enter the table and totals that do not.
@@ -37,13 +45,19 @@ int main(int argc, char** argv)
         QElapsedTimer t;
         t.start();
         const auto result = kk::updateTopTenFile(path, table, speler, score, QString::number(i % 30));
-        us.push_back(t.nsecsElapsed() / 1000.0);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
         written += result == kk::UpdateResult::Written;
+
+        t.start();
+        QSaveFile out(floorPath);
+        bool ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+        QFile in(floorPath);
+        ok = ok && in.open(QIODevice::ReadOnly) && in.readAll().size() == bytes.size();
+        const double floorMs = double(t.nsecsElapsed()) / 1e6;
+        if (!ok)
+            return 1;
+        std::printf("%s %.6f\n%s.floor %.6f\n", key.constData(), ms, key.constData(), floorMs);
     }
-    std::sort(us.begin(), us.end());
-    const double median = runs % 2 ? us[runs / 2] : (us[runs / 2 - 1] + us[runs / 2]) / 2;
-    std::printf("top-10 update (read, merge, write, read) on %s\n", qPrintable(tmp.path()));
-    std::printf("runs %d, written %d: median %.1f us, min %.1f us, max %.1f us\n", runs, written, median, us.front(),
-                us.back());
+    std::fprintf(stderr, "top-10 update on %s: %d runs, %d written\n", qPrintable(tmp.path()), runs, written);
     return written == runs ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 // Measures the help screen's frame: the time to compose one frame (one tick of tmrVeld) with a
-// "Help.txt" of 3000 lines, and the share of the processor the screen takes while it scrolls.
+// "Help.txt" of 3000 lines, and the share of the processor the screen takes while it scrolls, each
+// beside its floor (the same frame without text). Prints "<key> <value>" lines.
+// Environment: BENCH_FRAMES (default 1000), BENCH_RUNS (5) and BENCH_SECONDS (3) for the share.
 #include "help/frmhelp.h"
 #include "shell/folders.h"
 
@@ -57,46 +59,72 @@ int main(int argc, char** argv)
 
     auto* h = qobject_cast<kk::HelpScreen*>(tk::Screens::create("frmHelp"));
     h->Show();
-    std::printf("lines read: %d, box %dx%d\n", h->AantalRegels, h->picBuffer.image.width(),
-                h->picBuffer.image.height());
+    std::fprintf(stderr, "lines read: %d, box %dx%d\n", h->AantalRegels, h->picBuffer.image.width(),
+                 h->picBuffer.image.height());
 
-    // Frame composition, driven directly, with the box full of text (the middle of the file).
+    // The floor: the same frame without its text, that is the two image copies and the repaint
+    // request that every tick makes.
+    const auto floorTick = [h] {
+        const QImage& back = h->picBackBuffer.image;
+        kk::copyPixels(h->picBuffer.image, 0, 0, back.width(), back.height(), back, 0, 0);
+        kk::copyPixels(h->picEinde->image, 0, 0, h->picEinde->image.width(), h->picEinde->image.height(),
+                       h->picBuffer.image, 0, 0);
+        h->picEinde->update();
+    };
+
+    // Frame composition, driven directly, with the box full of text (the middle of the file);
+    // one frame and one floor frame in turn.
     h->TekstTop = -18 * 1500;
-    for (int i = 0; i < 50; ++i) // warm the glyph caches
+    for (int i = 0; i < 50; ++i) { // warm the glyph caches
         h->tmrVeld_Timer();
-    const int ticks = 3000;
-    std::vector<double> us;
-    us.reserve(ticks);
+        floorTick();
+    }
+    const int frames =
+        qEnvironmentVariableIntValue("BENCH_FRAMES") > 0 ? qEnvironmentVariableIntValue("BENCH_FRAMES") : 1000;
     QElapsedTimer t;
-    for (int i = 0; i < ticks; ++i) {
+    for (int i = 0; i < frames; ++i) {
         t.start();
         h->tmrVeld_Timer();
-        us.push_back(double(t.nsecsElapsed()) / 1000.0);
+        const double ms = double(t.nsecsElapsed()) / 1e6;
+        t.start();
+        floorTick();
+        const double floorMs = double(t.nsecsElapsed()) / 1e6;
+        std::printf("help.frame_ms %.6f\nhelp.frame_ms.floor %.6f\n", ms, floorMs);
     }
-    std::sort(us.begin(), us.end());
-    std::printf("compose one frame, %d ticks: median %.1f us, min %.1f us, max %.1f us, p99 %.1f us\n", ticks,
-                us[us.size() / 2], us.front(), us.back(), us[us.size() * 99 / 100]);
 
     // The restart tick rereads the file and repaints the gradient.
     h->TekstTop = -(18 * h->AantalRegels + 26);
     t.start();
     h->tmrVeld_Timer();
-    std::printf("restart tick (reads Help.txt again, paints the gradient): %.1f us\n",
-                double(t.nsecsElapsed()) / 1000.0);
+    std::printf("help.restart_tick_ms %.6f\n", double(t.nsecsElapsed()) / 1e6);
 
-    // The processor share while the screen scrolls on its own timer, painting included.
-    h->TekstTop = -18 * 1500;
+    // The processor share while the screen scrolls on its own timer, painting included, against
+    // the floor frame on a 100 ms timer; runs in turn.
     const int seconds =
-        qEnvironmentVariableIntValue("BENCH_SECONDS") > 0 ? qEnvironmentVariableIntValue("BENCH_SECONDS") : 5;
-    const int top0 = h->TekstTop;
-    const double cpu0 = cpuSeconds();
-    QElapsedTimer wall;
-    wall.start();
-    QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
-    app.exec();
-    const double cpu = cpuSeconds() - cpu0;
-    const double elapsed = double(wall.nsecsElapsed()) / 1e9;
-    std::printf("scrolling %.1f s: %d ticks, CPU %.3f s, share %.2f %%\n", elapsed, top0 - h->TekstTop, cpu,
-                100.0 * cpu / elapsed);
+        qEnvironmentVariableIntValue("BENCH_SECONDS") > 0 ? qEnvironmentVariableIntValue("BENCH_SECONDS") : 3;
+    const int runs = qEnvironmentVariableIntValue("BENCH_RUNS") > 0 ? qEnvironmentVariableIntValue("BENCH_RUNS") : 5;
+    QTimer floorTimer;
+    floorTimer.setInterval(100);
+    QObject::connect(&floorTimer, &QTimer::timeout, floorTick);
+    const auto share = [&](bool floor) {
+        h->TekstTop = -18 * 1500;
+        if (floor)
+            floorTimer.start();
+        else
+            h->tmrVeld->setEnabled(true);
+        const double cpu0 = cpuSeconds();
+        QElapsedTimer wall;
+        wall.start();
+        QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+        app.exec();
+        floorTimer.stop();
+        h->tmrVeld->setEnabled(false);
+        return 100.0 * (cpuSeconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
+    };
+    for (int i = 0; i < runs; ++i) {
+        std::printf("help.scroll_cpu_pct %.6f\n", share(false));
+        std::printf("help.scroll_cpu_pct.floor %.6f\n", share(true));
+        std::fflush(stdout);
+    }
     return 0;
 }

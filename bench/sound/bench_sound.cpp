@@ -4,6 +4,7 @@
 // plays. Every run is a fresh process, so that each one pays for opening audio.
 //
 //   bench_sound [runs] [tune.mid]     runs defaults to 7; without a tune a 30 s one is made
+//   bench_sound --once tune.mid       one measured start in this process (what make bench runs)
 // The runs use SDL's dummy driver unless SDL_AUDIODRIVER says otherwise.
 #include "sound/audio.h"
 
@@ -115,11 +116,16 @@ int measureOnce(const QString& tune)
     tick.start();
     const int rc = QCoreApplication::exec();
     player.halt();
-    std::printf("state_after_request=%d\nrequest_call_ms=%.3f\nevent_gap_idle_ms=%.3f\n"
-                "event_gap_starting_ms=%.3f\nevent_gap_playing_ms=%.3f\nto_playing_ms=%.3f\n"
-                "tune_change_ms=%.3f\nstate_call_max_ms=%.3f\nrss_before_kb=%ld\nrss_playing_kb=%ld\n",
-                stateAfterRequest, uiBlocked, idleGap, startGap, playGap, toPlaying, change, stateCallMax, rssBefore,
-                rssPlaying);
+    // One line per figure, "<key> <value>"; the longest the UI thread was held while the music
+    // started is the worst of the request call, a state query and a gap between ticks, against
+    // the event loop's own worst gap before any music as its floor.
+    std::printf("font.state_after_request %d\nfont.request_call_ms %.3f\nfont.event_gap_idle_ms %.3f\n"
+                "font.event_gap_starting_ms %.3f\nfont.event_gap_playing_ms %.3f\nfont.to_playing_ms %.3f\n"
+                "font.tune_change_ms %.3f\nfont.state_call_max_ms %.3f\nfont.rss_before_mib %.1f\n"
+                "font.rss_playing_mib %.1f\nfont.ui_blocked_ms %.3f\nfont.ui_blocked_ms.floor %.3f\n",
+                stateAfterRequest, uiBlocked, idleGap, startGap, playGap, toPlaying, change, stateCallMax,
+                rssBefore / 1024.0, rssPlaying / 1024.0, std::max({uiBlocked, startGap, stateCallMax}), idleGap);
+    std::fflush(stdout);
     return rc;
 }
 
@@ -154,9 +160,9 @@ int main(int argc, char** argv)
             return 1;
         }
         for (const QByteArray& line : run.readAllStandardOutput().split('\n')) {
-            const qsizetype eq = line.indexOf('=');
-            if (eq > 0)
-                figures[QString::fromLatin1(line.left(eq))].append(line.mid(eq + 1).toDouble());
+            const qsizetype sp = line.indexOf(' ');
+            if (sp > 0)
+                figures[QString::fromLatin1(line.left(sp))].append(line.mid(sp + 1).toDouble());
         }
     }
     std::printf("%d runs, each a fresh process, SDL_AUDIODRIVER=%s\n", runs,

@@ -1,0 +1,333 @@
+// Drives the 6-card game screen in-process, with a scripted player, and measures it:
+//   bench_game memory <data folder>             memory after the first deal, music playing / halted
+//   bench_game idle <data folder> <halted|playing|silent> <seconds>
+//                                               processor time on the idle game screen
+//   bench_game guess <data folder> <runs>       a click on "Hoger" to the new card painted and to the
+//                                               first sample of the effect handed to the audio device,
+//                                               each run followed by its floor
+// <data folder> holds Beeld, Geluid and Data (the build folder); they are copied into a temporary
+// application folder, which is also the working folder, so the real top-10 files are never touched.
+// The screens are real; only the boxes are scripted (the name prompt answers "Anna", every message
+// box OK at once). Run it under Xvfb with the xcb platform and SDL's dummy audio driver.
+#include "benchutil.h"
+
+#include "game/gamescreen.h"
+#include "shell/app.h"
+#include "shell/folders.h"
+#include "shell/toolkit.h"
+#include "sound/audio.h"
+#include "sound/muziek.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <functional>
+
+namespace {
+
+class Player : public tk::Dialogs {
+public:
+    int messageBox(const QString&, int style, const QString&) override
+    {
+        return (style & tk::vbYesNo) ? tk::vbNo : tk::vbOK;
+    }
+    QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
+};
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + QLatin1Char('/') + QDir(from).relativeFilePath(src);
+        if (!QDir().mkpath(QFileInfo(dst).path()) || !QFile::copy(src, dst))
+            return false;
+    }
+    return true;
+}
+
+// Runs the event loop until the condition holds or the time runs out. The loop sleeps between
+// events, as the program's own does, so that waiting costs no processor time of its own.
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    const double start = kkbench::monoMs();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || kkbench::monoMs() - start > timeoutMs)
+            loop.quit();
+    });
+    poll.start(5);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+bool startMusic()
+{
+    kk::Muziek::startAtStartup();
+    return waitFor([] { return kk::musicPlayer().playState() == kk::MusicPlayer::Playing; }, 20000);
+}
+
+// --- Observing the audio device --------------------------------------------------------------
+
+// The time the mixer first handed a buffer with a non-zero sample to the device after arming.
+std::atomic<bool> g_armed{false};
+std::atomic<double> g_firstSample{-1};
+
+void postMix(void*, Uint8* stream, int len)
+{
+    if (!g_armed.load() || g_firstSample.load() >= 0)
+        return;
+    const auto* s = reinterpret_cast<const Sint16*>(stream);
+    for (int i = 0; i < len / 2; ++i) {
+        if (s[i] != 0) {
+            g_firstSample.store(kkbench::monoMs());
+            return;
+        }
+    }
+}
+
+void armAudio()
+{
+    g_firstSample.store(-1);
+    g_armed.store(true);
+}
+
+// The effect is handed to the sound layer right after the slot's repaint() has returned, so the
+// time of that call is the time the painted frame has gone out to the window system.
+class TimedSound : public kk::SoundOut {
+public:
+    explicit TimedSound(kk::SoundOut& real) : m_real(real) {}
+    void playMemory(const QByteArray& wav) override
+    {
+        calledAt = kkbench::monoMs();
+        m_real.playMemory(wav);
+    }
+    double calledAt = -1;
+
+private:
+    kk::SoundOut& m_real;
+};
+
+// Handles a watched widget's paint event itself, so that it can note when the paintEvent has run.
+class PaintWatch : public QObject {
+public:
+    QWidget* target = nullptr;
+    double paintedAt = -1;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (watched != target || e->type() != QEvent::Paint)
+            return false;
+        static_cast<QObject*>(watched)->event(e);
+        // The first paint after the click is the new card's (setPicture alone only schedules one).
+        if (paintedAt < 0)
+            paintedAt = kkbench::monoMs();
+        return true;
+    }
+};
+
+// The floor for the card: a plain widget that paints a picture already in memory, stretched to
+// the slot's size.
+class PlainSlot : public QWidget {
+public:
+    QPixmap pixmap;
+    double paintedAt = -1;
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter p(this);
+        p.setRenderHint(QPainter::SmoothPixmapTransform);
+        p.drawPixmap(rect(), pixmap);
+        p.end();
+        paintedAt = kkbench::monoMs();
+    }
+};
+
+kk::GameScreen* openGame()
+{
+    auto* g = tk::Screens::get<kk::GameScreen>(QStringLiteral("frmKaartenklim"));
+    g->Show();
+    settle(500);
+    return g;
+}
+
+int memory()
+{
+    kk::GameScreen* g = openGame();
+    if (!g || !startMusic())
+        return 1;
+    settle(1000);
+    kkbench::Memory m = kkbench::memory();
+    kkbench::put("mem.rss_playing_mib", m.rssMiB);
+    kkbench::put("mem.pss_playing_mib", m.pssMiB);
+    kk::musicPlayer().halt();
+    settle(1000);
+    m = kkbench::memory();
+    kkbench::put("mem.rss_halted_mib", m.rssMiB);
+    kkbench::put("mem.pss_halted_mib", m.pssMiB);
+    return 0;
+}
+
+// mode: "playing", "halted" (started at start-up and switched off with the toggle, as a player has
+// it; the audio device stays open), or "silent" (the music never started: no audio device open).
+int idle(const QString& mode, int seconds)
+{
+    kk::GameScreen* g = openGame();
+    const bool playing = mode == QLatin1String("playing");
+    if (!g || (mode != QLatin1String("silent") && !startMusic()))
+        return 1;
+    if (mode == QLatin1String("halted"))
+        g->imgMuziek_Click();
+    settle(1000);
+    if (!g->tmrTitel->isRunning() || !g->tmrTijd->isRunning())
+        return 1;
+    const double cpu0 = kkbench::cpuSeconds();
+    settle(seconds * 1000);
+    const double cpu = kkbench::cpuSeconds() - cpu0;
+    if ((kk::musicPlayer().playState() == kk::MusicPlayer::Playing) != playing)
+        return 1;
+    kkbench::put(QStringLiteral("idle.cpu_%1_s").arg(mode).toLatin1().constData(), cpu);
+    return 0;
+}
+
+int guess(int runs, const QString& appFolder)
+{
+    kk::GameScreen* g = openGame();
+    if (!g)
+        return 1;
+    TimedSound sound(kk::soundOut());
+    kk::setSoundOut(&sound);
+    PaintWatch watch;
+
+    // The floor's widget and sound: the same picture size and the same WAV, already in memory.
+    PlainSlot plain;
+    plain.resize(g->imgKaart[1]->size());
+    plain.move(g->imgKaart[1]->mapToGlobal(QPoint(0, 0)) + QPoint(0, g->imgKaart[1]->height() + 20));
+    const QPixmap faces[2] = {QPixmap(appFolder + QStringLiteral("/Beeld/H10.gif")),
+                              QPixmap(appFolder + QStringLiteral("/Beeld/S3.gif"))};
+    plain.pixmap = faces[1];
+    plain.show();
+    settle(200);
+
+    bool postMixOn = false;
+    Mix_Chunk* floorChunk = nullptr;
+    int failed = 0;
+    // The first guess opens the audio device; it is a warm-up and not counted.
+    for (int i = -1; i < runs; ++i) {
+        g->cmdInzet_Click(0);
+        settle(50);
+        const int k = g->KaartPositie;
+        watch.target = g->imgKaart[k];
+        watch.target->installEventFilter(&watch);
+        watch.paintedAt = -1;
+        sound.calledAt = -1;
+        armAudio();
+        const double t0 = kkbench::monoMs();
+        g->cmdHoger->click();
+        g_armed.store(false);
+        watch.target->removeEventFilter(&watch);
+        if (!postMixOn) {
+            Mix_SetPostMix(postMix, nullptr);
+            floorChunk = Mix_LoadWAV(QFile::encodeName(appFolder + QStringLiteral("/Geluid/goed.wav")).constData());
+            postMixOn = true;
+        }
+        if (i < 0)
+            continue;
+        if (watch.paintedAt < 0 || sound.calledAt < 0 || g_firstSample.load() < 0) {
+            ++failed;
+            continue;
+        }
+        kkbench::put("guess.card_painted_ms", watch.paintedAt - t0);
+        kkbench::put("guess.card_flushed_ms", sound.calledAt - t0);
+        kkbench::put("guess.sound_ms", g_firstSample.load() - t0);
+        settle(50);
+
+        // The floor: repaint a plain widget with a picture in memory, and play the same WAV, already
+        // loaded, on the same device.
+        plain.pixmap = faces[i % 2];
+        plain.paintedAt = -1;
+        const double f0 = kkbench::monoMs();
+        plain.repaint();
+        const double flushed = kkbench::monoMs();
+        kkbench::put("guess.card_painted_ms.floor", plain.paintedAt - f0);
+        kkbench::put("guess.card_flushed_ms.floor", flushed - f0);
+        if (floorChunk) {
+            armAudio();
+            const double s0 = kkbench::monoMs();
+            const int channel = Mix_PlayChannel(-1, floorChunk, 0);
+            while (channel >= 0 && Mix_Playing(channel))
+                SDL_Delay(2);
+            g_armed.store(false);
+            if (g_firstSample.load() >= 0)
+                kkbench::put("guess.sound_ms.floor", g_firstSample.load() - s0);
+        }
+        settle(50);
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    if (floorChunk)
+        Mix_FreeChunk(floorChunk);
+    kk::setSoundOut(nullptr);
+    return failed ? 1 : 0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 3) {
+        std::fprintf(stderr, "usage: bench_game memory|idle|guess <data folder> ...\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    for (const char* sub : {"Beeld", "Geluid", "Data"}) {
+        if (!copyTree(args[2] + QLatin1Char('/') + QLatin1String(sub), dir.filePath(QLatin1String(sub)))) {
+            std::fprintf(stderr, "cannot copy %s from %s\n", sub, qPrintable(args[2]));
+            return 1;
+        }
+    }
+    tk::setAppPath(dir.path());
+    QDir::setCurrent(dir.path());
+    tk::installDutchTranslation();
+    tk::registerScreens();
+    static Player player;
+    tk::setDialogs(&player);
+
+    const QString mode = args[1];
+    int rc = 2;
+    if (mode == QLatin1String("memory"))
+        rc = memory();
+    else if (mode == QLatin1String("idle"))
+        rc = idle(args.value(3), std::max(1, args.value(4).toInt()));
+    else if (mode == QLatin1String("guess"))
+        rc = guess(std::max(1, args.value(3).toInt()), dir.path());
+    kk::musicPlayer().halt();
+    // Leave at once: the screens' unload steps are not what is measured.
+    std::fflush(stdout);
+    std::_Exit(rc);
+}

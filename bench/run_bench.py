@@ -1,0 +1,238 @@
+#!/usr/bin/python3
+"""Runs every benchmark, prints one table and writes it to bench/results.md.
+
+   bench/run_bench.py [--build build] [--runs 5] [--idle-seconds 30] [--out bench/results.md]
+
+Each benchmark program prints "<key> <value>" lines; a key ending in ".floor" is the floor measured
+in the same run, in turn with the figure. Everything graphical runs on a private Xvfb display
+with the xcb platform, and sound on SDL's dummy driver (real time, no sound card).
+"""
+import argparse
+import datetime
+import os
+import platform
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+from collections import defaultdict
+
+# key, figure, unit, target (text), test of the median (or of the ratio) against the target
+ROWS = [
+    ("startup.ms", "start-up: launch to splash window mapped", "ms", "<= 1.3 x floor", lambda m, r: r <= 1.3),
+    ("mem.rss_playing_mib", "RSS, 6-card game, music playing", "MiB", "<= 64 MiB", lambda m, r: m <= 64),
+    ("mem.pss_playing_mib", "PSS, 6-card game, music playing", "MiB", "", None),
+    ("mem.rss_halted_mib", "RSS, 6-card game, music halted", "MiB", "", None),
+    ("mem.pss_halted_mib", "PSS, 6-card game, music halted", "MiB", "", None),
+    ("idle.cpu_halted_s", "idle CPU per 30 s, music halted", "s", "< 0.05 s", lambda m, r: m < 0.05),
+    ("idle.cpu_playing_s", "idle CPU per 30 s, music playing", "s", "", None),
+    ("idle.cpu_silent_s", "idle CPU per 30 s, audio never opened", "s", "", None),
+    ("guess.card_painted_ms", "guess: click to card painted", "ms", "<= 16 ms", lambda m, r: m <= 16),
+    ("guess.card_flushed_ms", "guess: click to card frame flushed", "ms", "<= 16 ms", lambda m, r: m <= 16),
+    ("guess.sound_ms", "guess: click to first effect sample", "ms", "<= 30 ms", lambda m, r: m <= 30),
+    ("help.frame_ms", "help: compose one frame (3000 lines)", "ms", "< 2 ms", lambda m, r: m < 2),
+    ("help.scroll_cpu_pct", "help: CPU share while scrolling", "%", "", None),
+    ("topten.disk_ms", "top-10 update, ext4 disk", "ms", "< 1 ms", lambda m, r: m < 1),
+    ("topten.tmpfs_ms", "top-10 update, tmpfs", "ms", "< 1 ms", lambda m, r: m < 1),
+    ("font.to_playing_ms", "music: play request to playing", "ms", "", None),
+    ("font.request_call_ms", "music: play request call on the UI thread", "ms", "", None),
+    ("font.ui_blocked_ms", "music: longest UI event-loop gap, starting", "ms", "<= 20 ms", lambda m, r: m <= 20),
+    ("font.tune_change_ms", "music: change of tune to playing", "ms", "", None),
+]
+
+
+def median(values):
+    return statistics.median(values) if values else None
+
+
+def fmt(v):
+    if v is None:
+        return "-"
+    if abs(v) >= 100:
+        return f"{v:.0f}"
+    if abs(v) >= 10:
+        return f"{v:.1f}"
+    if abs(v) >= 1:
+        return f"{v:.2f}"
+    return f"{v:.3f}"
+
+
+class Bench:
+    def __init__(self, build, env):
+        self.build = build
+        self.env = env
+        self.samples = defaultdict(list)
+
+    def exe(self, name):
+        return os.path.join(self.build, "bench", name)
+
+    def take(self, output):
+        for line in output.splitlines():
+            parts = line.split()
+            if len(parts) == 2:
+                try:
+                    self.samples[parts[0]].append(float(parts[1]))
+                except ValueError:
+                    pass
+
+    def run(self, cmd, extra_env=None):
+        env = dict(self.env, **(extra_env or {}))
+        p = subprocess.run(cmd, env=env, cwd=self.build, capture_output=True, text=True, timeout=900)
+        self.take(p.stdout)
+        if p.returncode != 0:
+            print(f"  failed ({p.returncode}): {' '.join(cmd)}\n{p.stderr[-2000:]}", file=sys.stderr)
+
+    def together(self, *cmds):
+        """Runs processes side by side (for processor time, which each process counts alone)."""
+        procs = [subprocess.Popen(c, env=self.env, cwd=self.build, stdout=subprocess.PIPE,
+                                  stderr=subprocess.PIPE, text=True) for c in cmds]
+        for c, p in zip(cmds, procs):
+            out, err = p.communicate(timeout=900)
+            self.take(out)
+            if p.returncode != 0:
+                print(f"  failed ({p.returncode}): {' '.join(c)}\n{err[-2000:]}", file=sys.stderr)
+
+
+def start_xvfb():
+    r, w = os.pipe()
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+                            pass_fds=(w,), stderr=subprocess.DEVNULL)
+    os.close(w)
+    number = b""
+    while not number.endswith(b"\n"):
+        chunk = os.read(r, 16)
+        if not chunk:
+            break
+        number += chunk
+    os.close(r)
+    return xvfb, ":" + number.decode().strip()
+
+
+def machine_note():
+    cpu = "unknown processor"
+    try:
+        for line in open("/proc/cpuinfo"):
+            if line.startswith("model name"):
+                cpu = line.split(":", 1)[1].strip()
+                break
+    except OSError:
+        pass
+    mem = ""
+    try:
+        kb = int(open("/proc/meminfo").readline().split()[1])
+        mem = f", {kb / 1024 / 1024:.1f} GiB RAM"
+    except (OSError, ValueError, IndexError):
+        pass
+    try:
+        load = open("/proc/loadavg").read().split()[0]
+    except OSError:
+        load = "?"
+    return f"{cpu}{mem}; Linux {platform.release()}; load average {load} at the start"
+
+
+def main():
+    ap = argparse.ArgumentParser()
+    ap.add_argument("--build", default="build")
+    ap.add_argument("--runs", type=int, default=5)
+    ap.add_argument("--idle-seconds", type=int, default=30)
+    ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "results.md"))
+    args = ap.parse_args()
+    build = os.path.abspath(args.build)
+    runs = max(5, args.runs)
+    note = machine_note()
+    nproc = subprocess.run(["nproc"], capture_output=True, text=True).stdout.strip() or str(os.cpu_count())
+
+    xvfb, display = start_xvfb()
+    runtime = tempfile.mkdtemp(prefix="kk-bench-")
+    env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="dummy",
+               XDG_RUNTIME_DIR=runtime)
+    b = Bench(build, env)
+    tune = os.path.join(build, "Geluid", "cooleys.mid")
+    try:
+        print(f"start-up ({runs} runs each, program and floor in turn)...", flush=True)
+        b.run([b.exe("bench_mapwatch"), str(runs), build, os.path.join(build, "kaartenklim"),
+               b.exe("bench_floor_window")])
+
+        print("memory...", flush=True)
+        for _ in range(runs):
+            b.run([b.exe("bench_game"), "memory", build])
+            b.run([b.exe("bench_floor_window"), "--memory"])
+            b.run([b.exe("bench_floor_music"), "--memory", tune])
+
+        print(f"idle cost ({runs} x 2 x {args.idle_seconds} s)...", flush=True)
+        s = str(args.idle_seconds)
+        for _ in range(runs):
+            b.together([b.exe("bench_game"), "idle", build, "halted", s],
+                       [b.exe("bench_game"), "idle", build, "silent", s],
+                       [b.exe("bench_floor_window"), "--idle", s])
+            b.together([b.exe("bench_game"), "idle", build, "playing", s],
+                       [b.exe("bench_floor_music"), "--idle", s, tune])
+
+        print("a guess...", flush=True)
+        b.run([b.exe("bench_game"), "guess", build, str(max(runs, 9))])
+
+        print("help screen...", flush=True)
+        b.run([os.path.join(build, "bench", "help", "bench_help")], {"BENCH_RUNS": str(runs)})
+
+        print("top-10 update...", flush=True)
+        b.run([b.exe("bench_topten"), "200", build, "topten.disk_ms"])
+        b.run([b.exe("bench_topten"), "200", "/dev/shm", "topten.tmpfs_ms"])
+
+        print("sound font and first tune...", flush=True)
+        for _ in range(runs):
+            b.run([os.path.join(build, "bench", "sound", "bench_sound"), "--once", tune])
+            b.run([b.exe("bench_floor_music"), "--font", tune])
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+        shutil.rmtree(runtime, ignore_errors=True)
+
+    header = ["figure", "median", "min", "max", "floor median", "ratio", "target", "met?"]
+    rows = []
+    missing = []
+    for key, label, unit, target, test in ROWS:
+        v = b.samples.get(key, [])
+        f = b.samples.get(key + ".floor", [])
+        if not v:
+            missing.append(key)
+            rows.append([label, "-", "-", "-", "-", "-", target or "-", "not measured"])
+            continue
+        m, fm = median(v), median(f)
+        ratio = m / fm if fm else None
+        met = "-" if test is None else ("yes" if test(m, ratio if ratio is not None else float("inf")) else "NO")
+        rows.append([f"{label} ({unit}, n={len(v)})", fmt(m), fmt(min(v)), fmt(max(v)), fmt(fm),
+                     f"{ratio:.2f}" if ratio is not None else "-", target or "-", met])
+
+    widths = [max(len(r[i]) for r in rows + [header]) for i in range(len(header))]
+    line = lambda r: "  ".join(c.ljust(widths[i]) if i == 0 else c.rjust(widths[i]) for i, c in enumerate(r))
+    print()
+    print(line(header))
+    print("  ".join("-" * w for w in widths))
+    for r in rows:
+        print(line(r))
+
+    now = datetime.datetime.now().astimezone().strftime("%Y-%m-%d %H:%M %Z")
+    with open(args.out, "w") as out:
+        out.write("# Benchmark results\n\n")
+        out.write(f"- date: {now}\n- nproc: {nproc}\n")
+        out.write(f"- machine: {note}\n")
+        out.write("- display: Xvfb (xcb platform), sound: SDL dummy driver; build: RelWithDebInfo\n")
+        out.write(f"- runs: {runs} per figure at least (frames and top-10 updates: hundreds), idle interval "
+                  f"{args.idle_seconds} s\n\n")
+        out.write("| " + " | ".join(header) + " |\n")
+        out.write("|" + "|".join(["---"] + ["---:"] * 6 + [":---:"]) + "|\n")
+        for r in rows:
+            out.write("| " + " | ".join(r) + " |\n")
+        out.write("\nProduced by `make bench` (bench/run_bench.py). Floors: start-up and memory/idle with music "
+                  "halted: a minimal Qt 6 Widgets window (bench/floor); with music: the same window playing the "
+                  "tune straight through SDL2_mixer; a guess: a plain widget repainting a picture in memory, and "
+                  "Mix_PlayChannel of the same WAV already loaded, on the same device; help: the same frame without "
+                  "its text; top-10: QSaveFile replacing the same bytes and reading them back; music block: the "
+                  "event loop's own longest gap before any music.\n")
+    print(f"\nwritten to {args.out}")
+    return 1 if missing else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
