@@ -71,9 +71,13 @@ Picture LoadPicture(const QString& path)
         Fatal(QStringLiteral("De afbeelding kan niet geladen worden:") + CRLF + CRLF + path + CRLF + CRLF +
               QStringLiteral("Het programma wordt nu afgesloten."));
     }
+    // The sharper variant is only looked at here; it is read when an image draws it.
     const QString big = largeVariant(path);
-    if (QFileInfo::exists(big))
-        p.large = readPixmap(big);
+    const QSize bigSize = QImageReader(big).size();
+    if (bigSize.isValid()) {
+        p.largePath = big;
+        p.largeSize = bigSize;
+    }
     return p;
 }
 
@@ -90,6 +94,8 @@ Picture resourcePicture(const QString& name)
         if (!QFileInfo::exists(big))
             continue;
         p.large = readPixmap(big);
+        p.largePath = big;
+        p.largeSize = p.large.size();
         if (s >= scale)
             break;
     }
@@ -105,18 +111,25 @@ Image::Image(QWidget* parent, const QString& name, bool stretch) : QWidget(paren
 void Image::setPicture(const Picture& p)
 {
     m_picture = p;
+    m_largeSize = p.largeSize;
+    m_scaled = QPixmap();
     if (!m_stretch && !p.isNull())
         resize(p.size());
     update();
 }
 
-const QPixmap& Image::drawnPixmap() const
+bool Image::needsLarge() const
 {
-    const QSizeF target = QSizeF(size()) * devicePixelRatioF();
+    if (m_largeSize.isEmpty())
+        return false;
+    const QSizeF target = QSizeF(m_stretch ? size() : m_picture.size()) * devicePixelRatioF();
     const QSize nat = m_picture.natural.size();
-    if (!m_picture.large.isNull() && (target.width() > nat.width() || target.height() > nat.height()))
-        return m_picture.large;
-    return m_picture.natural;
+    return target.width() > nat.width() || target.height() > nat.height();
+}
+
+QSize Image::sourceSize() const
+{
+    return needsLarge() ? m_largeSize : m_picture.natural.size();
 }
 
 void Image::paintEvent(QPaintEvent*)
@@ -127,11 +140,25 @@ void Image::paintEvent(QPaintEvent*)
     p.setRenderHint(QPainter::SmoothPixmapTransform);
     if (!isEnabled())
         p.setOpacity(0.4); // a disabled icon looks it
-    const QPixmap& pm = drawnPixmap();
-    if (m_stretch || &pm != &m_picture.natural)
-        p.drawPixmap(m_stretch ? rect() : QRect(QPoint(0, 0), m_picture.size()), pm);
-    else
-        p.drawPixmap(0, 0, pm);
+    const QRect area = m_stretch ? rect() : QRect(QPoint(0, 0), m_picture.size());
+    if (!needsLarge()) {
+        p.drawPixmap(area, m_picture.natural);
+        return;
+    }
+    const qreal dpr = devicePixelRatioF();
+    const QSize target = (QSizeF(area.size()) * dpr).toSize();
+    if (m_scaled.size() != target) {
+        const QPixmap source = m_picture.large.isNull() ? readPixmap(m_picture.largePath) : m_picture.large;
+        if (source.isNull()) {
+            p.drawPixmap(area, m_picture.natural);
+            return;
+        }
+        // Scaled down in one smooth pass (area averaging), sharper than a bilinear draw.
+        m_scaled = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        m_scaled.setDevicePixelRatio(dpr);
+        m_picture.large = QPixmap();
+    }
+    p.drawPixmap(area.topLeft(), m_scaled);
 }
 
 void Image::mousePressEvent(QMouseEvent* e)

@@ -31,12 +31,13 @@ QFont courierNew(double points, bool bold = false);
 QColor rgb(unsigned hex);
 
 // A picture read from a file. Where a sharper variant lies beside it (the same name with "@4x"
-// before the extension), it is read too and drawn whenever the picture is shown larger than its
-// own size.
+// before the extension), that one is drawn whenever the picture is shown larger than its own size.
 struct Picture {
     QString path;
     QPixmap natural;
     QPixmap large;
+    QString largePath; // where the sharper variant lies
+    QSize largeSize;   // its size; for pictures from files it is read only when it is drawn
     bool isNull() const { return natural.isNull(); }
     QSize size() const { return natural.size(); }
 };
@@ -57,8 +58,8 @@ public:
     void setPicture(const Picture& p);
     const Picture& picture() const { return m_picture; }
     bool stretch() const { return m_stretch; }
-    // The picture that a paint at the current size would draw (for tests of sharpness).
-    const QPixmap& drawnPixmap() const;
+    // The size of the picture that a paint at the current size draws from (for tests of sharpness).
+    QSize sourceSize() const;
 
 signals:
     void clicked();
@@ -69,9 +70,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent*) override;
 
 private:
+    bool needsLarge() const;
     Picture m_picture;
     bool m_stretch;
     bool m_pressed = false;
+    // The sharper variant scaled once to the size it is drawn at. The variant itself is not kept
+    // (a card's has 16 times the pixels of its slot); it is read again only if the size changes.
+    QPixmap m_scaled;
+    QSize m_largeSize;
 };
 
 // A label that can size itself to its text, keeping its left and top edge.

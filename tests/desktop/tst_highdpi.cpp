@@ -22,7 +22,7 @@ QStringList blurry(tk::Screen* screen)
         if (img->picture().isNull())
             continue;
         const QSizeF need = QSizeF(img->size()) * img->devicePixelRatioF();
-        const QSize have = img->drawnPixmap().size();
+        const QSize have = img->sourceSize();
         if (have.width() + 1 < need.width() || have.height() + 1 < need.height())
             found << QStringLiteral("%1: %2x%3 drawn at %4x%5")
                          .arg(img->objectName())

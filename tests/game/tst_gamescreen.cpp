@@ -113,8 +113,8 @@ private slots:
         Game g(1);
         g.open();
         // The 6-card slots are 119 x 168: the 284 x 384 picture is drawn, not the 71 x 96 one.
-        QCOMPARE(g.screen->imgKaart[0]->drawnPixmap().size(), QSize(284, 384));
-        QCOMPARE(g.screen->imgKaart[3]->drawnPixmap().size(), QSize(284, 384));
+        QCOMPARE(g.screen->imgKaart[0]->sourceSize(), QSize(284, 384));
+        QCOMPARE(g.screen->imgKaart[3]->sourceSize(), QSize(284, 384));
     }
 
     void nameIsStoredAsTyped_data()

@@ -146,14 +146,22 @@ private slots:
         TestEnv env(false);
         const tk::Picture p = tk::LoadPicture(fixtures + QStringLiteral("card.gif"));
         QCOMPARE(p.size(), QSize(71, 96));
-        QCOMPARE(p.large.size(), QSize(284, 384));
+        QCOMPARE(p.largeSize, QSize(284, 384));
         QWidget host;
         tk::Image stretched(&host, QStringLiteral("imgKaart1"), true);
         stretched.setPicture(p);
         stretched.resize(71, 96);
-        QCOMPARE(stretched.drawnPixmap().size(), QSize(71, 96));
+        QCOMPARE(stretched.sourceSize(), QSize(71, 96));
         stretched.resize(119, 168);
-        QCOMPARE(stretched.drawnPixmap().size(), QSize(284, 384));
+        QCOMPARE(stretched.sourceSize(), QSize(284, 384));
+        // The fixture's sharper variant is blue where the plain one is red: the drawing shows
+        // which was used. Once drawn, the big variant is let go; the drawing stays the same.
+        const QImage first = stretched.grab().toImage();
+        QCOMPARE(first.pixelColor(59, 84), QColor(0, 0, 200));
+        QVERIFY(stretched.picture().large.isNull());
+        QCOMPARE(stretched.grab().toImage(), first);
+        stretched.resize(142, 192); // a new size reads the sharper variant again
+        QCOMPARE(stretched.grab().toImage().pixelColor(71, 96), QColor(0, 0, 200));
 
         // Not stretching: the image takes its picture's own size.
         tk::Image own(&host, QStringLiteral("imgKaart1"), false);
