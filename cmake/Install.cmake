@@ -1,6 +1,7 @@
 # Installing Kaartenklim the way Debian lays programs out, and packaging it as a .deb.
 #
 #   <prefix>/lib/kaartenklim/kaartenklim        the program (architecture-dependent)
+#   <prefix>/lib/kaartenklim/kaartenklim-audio.so   its sound layer, opened at run time
 #   <prefix>/lib/kaartenklim/Beeld -> ../../share/kaartenklim/Beeld   (likewise Geluid, Data)
 #   <prefix>/share/kaartenklim/{Beeld,Geluid,Data}   pictures, sounds, music, help, shipped tables
 #   <prefix>/bin/kaartenklim                    launcher: starts the program in its own folder
@@ -15,6 +16,10 @@ set(KK_DATA_SUBDIR share/kaartenklim)
 set(KK_PACKAGING ${PROJECT_SOURCE_DIR}/packaging)
 
 install(TARGETS kaartenklim RUNTIME DESTINATION ${KK_APP_SUBDIR})
+# A private module beside the program, which opens it from its own folder; dpkg-shlibdeps finds the
+# libraries it needs (SDL2_mixer) as it does the program's.
+install(TARGETS kaartenklim-audio LIBRARY DESTINATION ${KK_APP_SUBDIR}
+        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 install(DIRECTORY ${PROJECT_SOURCE_DIR}/data/Beeld ${PROJECT_SOURCE_DIR}/data/Geluid ${PROJECT_SOURCE_DIR}/data/Data
         DESTINATION ${KK_DATA_SUBDIR})
 

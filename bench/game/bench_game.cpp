@@ -315,6 +315,9 @@ int main(int argc, char* argv[])
     QDir::setCurrent(dir.path());
     tk::installDutchTranslation();
     tk::registerScreens();
+    // As the program: the audio module (from the build folder here) is opened in the background.
+    kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
+    kk::preloadAudio();
     static Player player;
     tk::setDialogs(&player);
 

@@ -8,6 +8,7 @@
 #include "shell/frmintro.h"
 #include "shell/frmkiezen.h"
 #include "shell/screen.h"
+#include "sound/audio.h"
 #include "sound/muziek.h"
 
 // The pictures and texts built into the program live in a static library: they must be
@@ -36,6 +37,8 @@ void registerScreens()
 void startProgram()
 {
     Screens::get(QStringLiteral("frmIntro"))->Show();
+    // The sound layer is opened while the splash is up, well before its first tune.
+    kk::preloadAudio();
 }
 
 } // namespace tk

@@ -1,18 +1,207 @@
 #include "sound/audio.h"
+#include "sound/audiomodule.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <condition_variable>
+#include <dlfcn.h>
+#include <mutex>
+#include <thread>
 
 namespace kk {
 
 namespace {
 SoundOut* g_sound = nullptr;
 MusicPlayer* g_music = nullptr;
+
+// What plays when the audio module cannot be had: nothing, at once.
+class SilentSound : public SoundOut {
+public:
+    void playMemory(const QByteArray&) override {}
+};
+class SilentMusic : public MusicPlayer {
+public:
+    void setFileName(const QString&) override {}
+    void setPlayCount(int) override {}
+    int playState() override { return Stopped; }
+    void play() override {}
+    void halt() override {}
+};
+
+// Opens the module once: in the background after preloadAudio(), or else on first use. Whoever
+// needs the players while the module is being opened waits for it.
+class Loader {
+public:
+    ~Loader()
+    {
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+
+    void preload()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state != Idle)
+            return;
+        m_state = Loading;
+        // A thread left from an attempt that failed has finished.
+        if (m_thread.joinable())
+            m_thread.join();
+        m_thread = std::thread([this, path = modulePath()] { settle(open(path)); });
+    }
+
+    AudioModule players()
+    {
+        std::unique_lock lock(m_mutex);
+        if (m_state == Idle) {
+            m_state = Loading;
+            const QString path = modulePath();
+            lock.unlock();
+            settle(open(path));
+            lock.lock();
+        }
+        m_settled.wait(lock, [this] { return m_state == Loaded; });
+        return m_players;
+    }
+
+    bool isReal()
+    {
+        players();
+        std::lock_guard lock(m_mutex);
+        return m_real;
+    }
+
+    void setPath(const QString& path)
+    {
+        std::unique_lock lock(m_mutex);
+        m_settled.wait(lock, [this] { return m_state != Loading; });
+        m_path = path;
+        // Players handed out stay valid for good, so only a failed attempt is forgotten.
+        if (m_state == Loaded && !m_real)
+            m_state = Idle;
+    }
+
+private:
+    enum State { Idle, Loading, Loaded };
+
+    // Under m_mutex, on the thread that asks.
+    QString modulePath() const
+    {
+        if (!m_path.isEmpty())
+            return m_path;
+        if (!QCoreApplication::instance())
+            return QString();
+        return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("kaartenklim-audio.so"));
+    }
+
+    // The module's players, or none. The module is never closed: its players live until the end.
+    static AudioModule open(const QString& path)
+    {
+        if (path.isEmpty())
+            return {};
+        void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
+        if (!handle)
+            return {};
+        AudioModule players;
+        const auto entry = reinterpret_cast<KkAudioEntry>(dlsym(handle, KK_AUDIO_ENTRY));
+        if (entry && entry(AudioModuleAbi, &players) && players.sound && players.music)
+            return players;
+        dlclose(handle);
+        return {};
+    }
+
+    void settle(const AudioModule& found)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_real = found.sound && found.music;
+            m_players = m_real ? found : AudioModule{&m_silentSound, &m_silentMusic};
+            m_state = Loaded;
+        }
+        m_settled.notify_all();
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_settled;
+    State m_state = Idle;
+    QString m_path;
+    bool m_real = false;
+    AudioModule m_players;
+    SilentSound m_silentSound;
+    SilentMusic m_silentMusic;
+    std::thread m_thread;
+};
+
+Loader& loader()
+{
+    static Loader l;
+    return l;
+}
+
+// The players in use by default: they hand every call to the module's players, or to silence.
+// A call made while the module is still being opened waits for it; the program starts opening it
+// seconds before its first tune, so in practice nothing waits. The music player's own rule is
+// kept as it is: from a play request it reports busy until the UI thread has seen it settled.
+class SoundProxy : public SoundOut {
+public:
+    void playMemory(const QByteArray& wav) override { loader().players().sound->playMemory(wav); }
+};
+
+class MusicProxy : public MusicPlayer {
+public:
+    void setFileName(const QString& path) override { player().setFileName(path); }
+    void setPlayCount(int count) override { player().setPlayCount(count); }
+    int playState() override { return player().playState(); }
+    void play() override { player().play(); }
+    void halt() override { player().halt(); }
+
+private:
+    static MusicPlayer& player() { return *loader().players().music; }
+};
+
+SoundOut& defaultSoundOut()
+{
+    static SoundProxy proxy;
+    return proxy;
+}
+
+MusicPlayer& defaultMusicPlayer()
+{
+    static MusicProxy proxy;
+    return proxy;
+}
 } // namespace
 
-SoundOut& defaultSoundOut();
-MusicPlayer& defaultMusicPlayer();
+SoundOut& soundOut()
+{
+    return g_sound ? *g_sound : defaultSoundOut();
+}
+void setSoundOut(SoundOut* out)
+{
+    g_sound = out;
+}
+MusicPlayer& musicPlayer()
+{
+    return g_music ? *g_music : defaultMusicPlayer();
+}
+void setMusicPlayer(MusicPlayer* player)
+{
+    g_music = player;
+}
 
-SoundOut& soundOut() { return g_sound ? *g_sound : defaultSoundOut(); }
-void setSoundOut(SoundOut* out) { g_sound = out; }
-MusicPlayer& musicPlayer() { return g_music ? *g_music : defaultMusicPlayer(); }
-void setMusicPlayer(MusicPlayer* player) { g_music = player; }
+void preloadAudio()
+{
+    loader().preload();
+}
+bool audioModuleLoaded()
+{
+    return loader().isReal();
+}
+void setAudioModulePath(const QString& path)
+{
+    loader().setPath(path);
+}
 
 } // namespace kk

@@ -36,4 +36,17 @@ void setSoundOut(SoundOut* out);
 MusicPlayer& musicPlayer();
 void setMusicPlayer(MusicPlayer* player);
 
+// The real ones live in the audio module beside the program (kaartenklim-audio.so), which is
+// opened at run time: SDL2_mixer and the many libraries it needs are not loaded at start-up. A
+// module that is missing or cannot be opened leaves the program silent, as without a sound card.
+// Starts opening the module on a thread of its own; the program calls it once its first window
+// is up, so that the first sound or tune does not wait for the module.
+void preloadAudio();
+// Waits until the module has been opened (opening it now if nobody started to), and tells whether
+// the real sound layer is in use (false: silence).
+bool audioModuleLoaded();
+// For tests: the module file to open instead of the one beside the program. Takes effect only
+// while no module is in use: before the first sound, or after a failed attempt.
+void setAudioModulePath(const QString& path);
+
 } // namespace kk

@@ -1,12 +1,15 @@
 // The real sound layer on SDL2_mixer: sound effects from WAV images in memory, and the background
-// music rendered from MIDI through a General MIDI sound font. The only file that talks to SDL.
+// music rendered from MIDI through a General MIDI sound font. The only file that talks to SDL; it is
+// built as the audio module that the program opens at run time (see audiomodule.h).
 //
 // Audio is opened on first use and stays open. The music's work that takes time (opening the
 // device, and loading a tune, which with the FluidSynth back end reads the whole sound font every
 // time) runs on a worker thread, so that neither the splash screen nor a click waits for it.
 #include "sound/audio.h"
+#include "sound/audiomodule.h"
 #include "sound/wavimage.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -23,6 +26,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <type_traits>
 
 namespace kk {
 
@@ -157,7 +161,13 @@ private:
 // sounded, while the synthesiser's voices die away.
 class SdlMusic : public QObject, public MusicPlayer {
 public:
-    explicit SdlMusic(Device& device) : m_device(device) {}
+    explicit SdlMusic(Device& device) : m_device(device)
+    {
+        // The module may be opened on a loading thread; the worker's reports are taken in by the
+        // UI thread's event loop.
+        if (const QCoreApplication* app = QCoreApplication::instance())
+            moveToThread(app->thread());
+    }
 
     ~SdlMusic() override
     {
@@ -285,14 +295,15 @@ Backend& backend()
 
 } // namespace
 
-SoundOut& defaultSoundOut()
-{
-    return backend().sound;
-}
-
-MusicPlayer& defaultMusicPlayer()
-{
-    return backend().music;
-}
-
 } // namespace kk
+
+extern "C" __attribute__((visibility("default"))) bool kk_audio_module(int abi, kk::AudioModule* out)
+{
+    if (abi != kk::AudioModuleAbi || !out)
+        return false;
+    kk::Backend& b = kk::backend();
+    out->sound = &b.sound;
+    out->music = &b.music;
+    return true;
+}
+static_assert(std::is_same_v<decltype(&kk_audio_module), KkAudioEntry>);

@@ -14,6 +14,8 @@ private slots:
     {
         // Before the first use: no such driver, so audio cannot be opened.
         qputenv("SDL_AUDIODRIVER", "geen-geluidskaart");
+        kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
+        QVERIFY(kk::audioModuleLoaded());
     }
 
     void soundReturnsAtOnce()

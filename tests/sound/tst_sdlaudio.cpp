@@ -1,5 +1,5 @@
-// The real SDL2_mixer path, heard through SDL's disk driver: it writes the mixed output (16-bit
-// stereo at 44100 Hz) to a file that these tests read back.
+// The real SDL2_mixer path, in the audio module, heard through SDL's disk driver: it writes the
+// mixed output (16-bit stereo at 44100 Hz) to a file that these tests read back.
 #include "shell/folders.h"
 #include "sound/audio.h"
 #include "sound/muziek.h"
@@ -110,6 +110,9 @@ private slots:
         // Before the first use of the sound layer, which opens audio once per process.
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_output));
+        // Everything below goes through the audio module, opened as the program opens it.
+        kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
+        QVERIFY(kk::audioModuleLoaded());
     }
 
     void soundPlaysAndBlocksForItsLength_data()

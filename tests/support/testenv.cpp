@@ -2,6 +2,7 @@
 
 #include "shell/folders.h"
 #include "shell/screen.h"
+#include "sound/audio.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -75,6 +76,8 @@ TestEnv::TestEnv(bool copyData)
             copyTree(QStringLiteral(KK_DATA_DIR "/") + QLatin1String(sub), m_dir.path() + u'/' + QLatin1String(sub));
     }
     tk::setAppPath(m_dir.path());
+    // Test programs are not beside the program: the sound layer comes from the build folder.
+    kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
     tk::setDialogs(&dialogs);
     tk::setEndHandler([this](int code) {
         endCodes.append(code);
