@@ -87,15 +87,16 @@ Picture resourcePicture(const QString& name)
     p.path = QStringLiteral(":/pictures/") + name;
     p.natural = readPixmap(p.path);
     // Built-in pictures come in @2x, @3x and/or @4x. The sharper picture is the smallest one that
-    // covers the screen's scale (the screen then never draws it enlarged), else the largest.
+    // covers the screen's scale (the screen then never draws it enlarged), else the largest. Only
+    // its size is read here; an image reads the picture itself when it draws it.
     const qreal scale = qApp ? qApp->devicePixelRatio() : 1.0;
     for (int s : {2, 3, 4}) {
         const QString big = largeVariant(p.path, s);
-        if (!QFileInfo::exists(big))
+        const QSize size = QImageReader(big).size();
+        if (!size.isValid())
             continue;
-        p.large = readPixmap(big);
         p.largePath = big;
-        p.largeSize = p.large.size();
+        p.largeSize = size;
         if (s >= scale)
             break;
     }
@@ -148,7 +149,7 @@ void Image::paintEvent(QPaintEvent*)
     const qreal dpr = devicePixelRatioF();
     const QSize target = (QSizeF(area.size()) * dpr).toSize();
     if (m_scaled.size() != target) {
-        const QPixmap source = m_picture.large.isNull() ? readPixmap(m_picture.largePath) : m_picture.large;
+        const QPixmap source = readPixmap(m_picture.largePath);
         if (source.isNull()) {
             p.drawPixmap(area, m_picture.natural);
             return;
@@ -156,7 +157,6 @@ void Image::paintEvent(QPaintEvent*)
         // Scaled down in one smooth pass (area averaging), sharper than a bilinear draw.
         m_scaled = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         m_scaled.setDevicePixelRatio(dpr);
-        m_picture.large = QPixmap();
     }
     p.drawPixmap(area.topLeft(), m_scaled);
 }

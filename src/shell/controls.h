@@ -35,7 +35,6 @@ QColor rgb(unsigned hex);
 struct Picture {
     QString path;
     QPixmap natural;
-    QPixmap large;
     QString largePath; // where the sharper variant lies
     QSize largeSize;   // its size; for pictures from files it is read only when it is drawn
     bool isNull() const { return natural.isNull(); }

@@ -29,11 +29,13 @@ QCursor handCursor()
     QFile f(QStringLiteral(":/pictures/hand.hotspot"));
     const QByteArray text = f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     const QPoint hot = parseHotSpot(text, picture.size());
-    if (picture.large.isNull() || qApp->devicePixelRatio() <= 1.0)
+    QPixmap sharp;
+    if (qApp->devicePixelRatio() > 1.0 && !picture.largePath.isEmpty())
+        sharp.load(picture.largePath);
+    if (sharp.isNull())
         return QCursor(picture.natural, hot.x(), hot.y());
     // On a scaled screen the sharper picture, marked with its own scale so the pointer keeps its
     // size; the hot spot stays in the plain picture's units.
-    QPixmap sharp = picture.large;
     sharp.setDevicePixelRatio(qreal(sharp.width()) / picture.natural.width());
     return QCursor(sharp, hot.x(), hot.y());
 }

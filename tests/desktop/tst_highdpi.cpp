@@ -69,8 +69,8 @@ private slots:
             auto* img = s->findChild<tk::Image*>(name);
             QVERIFY2(img && !img->picture().isNull(), qPrintable(name));
             // The built-in pictures carry their @2x picture for this scale, not a larger one.
-            if (img->picture().path.startsWith(u':') && !img->picture().large.isNull())
-                QVERIFY2(img->picture().large.width() <= 4 * img->picture().natural.width(), qPrintable(name));
+            if (img->picture().path.startsWith(u':') && img->picture().largeSize.isValid())
+                QVERIFY2(img->picture().largeSize.width() <= 4 * img->picture().natural.width(), qPrintable(name));
         }
         const QStringList found = blurry(s);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
@@ -80,7 +80,8 @@ private slots:
     void iconsUseTheirTwiceAsLargePicture()
     {
         const tk::Picture p = tk::resourcePicture(QStringLiteral("help.png"));
-        QCOMPARE(p.large.size(), p.natural.size() * 2);
+        QCOMPARE(p.largeSize, p.natural.size() * 2);
+        QVERIFY(p.largePath.endsWith(QStringLiteral("help@2x.png")));
     }
 
     // The hand pointer is drawn from its @2x picture, at its own size.

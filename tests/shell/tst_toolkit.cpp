@@ -155,10 +155,9 @@ private slots:
         stretched.resize(119, 168);
         QCOMPARE(stretched.sourceSize(), QSize(284, 384));
         // The fixture's sharper variant is blue where the plain one is red: the drawing shows
-        // which was used. Once drawn, the big variant is let go; the drawing stays the same.
+        // which was used, also when drawn again from what was kept.
         const QImage first = stretched.grab().toImage();
         QCOMPARE(first.pixelColor(59, 84), QColor(0, 0, 200));
-        QVERIFY(stretched.picture().large.isNull());
         QCOMPARE(stretched.grab().toImage(), first);
         stretched.resize(142, 192); // a new size reads the sharper variant again
         QCOMPARE(stretched.grab().toImage().pixelColor(71, 96), QColor(0, 0, 200));
