@@ -11,6 +11,9 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <cerrno>
+#include <unistd.h>
+
 namespace kk {
 
 namespace {
@@ -118,10 +121,14 @@ bool SchrijfScores(const QString& path, const TopTable& table)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
+    // Unbuffered, so that a short write (the disk full) shows in what write() returns. Through
+    // the buffer it would only come out at commit(), which then still puts the cut-off file in
+    // place of the old one.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return false;
     const QByteArray bytes = encodeCp1252(writeTopTable(table));
-    if (file.write(bytes) != bytes.size()) {
+    // commit() ignores a failing sync; an error that only shows there must keep the old file too.
+    if (file.write(bytes) != bytes.size() || (::fsync(file.handle()) != 0 && errno != EINVAL)) {
         file.cancelWriting();
         return false;
     }

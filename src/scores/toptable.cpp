@@ -124,7 +124,8 @@ int readTopTable(QStringView text, TopTable& table)
         const int i = count++;
         if (!in.next(field))
             break;
-        table.TopNaam[i] = field;
+        // Only names the writer can write back unchanged: one line, no double quote.
+        table.TopNaam[i] = nameForFile(field);
         if (!in.next(field))
             break;
         table.TopPunten[i] = tk::Val(field);

@@ -25,8 +25,10 @@ struct TopTable {
 // Reads records from the text of a score file into the table: fields in sequence, three per
 // record; a comma or a line end ends a field; a field that begins with a double quote runs to the
 // next double quote. The k-th record fills entry k; entries not reached keep what they held, and a
-// record cut short keeps the fields it lacks. Only the first ten records count. Returns the number
-// of records read (0 to 10).
+// record cut short keeps the fields it lacks. Only the first ten records count. A name is read as
+// the writer writes it (a double quote in an unquoted name as ', a line end inside a quoted name
+// as a space), so that the table read is the table written back. Returns the number of records
+// read (0 to 10).
 int readTopTable(QStringView text, TopTable& table);
 
 // The text of the file: exactly ten records `"name",score,turns` each followed by CR LF. A double

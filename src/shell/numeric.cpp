@@ -18,6 +18,7 @@ double Val(QStringView text)
     const qsizetype intStart = i;
     while (isDigit(i))
         ++i;
+    const qsizetype intEnd = i;
     bool digits = i > intStart;
     if (i < n && text[i] == u'.') {
         const qsizetype fracStart = i + 1;
@@ -37,8 +38,14 @@ double Val(QStringView text)
     bool ok = false;
     double v = text.first(i).toString().toDouble(&ok);
     if (!ok || std::isnan(v)) {
-        // toDouble refuses values that overflow; keep the sign and saturate instead.
+        // toDouble refuses numbers outside the range of a double. With no exponent, a number
+        // whose whole part is zero can only be too small: it is 0. Any other is too large: keep
+        // the sign and saturate.
         const bool negative = text[0] == u'-';
+        const bool wholeIsZero =
+            std::all_of(text.begin() + intStart, text.begin() + intEnd, [](QChar c) { return c == u'0'; });
+        if (wholeIsZero)
+            return negative ? -0.0 : 0.0;
         return negative ? std::numeric_limits<double>::lowest() : std::numeric_limits<double>::max();
     }
     if (std::isinf(v))

@@ -202,7 +202,12 @@ public:
         m_requested = ++m_latest;
         m_pending = Request{QFile::encodeName(m_fileName), m_playCount, m_latest};
         if (!m_worker.joinable())
-            m_worker = std::thread([this] { run(); });
+            m_worker = std::thread([this] {
+                run();
+                // SDL keeps data of its own for each thread that calls it (its last error message)
+                // and frees it by itself only for the threads it made.
+                SDL_TLSCleanup();
+            });
         m_wake.notify_one();
     }
 

@@ -78,6 +78,11 @@ private slots:
         QTest::newRow("spaces around fields, junk after the quote")
             << QStringLiteral(" \"A\"xy , 5 , 1 \r\n") << 1 << QStringList{"A|5|1"};
         QTest::newRow("unquoted name") << QStringLiteral("Kees,7,2\r\n") << 1 << QStringList{"Kees|7|2"};
+        // Names come in as the writer writes them, so that what was read is written back unchanged.
+        QTest::newRow("quote inside an unquoted name")
+            << QStringLiteral("Ke\"es,7,2\r\n") << 1 << QStringList{"Ke'es|7|2"};
+        QTest::newRow("line ends inside a quoted name")
+            << QStringLiteral("\"a\r\nb\rc\",7,2\r\n") << 1 << QStringList{"a  b c|7|2"};
         QTest::newRow("empty name field") << QStringLiteral(",7,2\r\n") << 1 << QStringList{"|7|2"};
         QTest::newRow("fraction") << QStringLiteral("\"A\",2.5,1\r\n") << 1 << QStringList{"A|2.5|1"};
         QTest::newRow("number fields take their numeric value")
@@ -88,9 +93,9 @@ private slots:
         QTest::newRow("truncated after the name")
             << QStringLiteral("\"A\",5,1\r\n\"B\"") << 2 << QStringList{"A|5|1", "B|901|91"};
         QTest::newRow("unclosed quote runs to the end")
-            << QStringLiteral("\"A,5,1\r\n\"") << 1 << QStringList{"A,5,1\r\n|900|90"};
+            << QStringLiteral("\"A,5,1\r\n\"") << 1 << QStringList{"A,5,1  |900|90"};
         QTest::newRow("unclosed quote at the very end")
-            << QStringLiteral("\"A\",5,1\r\n\"B,4,2\r\n") << 2 << QStringList{"A|5|1", "B,4,2\r\n|901|91"};
+            << QStringLiteral("\"A\",5,1\r\n\"B,4,2\r\n") << 2 << QStringList{"A|5|1", "B,4,2  |901|91"};
         QTest::newRow("huge numbers stay finite") << (QStringLiteral("\"A\",") + QString(400, u'9') + u',' + u'-' +
                                                       QString(400, u'9') + QStringLiteral("\r\n"))
                                                   << 1 << QStringList{"A|" + DblMaxDigits + "|-" + DblMaxDigits};

@@ -24,6 +24,10 @@ private slots:
         QTest::newRow("leading zeros") << "007" << 7.0;
         QTest::newRow("digits after space ignored") << "1 2" << 1.0;
         QTest::newRow("comma is not a decimal point") << "3,5" << 3.0;
+        // Below the smallest double: 0, never the saturation of a number too large.
+        QTest::newRow("too small for a double") << QStringLiteral("0.") + QString(400, u'0') + u'1' << 0.0;
+        QTest::newRow("too small, negative") << QStringLiteral("-.") + QString(400, u'0') + u'7' << 0.0;
+        QTest::newRow("subnormal") << QStringLiteral("0.") + QString(320, u'0') + u'1' << 1e-321;
     }
     void val()
     {

@@ -1,0 +1,49 @@
+// The score file reader followed by the writer, on arbitrary file bytes. Whatever was read must
+// survive the round trip: the table read back from what was written is the same table, written
+// again it gives the same bytes, and every number stays finite.
+#include "scores/toptable.h"
+
+#include <QByteArray>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+void check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "fuzz_toptable: %s\n", what);
+        std::abort();
+    }
+}
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
+
+    kk::TopTable first;
+    const int count = kk::readTopTable(kk::decodeCp1252(bytes), first);
+    check(count >= 0 && count <= kk::TopTable::Entries, "record count out of range");
+    for (int i = 0; i < kk::TopTable::Entries; ++i)
+        check(std::isfinite(first.TopPunten[i]) && std::isfinite(first.TopBeurten[i]), "number not finite");
+
+    const QByteArray written = kk::encodeCp1252(kk::writeTopTable(first));
+    check(written.count("\r\n") == kk::TopTable::Entries && written.endsWith("\r\n"), "not ten lines");
+
+    kk::TopTable second;
+    check(kk::readTopTable(kk::decodeCp1252(written), second) == kk::TopTable::Entries, "not ten records read back");
+    check(second == first, "table changed by the round trip");
+    check(kk::encodeCp1252(kk::writeTopTable(second)) == written, "second write differs");
+
+    // The merge of a running total never breaks the table either.
+    QString speler = QString::fromLatin1(bytes.left(40));
+    const QString score = QString::fromLatin1(bytes.right(12));
+    const int entry = kk::VerwerkScore(second, speler, score, QStringLiteral("3"));
+    check(entry >= 0 && entry <= kk::TopTable::Entries, "entry out of range");
+    check(!speler.isEmpty(), "empty player name kept");
+    for (int i = 0; i < kk::TopTable::Entries; ++i)
+        check(std::isfinite(second.TopPunten[i]), "merged number not finite");
+    return 0;
+}

@@ -1,0 +1,97 @@
+// Whatever a child types as a name goes through a whole game: the guesses, the top-10 file (in
+// Windows-1252, where a character the code page lacks becomes '?'), the viewer and the goodbye.
+#include "gamefixture.h"
+#include "scores/scorefile.h"
+#include "scores/toptable.h"
+#include "shell/frmeinde.h"
+#include "shell/spelernaam.h"
+
+#include <QFile>
+#include <QListWidget>
+#include <QTest>
+
+using namespace kktest;
+
+namespace {
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TstBadNames : public QObject {
+    Q_OBJECT
+private slots:
+    void cleanup() { kk::SpelerNaam().clear(); }
+
+    void nameThroughAWholeGame_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("naam");      // SpelerNaam
+        QTest::addColumn<QByteArray>("inFile"); // the name's bytes in the score file
+        QTest::addColumn<QString>("inTable");   // the name as the table holds it after reading back
+
+        const QString longName = QString(5000, u'x') + QString(5000, u'y');
+        QTest::newRow("10,000 characters") << longName << longName << longName.toLatin1() << longName;
+        const QString emoji = QStringLiteral("\U0001F600\U0001F0CF\U0001F468\u200D\U0001F469\u200D\U0001F467");
+        QTest::newRow("full of emoji") << emoji << emoji << QByteArray(7, '?') << QString(7, u'?');
+        QTest::newRow("emoji between letters")
+            << QStringLiteral("Zo\u00eb\U0001F600") << QStringLiteral("Zo\u00eb\U0001F600") << QByteArray("Zo\xeb?")
+            << QStringLiteral("Zo\u00eb?");
+        QTest::newRow("only spaces") << "   "
+                                     << "   " << QByteArray("   ") << "   ";
+        QTest::newRow("empty") << QString() << "vriendje" << QByteArray("vriendje") << "vriendje";
+        QTest::newRow("quotes, comma, CR and LF")
+            << QStringLiteral("a\"b\",9,9\r\nc") << QStringLiteral("a\"b\",9,9\r\nc") << QByteArray("a'b',9,9  c")
+            << QStringLiteral("a'b',9,9  c");
+    }
+    void nameThroughAWholeGame()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, naam);
+        QFETCH(QByteArray, inFile);
+        QFETCH(QString, inTable);
+
+        Game g(1, typed);
+        g.rng.card('S', 4);
+        g.open();
+        QCOMPARE(kk::SpelerNaam(), naam);
+
+        // Two right guesses of 5: each total goes into the table, the file is rewritten each time.
+        g.play(4, 'H', 'R', 13);
+        QCOMPARE(g.screen->lblScore->caption(), QStringLiteral("5"));
+        const QByteArray first = readBytes(kk::scoreFile(1));
+        QVERIFY(first.startsWith('"' + inFile + "\",5,1\r\n"));
+        QCOMPARE(first.count("\r\n"), 10);
+        QCOMPARE(g.screen->Top.TopNaam[0], inTable);
+
+        g.play(4, 'L', 'H', 2);
+        QCOMPARE(g.screen->lblScore->caption(), QStringLiteral("10"));
+        const QByteArray second = readBytes(kk::scoreFile(1));
+        QVERIFY(second.startsWith('"' + inFile + "\",10,1\r\n\"" + inFile + "\",5,1\r\n"));
+        QCOMPARE(kk::SpelerNaam(), naam);
+
+        kk::TopTable read;
+        QVERIFY(kk::LeesScores(kk::scoreFile(1), read));
+        QCOMPARE(read, g.screen->Top);
+        QCOMPARE(read.TopNaam[0], inTable);
+        QCOMPARE(read.TopNaam[1], inTable);
+
+        // The viewer shows the entry on one line; the goodbye greets the name as typed.
+        g.env.dialogs.answers << QVariant(int(tk::vbYes));
+        g.screen->imgSluiten_Click();
+        auto* viewer = tk::Screens::find(QStringLiteral("frmScores1"));
+        QVERIFY(viewer);
+        auto* list = viewer->findChild<QListWidget*>(QStringLiteral("lstScores"));
+        QVERIFY(list && list->count() >= 1);
+        QCOMPARE(list->item(0)->text(), kk::scoreLine(1, inTable, 10, 1));
+
+        auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        einde->Show();
+        QCOMPARE(einde->lblNaam->caption(), naam);
+    }
+};
+
+QTEST_MAIN(TstBadNames)
+#include "tst_badnames.moc"

@@ -1,0 +1,267 @@
+// Score files in the states a real disk can leave them in: very large, not writable, the disk full
+// in the middle of a write, two copies of the program updating one file. In each, nothing saved
+// before is lost and the update returns.
+#include "scores/scorefile.h"
+#include "shell/folders.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QThread>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using kk::TopTable;
+using kk::UpdateResult;
+
+namespace {
+
+QByteArray readBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+bool writeBytes(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QFile f(path);
+    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+}
+
+bool isTenRecordTable(const QByteArray& bytes)
+{
+    static const QRegularExpression re(QRegularExpression::anchoredPattern(
+        QStringLiteral("(\"[^\"\\r\\n]*\",-?[0-9]+(\\.[0-9]+)?,-?[0-9]+(\\.[0-9]+)?\\r\\n){10}")));
+    return re.match(QString::fromLatin1(bytes)).hasMatch();
+}
+
+// Ten records, best first, as a previous game saved them.
+QByteArray savedTable()
+{
+    QByteArray out;
+    for (int i = 1; i <= 10; ++i)
+        out += QStringLiteral("\"Speler %1\",%2,%3\r\n").arg(i).arg(110 - 10 * i).arg(i).toLatin1();
+    return out;
+}
+
+// Saved entries 1 to upTo are still in the table with their scores (a new total of 75 pushes
+// entry 10 out, as designed).
+void verifySavedEntriesKept(const TopTable& t, int upTo = 9)
+{
+    for (int i = 1; i <= upTo; ++i) {
+        const QString name = QStringLiteral("Speler %1").arg(i);
+        const auto at = std::find(t.TopNaam.begin(), t.TopNaam.end(), name);
+        QVERIFY2(at != t.TopNaam.end(), qPrintable(name + QStringLiteral(" lost")));
+        QCOMPARE(t.TopPunten[at - t.TopNaam.begin()], double(110 - 10 * i));
+    }
+}
+
+// Makes a file or folder read-only for the test's lifetime.
+struct ReadOnly {
+    QString path;
+    QFileDevice::Permissions old;
+    explicit ReadOnly(const QString& p) : path(p), old(QFile::permissions(p))
+    {
+        QFile::setPermissions(p, QFileDevice::ReadOwner | QFileDevice::ReadUser | QFileDevice::ExeOwner |
+                                     QFileDevice::ExeUser);
+    }
+    ~ReadOnly() { QFile::setPermissions(path, old); }
+};
+
+} // namespace
+
+class TstBadScoreFiles : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir* m_dir = nullptr;
+    QString file1() const { return kk::scoreFile(1); }
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        tk::setAppPath(m_dir->path());
+    }
+    void cleanup()
+    {
+        tk::setAppPath(QString());
+        delete m_dir;
+    }
+
+    // A stray 10 MB file: the ten records at its start are the table, the rest is never read, and
+    // the update is quick and leaves a ten-record file.
+    void tenMegabyteFile_data()
+    {
+        QTest::addColumn<QByteArray>("tail");
+        constexpr int TenMB = 10 * 1024 * 1024;
+        QTest::newRow("records") << QByteArray("\"Later\",5,1\r\n").repeated(TenMB / 13);
+        QTest::newRow("one endless line") << QByteArray(TenMB, 'x');
+        QTest::newRow("an unclosed quote") << QByteArray("\"") + QByteArray(TenMB, ',');
+    }
+    void tenMegabyteFile()
+    {
+        QFETCH(QByteArray, tail);
+        QVERIFY(writeBytes(file1(), savedTable() + tail));
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QElapsedTimer clock;
+        clock.start();
+        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("75"), QStringLiteral("3")), UpdateResult::Written);
+        QVERIFY2(clock.elapsed() < 20000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
+        const QByteArray written = readBytes(file1());
+        QVERIFY(isTenRecordTable(written));
+        QVERIFY(written.contains("\"Piet\",75,3\r\n"));
+        verifySavedEntriesKept(t);
+        QCOMPARE(t.TopNaam[9], QStringLiteral("Speler 9")); // Speler 10 (score 10) dropped below Piet
+    }
+
+    // Numbers a hand-edited or damaged file may hold: they stay finite, are written back as plain
+    // digits and read back the same.
+    void numbersAtTheEdges_data()
+    {
+        QTest::addColumn<QByteArray>("record");
+        QTest::addColumn<double>("score");
+        QTest::addColumn<double>("turns");
+        const double big = std::numeric_limits<double>::max();
+        QTest::newRow("negative") << QByteArray("\"A\",-5,-2") << -5.0 << -2.0;
+        QTest::newRow("400 digits") << QByteArray("\"A\",") + QByteArray(400, '9') + ",1" << big << 1.0;
+        QTest::newRow("minus 400 digits") << QByteArray("\"A\",1,-") + QByteArray(400, '9') << 1.0 << -big;
+        QTest::newRow("larger than 32 bits") << QByteArray("\"A\",4294967296,65536") << 4294967296.0 << 65536.0;
+        QTest::newRow("too small for a double") << QByteArray("\"A\",0.") + QByteArray(400, '0') + "1,1" << 0.0 << 1.0;
+        QTest::newRow("exponent is not a number") << QByteArray("\"A\",1e300,2E5") << 1.0 << 2.0;
+        QTest::newRow("minus zero") << QByteArray("\"A\",-0,-0.0") << 0.0 << 0.0;
+    }
+    void numbersAtTheEdges()
+    {
+        QFETCH(QByteArray, record);
+        QFETCH(double, score);
+        QFETCH(double, turns);
+        QVERIFY(writeBytes(file1(), record + "\r\n"));
+        TopTable t;
+        QVERIFY(kk::LeesScores(file1(), t));
+        QCOMPARE(t.TopPunten[0], score);
+        QCOMPARE(t.TopBeurten[0], turns);
+
+        QVERIFY(kk::SchrijfScores(file1(), t));
+        const QByteArray written = readBytes(file1());
+        QVERIFY(isTenRecordTable(written));
+        TopTable again;
+        QVERIFY(kk::LeesScores(file1(), again));
+        QCOMPARE(again, t);
+    }
+
+    // A file the program may not write: the update does not stop the game and the file keeps the
+    // saved table (or, where the permission does not bind, as for root, holds it merged).
+    void readOnlyFile()
+    {
+        QVERIFY(writeBytes(file1(), savedTable()));
+        ReadOnly guard(file1());
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        const UpdateResult r = kk::updateTopTen(1, t, speler, QStringLiteral("75"), QStringLiteral("3"));
+        verifySavedEntriesKept(t);
+        QCOMPARE(t.TopNaam[3], QStringLiteral("Piet"));
+        if (QFileInfo(file1()).isWritable()) {
+            QCOMPARE(r, UpdateResult::Written);
+            QVERIFY(readBytes(file1()).contains("\"Piet\",75,3\r\n"));
+        } else {
+            QCOMPARE(r, UpdateResult::NotWritten);
+            QCOMPARE(readBytes(file1()), savedTable());
+        }
+    }
+
+    void readOnlyFolder()
+    {
+        QVERIFY(writeBytes(file1(), savedTable()));
+        const QString folder = QFileInfo(file1()).absolutePath();
+        ReadOnly guard(folder);
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        const UpdateResult r = kk::updateTopTen(1, t, speler, QStringLiteral("75"), QStringLiteral("3"));
+        verifySavedEntriesKept(t);
+        QCOMPARE(t.TopNaam[3], QStringLiteral("Piet"));
+        if (QFileInfo(folder).isWritable()) {
+            QCOMPARE(r, UpdateResult::Written);
+        } else {
+            QCOMPARE(r, UpdateResult::NotWritten);
+            QCOMPARE(readBytes(file1()), savedTable());
+            QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("scores1.dat")});
+        }
+    }
+
+    // The disk fills up in the middle of writing the new table: a child process whose files may
+    // not grow beyond 4 KB (the limit binds root too) writes a table of 10 KB. The update reports
+    // it was not written, the saved file is untouched, and no half-written file is left behind.
+    void diskFullDuringWrite()
+    {
+        QVERIFY(writeBytes(file1(), savedTable()));
+        const pid_t child = ::fork();
+        QVERIFY(child >= 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_IGN); // a write past the limit then fails with EFBIG
+            const rlimit limit{4096, 4096};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            TopTable t;
+            QString speler = QString(10000, u'W');
+            const UpdateResult r = kk::updateTopTen(1, t, speler, QStringLiteral("75"), QStringLiteral("3"));
+            const bool kept = t.TopNaam[3] == speler && t.TopNaam[0] == QStringLiteral("Speler 1");
+            ::_exit(r == UpdateResult::NotWritten && kept ? 0 : 10 + int(r));
+        }
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
+        QCOMPARE(readBytes(file1()), savedTable());
+        QCOMPARE(QDir(QFileInfo(file1()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("scores1.dat")});
+
+        // With room again the next update writes.
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("75"), QStringLiteral("3")), UpdateResult::Written);
+        verifySavedEntriesKept(t);
+    }
+
+    // Two copies of the program update the same file as fast as they can. Whenever we look, the
+    // file is a whole table, and its best score never goes down: no copy ever writes over an
+    // entry that the other saved.
+    void twoCopiesUpdatingTogether()
+    {
+        const QString path = file1();
+        QProcess a, b;
+        a.start(QStringLiteral(KK_SCORES_HAMMER), {path, QStringLiteral("1000")});
+        b.start(QStringLiteral(KK_SCORES_HAMMER), {path, QStringLiteral("1000")});
+        QVERIFY(a.waitForStarted(10000) && b.waitForStarted(10000));
+        QVERIFY(a.waitForReadyRead(20000) && b.waitForReadyRead(20000));
+        double best = 0;
+        int looks = 0;
+        for (; looks < 300; ++looks) {
+            const QByteArray bytes = readBytes(path);
+            QVERIFY2(isTenRecordTable(bytes), bytes.left(300).constData());
+            TopTable t;
+            QVERIFY(kk::LeesScores(path, t));
+            QVERIFY2(t.TopPunten[0] >= best,
+                     qPrintable(QStringLiteral("best went from %1 to %2").arg(best).arg(t.TopPunten[0])));
+            best = t.TopPunten[0];
+            for (int i = 1; i < TopTable::Entries; ++i)
+                QVERIFY(t.TopPunten[i] <= t.TopPunten[i - 1]);
+            QThread::usleep(2000);
+        }
+        a.kill();
+        b.kill();
+        QVERIFY(a.waitForFinished(10000) && b.waitForFinished(10000));
+        QVERIFY(best > 1000);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstBadScoreFiles)
+#include "tst_badscorefiles.moc"
