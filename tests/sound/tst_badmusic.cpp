@@ -25,6 +25,12 @@ class TstBadMusic : public QObject {
     }
 
 private slots:
+    void initTestCase()
+    {
+        kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
+        QVERIFY(kk::audioModuleLoaded()); // the real player, not the silent stand-in
+    }
+
     void brokenTune_data()
     {
         QTest::addColumn<QByteArray>("bytes");

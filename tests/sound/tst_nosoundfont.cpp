@@ -23,6 +23,8 @@ private slots:
         qputenv("SDL_FORCE_SOUNDFONTS", "1");
         qputenv("SDL_SOUNDFONTS", QFile::encodeName(m_dir.filePath(QStringLiteral("geen.sf2"))));
         qputenv("TIMIDITY_CFG", QFile::encodeName(m_dir.filePath(QStringLiteral("geen.cfg"))));
+        kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
+        QVERIFY(kk::audioModuleLoaded());
     }
 
     void musicIsSilentAndSoundsStillPlay()
