@@ -9,26 +9,14 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "scorebytes.h"
 #include <QThread>
 
 using kk::TopTable;
 using kk::UpdateResult;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 QByteArray fixture(const char* name)
 {
@@ -78,7 +66,7 @@ private slots:
 
     void firstWinInAnEmptyTable()
     {
-        writeBytes(file1(), QByteArray());
+        QVERIFY(writeBytes(file1(), QByteArray()));
         TopTable t;
         QString speler = QStringLiteral("Piet");
         QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("3"), QStringLiteral("1")), UpdateResult::Written);
@@ -89,7 +77,7 @@ private slots:
     // Rewritten after every guess, also when the total does not enter.
     void emptyFileGivesTenRecords()
     {
-        writeBytes(file1(), QByteArray());
+        QVERIFY(writeBytes(file1(), QByteArray()));
         TopTable t;
         QString speler;
         QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("0"), QStringLiteral("1")), UpdateResult::Written);
@@ -116,7 +104,7 @@ private slots:
     void variantsKeepTheirOwnFiles()
     {
         const QByteArray other = fixture("quote_comma.dat");
-        writeBytes(file2(), other);
+        QVERIFY(writeBytes(file2(), other));
         TopTable t1;
         QString speler = QStringLiteral("Een");
         kk::updateTopTen(1, t1, speler, QStringLiteral("50"), QStringLiteral("3"));
@@ -169,7 +157,7 @@ private slots:
         QFETCH(QString, speler);
         QFETCH(QString, lblScore);
         QFETCH(QByteArray, written);
-        writeBytes(file1(), ::fixture(qPrintable(fixture)));
+        QVERIFY(writeBytes(file1(), ::fixture(qPrintable(fixture))));
         TopTable t;
         QCOMPARE(kk::updateTopTen(1, t, speler, lblScore, QStringLiteral("4")), UpdateResult::Written);
         QCOMPARE(readBytes(file1()), written);
@@ -198,7 +186,7 @@ private slots:
     void junk()
     {
         QFETCH(QByteArray, bytes);
-        writeBytes(file1(), bytes);
+        QVERIFY(writeBytes(file1(), bytes));
         TopTable t;
         QString speler = QStringLiteral("Piet");
         QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("7"), QStringLiteral("1")), UpdateResult::Written);
@@ -236,7 +224,7 @@ private slots:
     // The Data folder cannot be made (a file of that name is in the way): no lock, no file, no stop.
     void folderThatCannotBeMade()
     {
-        writeBytes(m_dir->path() + QStringLiteral("/Data"), "not a folder");
+        QVERIFY(writeBytes(m_dir->path() + QStringLiteral("/Data"), "not a folder"));
         TopTable t;
         QString speler = QStringLiteral("Piet");
         QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("5"), QStringLiteral("2")), UpdateResult::NotWritten);
@@ -249,7 +237,7 @@ private slots:
     void busyFileIsSkipped()
     {
         const QByteArray old = fixture("quote_comma.dat");
-        writeBytes(file1(), old);
+        QVERIFY(writeBytes(file1(), old));
         QLockFile other(file1() + QStringLiteral(".lock"));
         QVERIFY(other.tryLock(0));
         TopTable t;

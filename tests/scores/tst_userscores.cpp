@@ -9,26 +9,14 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "scorebytes.h"
 #include <unistd.h>
 
 using kk::TopTable;
 using kk::UpdateResult;
 
 namespace {
-
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes)
-{
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    QCOMPARE(f.write(bytes), bytes.size());
-}
 
 // Every file under a folder with its bytes, to see that nothing changed.
 QMap<QString, QByteArray> snapshot(const QString& folder)
@@ -106,7 +94,7 @@ private slots:
     // user's folder is never made.
     void portableFolderKeepsItsScores()
     {
-        writeBytes(m_app->path() + QStringLiteral("/Data/scores1.dat"), Seed);
+        QVERIFY(writeBytes(m_app->path() + QStringLiteral("/Data/scores1.dat"), Seed));
         QCOMPARE(kk::scoreFile(1), m_app->path() + QStringLiteral("/Data/scores1.dat"));
         QCOMPARE(kk::scoreFile(2), m_app->path() + QStringLiteral("/Data/scores2.dat"));
         TopTable t;
@@ -133,8 +121,8 @@ private slots:
         if (how == QStringLiteral("chmod") && ::geteuid() == 0)
             QSKIP("running as root: permission bits do not stop root's writes (the hook row covers this "
                   "here; tools/check-install runs the real case as an unprivileged user)");
-        writeBytes(m_app->path() + QStringLiteral("/Data/scores1.dat"), Seed);
-        writeBytes(m_app->path() + QStringLiteral("/Data/Help.txt"), "help\r\n");
+        QVERIFY(writeBytes(m_app->path() + QStringLiteral("/Data/scores1.dat"), Seed));
+        QVERIFY(writeBytes(m_app->path() + QStringLiteral("/Data/Help.txt"), "help\r\n"));
         const auto before = snapshot(m_app->path());
         QVERIFY(makeReadOnly(how));
 
@@ -167,9 +155,9 @@ private slots:
     // A file the user already has is never replaced by the shipped one.
     void userFileIsNotSeededAgain()
     {
-        writeBytes(m_app->path() + QStringLiteral("/Data/scores1.dat"), Seed);
+        QVERIFY(writeBytes(m_app->path() + QStringLiteral("/Data/scores1.dat"), Seed));
         const QByteArray mine = "\"Mijn\",12,2\r\n" + QByteArray("\"\",0,0\r\n").repeated(9);
-        writeBytes(userFile("scores1.dat"), mine);
+        QVERIFY(writeBytes(userFile("scores1.dat"), mine));
         kk::treatAppFolderAsReadOnly(true);
         QCOMPARE(kk::scoreFile(1), userFile("scores1.dat"));
         QCOMPARE(readBytes(userFile("scores1.dat")), mine);
