@@ -41,13 +41,6 @@ void setHiddenText(tk::Screen* screen, const QString& name, const QString& text)
         t->setText(text);
 }
 
-QString decimalText(double v)
-{
-    if (v == static_cast<double>(static_cast<long long>(v)))
-        return QString::number(static_cast<long long>(v));
-    return QString::number(v, 'f', -1);
-}
-
 // Keeps every timer of a screen from ticking while a set-up runs, whichever way it ends.
 struct TimerHold {
     std::function<void()> release;
@@ -536,7 +529,7 @@ void GameScreen::runOutcome(const Outcome& o)
             score = 0;
     }
     Score = score;
-    lblScore->setCaption(decimalText(score));
+    lblScore->setCaption(formatNumber(score));
     VolgendeKaart();
 }
 
