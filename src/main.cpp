@@ -15,8 +15,7 @@ int main(int argc, char* argv[])
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("kaartenklim"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Kaartenklim"));
+    tk::nameApplication();
     // The program ends only through its goodbye screen; closing windows never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     tk::installDutchTranslation();

@@ -14,6 +14,7 @@
 #include "sound/muziek.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -195,12 +196,16 @@ void GameScreen::buildControls()
         {"Iers deuntje 2", 1440, 1815, "7"}, {"piano-muziek", 1800, 1815, "4"},  {"Iers deuntje 3", 2520, 1815, "3"},
         {"regendansje", 2160, 1815, "6"},
     };
+    // One group of option buttons: one is selected at a time, none at start (an exclusive group
+    // allows that until the first click).
+    auto* group = new QButtonGroup(fraMuziek);
+    group->setExclusive(true);
     for (int i = 0; i < 7; ++i) {
         auto* o = new QRadioButton(QString::fromLatin1(options[i].text), fraMuziek);
+        group->addButton(o, i);
         o->setObjectName(QStringLiteral("optMuziek_%1").arg(i));
         o->setGeometry(twipsRect(120, options[i].top, options[i].width, 345));
         o->setFont(arial(12));
-        o->setAutoExclusive(false); // none is selected at start; the click handler selects
         optMuziek << o;
         optMuziekTag << QString::fromLatin1(options[i].tag);
     }
@@ -261,20 +266,22 @@ void GameScreen::buildControls()
         w->installEventFilter(this);
 }
 
-bool GameScreen::playKey(int key)
+bool GameScreen::playKey(const QKeyEvent* e)
 {
-    auto press = [](QAbstractButton* b) {
-        if (b->isVisible() && b->isEnabled())
+    // A held key acts once: the repeats the keyboard sends while it is down are taken and dropped.
+    const bool act = !e->isAutoRepeat();
+    auto press = [act](QAbstractButton* b) {
+        if (act && b->isVisible() && b->isEnabled())
             b->click();
         return true;
     };
-    switch (key) {
+    switch (e->key()) {
     case Qt::Key_1:
     case Qt::Key_2:
     case Qt::Key_3:
     case Qt::Key_4:
     case Qt::Key_5:
-        return press(cmdInzet[key - Qt::Key_1]);
+        return press(cmdInzet[e->key() - Qt::Key_1]);
     case Qt::Key_L:
     case Qt::Key_Left:
     case Qt::Key_Down:
@@ -284,7 +291,7 @@ bool GameScreen::playKey(int key)
     case Qt::Key_Up:
         return press(cmdHoger);
     case Qt::Key_F1:
-        if (imgHelp->isVisible() && imgHelp->isEnabled())
+        if (act && imgHelp->isVisible() && imgHelp->isEnabled())
             imgHelp_Click();
         return true;
     default:
@@ -294,7 +301,7 @@ bool GameScreen::playKey(int key)
 
 void GameScreen::keyPressEvent(QKeyEvent* e)
 {
-    if (!playKey(e->key()))
+    if (!playKey(e))
         tk::Screen::keyPressEvent(e);
 }
 
@@ -304,7 +311,7 @@ bool GameScreen::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
         const bool inPanel = fraMuziek->isAncestorOf(w) || fraInstellen3->isAncestorOf(w);
-        if (!inPanel && playKey(static_cast<QKeyEvent*>(event)->key()))
+        if (!inPanel && playKey(static_cast<QKeyEvent*>(event)))
             return true;
     }
     return tk::Screen::eventFilter(watched, event);
@@ -593,6 +600,12 @@ void GameScreen::imgSluiten_Click()
     askTopTen(QStringLiteral("Wil je de 10 hoogste scores zien ?"));
 }
 
+// Closing the window from the desktop leaves the game the way the close icon does.
+void GameScreen::closeRequested()
+{
+    imgSluiten_Click();
+}
+
 void GameScreen::askTopTen(const QString& prompt)
 {
     if (m_asking || isUnloaded())
@@ -652,8 +665,7 @@ void GameScreen::imgMuziek2_Click()
 
 void GameScreen::optMuziek_Click(int index)
 {
-    for (int i = 0; i < optMuziek.size(); ++i)
-        optMuziek[i]->setChecked(i == index);
+    optMuziek[index]->setChecked(true);
     Muziek::host()->txtMuziek->setText(optMuziekTag[index]);
 }
 

@@ -11,6 +11,7 @@
 #include <optional>
 
 class QCheckBox;
+class QKeyEvent;
 class QGroupBox;
 class QLineEdit;
 class QRadioButton;
@@ -93,6 +94,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
+    void closeRequested() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -105,7 +107,7 @@ private:
     void buildControls();
     // Keyboard play: the key presses the button it stands for, only where that button is
     // visible and enabled. Returns whether the key was one of the game's.
-    bool playKey(int key);
+    bool playKey(const QKeyEvent* e);
 
     bool m_inTurn = false;       // a guess is being judged (its boxes may be open)
     bool m_timeUpPending = false; // the time ran out while a guess was being judged

@@ -209,13 +209,22 @@ void HelpScreen::cmdEinde_Click()
 {
     tmrVeld->setEnabled(false);
     // Switch the countdown of the game screen that opened this help screen on again; never
-    // create a game screen from here.
+    // create a game screen from here. While the info screen is open the game is hidden behind it
+    // and its countdown stays off: only the info screen's agreement button switches it on.
     const QString game =
         tk::Val(txtKeuze->text()) == 1 ? QStringLiteral("frmKaartenklim") : QStringLiteral("frmKaartenklim2");
-    if (tk::Screen* s = tk::Screens::find(game)) {
+    tk::Screen* s = tk::Screens::find(game);
+    if (s && !tk::Screens::find(QStringLiteral("frmGebruik"))) {
         if (tk::Timer* t = s->timer(QStringLiteral("tmrTijd")))
             t->setEnabled(true);
     }
+    Unload();
+}
+
+// A help screen may be closed from the desktop; the game screen beside it stays as it is.
+void HelpScreen::closeRequested()
+{
+    tmrVeld->setEnabled(false);
     Unload();
 }
 

@@ -67,6 +67,7 @@ public slots:
 
 protected:
     void Form_Load() override;
+    void closeRequested() override;
 
 private:
     // The load step. On the first opening a Help.txt that cannot be read ends the program; at a

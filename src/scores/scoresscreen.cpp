@@ -2,7 +2,6 @@
 
 #include "scores/scorefile.h"
 
-#include <QCloseEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
@@ -128,11 +127,10 @@ void ScoresScreen::keyPressEvent(QKeyEvent* e)
     tk::Screen::keyPressEvent(e);
 }
 
-// "Sluiten" is the only way out: a close request (from the window manager) is refused. Unloading
-// hides the window without asking.
-void ScoresScreen::closeEvent(QCloseEvent* e)
+// Closing the window from the desktop does what "Sluiten" does: on to the goodbye screen.
+void ScoresScreen::closeRequested()
 {
-    e->ignore();
+    cmdSluiten_Click();
 }
 
 void registerScoreScreens()

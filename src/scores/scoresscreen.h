@@ -27,7 +27,7 @@ protected:
     void Form_Load() override;
     void showWindow() override;
     void keyPressEvent(QKeyEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
+    void closeRequested() override;
 
 private:
     int m_variant;

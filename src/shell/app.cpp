@@ -11,6 +11,8 @@
 #include "sound/audio.h"
 #include "sound/muziek.h"
 
+#include <QGuiApplication>
+
 // The pictures and texts built into the program live in a static library: they must be
 // initialised by name, and from the global namespace.
 static void initResources()
@@ -19,6 +21,15 @@ static void initResources()
 }
 
 namespace tk {
+
+void nameApplication()
+{
+    // No display name: the toolkit would append one to every window title (" — Kaartenklim"),
+    // so the title marquee and the message boxes would not read as they should. Desktops find
+    // the program by its name and its menu entry.
+    QGuiApplication::setApplicationName(QStringLiteral("kaartenklim"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kaartenklim"));
+}
 
 void registerScreens()
 {

@@ -7,6 +7,8 @@
 #include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QRegularExpression>
+#include <QStyle>
 #include <cmath>
 
 namespace tk {
@@ -180,6 +182,9 @@ Label::Label(QWidget* parent, const QString& name, const QString& caption, const
     : QLabel(parent), m_autoSize(autoSize)
 {
     setObjectName(name);
+    // Captions are shown character for character: a typed name or a line from a file that looks
+    // like markup is never interpreted (no styling, no pictures loaded from a path in it).
+    setTextFormat(Qt::PlainText);
     setFont(font);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, rgb(colour));
@@ -198,6 +203,46 @@ void Label::setCaption(const QString& caption)
         resize(hint.width() + 2, std::max(height(), hint.height()));
         move(topLeft);
     }
+}
+
+QString breakAtSpaceRuns(const QString& text)
+{
+    static const QRegularExpression runs(QStringLiteral(" {2,}"));
+    QString out = text;
+    return out.replace(runs, QStringLiteral("\n"));
+}
+
+void Label::setBreakAtSpaceRuns(bool on)
+{
+    m_breakAtSpaceRuns = on;
+    setWordWrap(true);
+    update();
+}
+
+QString Label::shownText() const
+{
+    return m_breakAtSpaceRuns ? breakAtSpaceRuns(text()) : text();
+}
+
+int Label::neededHeight() const
+{
+    if (!m_breakAtSpaceRuns)
+        return heightForWidth(width());
+    const QRect area = contentsRect();
+    const QRect needed = fontMetrics().boundingRect(QRect(0, 0, area.width(), 1 << 20),
+                                                    int(alignment()) | Qt::TextWordWrap, shownText());
+    return needed.height() + height() - area.height();
+}
+
+void Label::paintEvent(QPaintEvent* e)
+{
+    if (!m_breakAtSpaceRuns) {
+        QLabel::paintEvent(e);
+        return;
+    }
+    QPainter p(this);
+    style()->drawItemText(&p, contentsRect(), int(alignment()) | Qt::TextWordWrap, palette(), isEnabled(),
+                          shownText(), foregroundRole());
 }
 
 void Label::setBackground(unsigned colour)

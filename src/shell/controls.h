@@ -89,10 +89,23 @@ public:
     QString caption() const { return text(); }
     bool autoSize() const { return m_autoSize; }
     void setBackground(unsigned colour);
+    // Shows every run of two or more spaces in the caption as a line break, the caption itself
+    // unchanged; longer lines still wrap at the label's width.
+    void setBreakAtSpaceRuns(bool on);
+    // The height the caption needs at the label's width.
+    int neededHeight() const;
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
 
 private:
+    QString shownText() const;
     bool m_autoSize;
+    bool m_breakAtSpaceRuns = false;
 };
+
+// The text with every run of two or more spaces replaced by one line break.
+QString breakAtSpaceRuns(const QString& text);
 
 // A button; in coloured style it paints its face in its own colour. Carries a tag text.
 class Button : public QPushButton {

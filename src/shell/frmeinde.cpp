@@ -40,11 +40,11 @@ EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde"))
                                QStringLiteral("Bedankt voor je moeite en ...") + QString(10, u' ') +
                                QStringLiteral("tot een volgende keer !"),
                            tk::twipsRect(3960, 6360, 4815, 1455), tk::arial(15.75, true), 0x0000C0, false);
-    Label1->setWordWrap(true);
+    Label1->setBreakAtSpaceRuns(true);
     Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Four lines of this font need a pixel or two more than the box; nothing lies below it, so it
     // grows rather than cut the descenders of its last line.
-    Label1->resize(Label1->width(), std::max(Label1->height(), Label1->heightForWidth(Label1->width())));
+    Label1->resize(Label1->width(), std::max(Label1->height(), Label1->neededHeight()));
 
     Timer1 = addTimer(QStringLiteral("Timer1"), 3500, true);
     connect(Timer1, &tk::Timer::tick, this, &EindeScreen::Timer1_Timer);

@@ -181,6 +181,12 @@ void GebruikScreen::lblURL_Click()
     tk::openUrl(webUrl());
 }
 
+// Closing the window from the desktop goes back to the game, as the agreement button does.
+void GebruikScreen::closeRequested()
+{
+    cmdSluit_Click();
+}
+
 void GebruikScreen::cmdSluit_Click()
 {
     const QString game =

@@ -40,6 +40,7 @@ public slots:
 protected:
     void Form_Load() override;
     void showWindow() override;
+    void closeRequested() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 };
 

@@ -61,6 +61,13 @@ void KiezenScreen::paintEvent(QPaintEvent*)
     paintBackdrop(this);
 }
 
+// Closing the window before a game has started says goodbye and ends the program.
+void KiezenScreen::closeRequested()
+{
+    tk::Screens::get(QStringLiteral("frmEinde"))->Show();
+    Unload();
+}
+
 void KiezenScreen::cmdEinde_Click()
 {
     const QString game = opt1->isChecked() ? QStringLiteral("frmKaartenklim") : QStringLiteral("frmKaartenklim2");

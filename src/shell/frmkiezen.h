@@ -21,6 +21,7 @@ public slots:
 protected:
     void Form_Load() override;
     void paintEvent(QPaintEvent*) override;
+    void closeRequested() override;
 };
 
 } // namespace kk

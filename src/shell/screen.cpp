@@ -1,5 +1,6 @@
 #include "shell/screen.h"
 
+#include <QCloseEvent>
 #include <QHash>
 #include <QMap>
 
@@ -81,6 +82,13 @@ void Screen::Unload()
     hide();
     Screens::forget(this);
     deleteLater();
+}
+
+void Screen::closeEvent(QCloseEvent* e)
+{
+    e->ignore();
+    if (m_loaded && isVisible())
+        closeRequested();
 }
 
 Timer* Screen::timer(const QString& name) const

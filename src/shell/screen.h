@@ -44,6 +44,12 @@ protected:
     void releaseTimers();
     // How the window is shown: maximised screens override this.
     virtual void showWindow();
+    // A request to close the window from outside the program (the window manager's close
+    // button, Alt+F4, a compositor). The window itself never closes on such a request: a hidden
+    // window would leave the program running with nothing on screen. A screen that has a way out
+    // takes it here; by default the request is refused.
+    virtual void closeRequested() {}
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     QList<Timer*> m_timers;

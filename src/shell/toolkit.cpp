@@ -37,6 +37,8 @@ int QtDialogs::messageBox(const QString& prompt, int style, const QString& title
 {
     QMessageBox box(activeParent());
     box.setWindowTitle(title);
+    // Messages are plain text: a file name or other text shown in one is never read as markup.
+    box.setTextFormat(Qt::PlainText);
     box.setText(fromCrLf(prompt));
     const int icon = style & 0xF0;
     box.setIcon(icon == vbCritical ? QMessageBox::Critical : icon == vbInformation ? QMessageBox::Information

@@ -45,6 +45,15 @@ private slots:
         QTest::newRow("quotes, comma, CR and LF")
             << QStringLiteral("a\"b\",9,9\r\nc") << QStringLiteral("a\"b\",9,9\r\nc") << QByteArray("a'b',9,9  c")
             << QStringLiteral("a'b',9,9  c");
+        // Names that look like markup are shown as typed: no heading, no picture read from a path.
+        QTest::newRow("markup heading") << "<h1>Bas</h1>"
+                                        << "<h1>Bas</h1>" << QByteArray("<h1>Bas</h1>") << "<h1>Bas</h1>";
+        const QString picture = QStringLiteral("<img src=\"" KK_TESTS_DIR "/fixtures/card@4x.gif\">");
+        QString pictureInFile = picture; // the file format holds no double quote inside a name
+        pictureInFile.replace(u'"', u'\'');
+        QTest::newRow("markup picture") << picture << picture << pictureInFile.toLatin1() << pictureInFile;
+        QTest::newRow("markup entity") << "&lt;b&gt;"
+                                       << "&lt;b&gt;" << QByteArray("&lt;b&gt;") << "&lt;b&gt;";
     }
     void nameThroughAWholeGame()
     {
@@ -90,6 +99,13 @@ private slots:
         auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
         einde->Show();
         QCOMPARE(einde->lblNaam->caption(), naam);
+        // Shown character for character: the label needs the width of the whole text in its font
+        // (a heading or a picture made of it would need another).
+        if (!naam.contains(u'\n')) {
+            const int textWidth = einde->lblNaam->fontMetrics().horizontalAdvance(naam);
+            QVERIFY2(qAbs(einde->lblNaam->sizeHint().width() - textWidth) <= 4,
+                     qPrintable(QString::number(einde->lblNaam->sizeHint().width())));
+        }
     }
 };
 

@@ -193,14 +193,17 @@ private slots:
         QVERIFY(!tk::Screens::find(QStringLiteral("frmEinde")));
     }
 
-    // Only "Sluiten" leads out: a close request from the window manager is refused.
-    void closeBoxRequestIsRefused()
+    // A close request from the window manager leads out as "Sluiten" does: the window itself
+    // never just disappears.
+    void closeRequestDoesWhatSluitenDoes()
     {
         auto* s = tk::Screens::get<kk::ScoresScreen>(QStringLiteral("frmScores1"));
         s->Show();
         QVERIFY(!s->close());
-        QVERIFY(s->isVisible());
-        QVERIFY(s->isLoaded());
+        QVERIFY(s->isUnloaded());
+        QVERIFY(!tk::Screens::find(QStringLiteral("frmScores1")));
+        tk::Screen* einde = tk::Screens::find(QStringLiteral("frmEinde"));
+        QVERIFY(einde && einde->isVisible());
     }
 
     void listCannotBeClickedSelectedScrolledOrFocused()

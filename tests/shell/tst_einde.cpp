@@ -63,6 +63,59 @@ private slots:
         QCOMPARE(naam1.top(), box.top());
     }
 
+    // The four sentences of the goodbye text stand on four lines, whatever size it is drawn at,
+    // while the text itself is the designed one with its runs of spaces.
+    void goodbyeTextHasASentenceALine_data()
+    {
+        QTest::addColumn<double>("factor");
+        QTest::newRow("designed size") << 1.0;
+        QTest::newRow("1.75 times") << 1.75;
+        QTest::newRow("2.5 times") << 2.5;
+    }
+    void goodbyeTextHasASentenceALine()
+    {
+        QFETCH(double, factor);
+        const QStringList sentences = {QStringLiteral("Vond je het de moeite waard ?"), QStringLiteral("Fijn zo !"),
+                                       QStringLiteral("Bedankt voor je moeite en ..."),
+                                       QStringLiteral("tot een volgende keer !")};
+        auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        einde->Show();
+        tk::Label* label = einde->Label1;
+        QCOMPARE(label->text(), sentences[0] + QString(18, u' ') + sentences[1] + QString(16, u' ') + sentences[2] +
+                                    QString(10, u' ') + sentences[3]);
+
+        label->setFont(tk::arial(15.75 * factor, true));
+        const QRect box = tk::twipsRect(3960, 6360, 4815, 1455);
+        label->setGeometry(QRect(box.topLeft() * factor, box.size() * factor));
+        label->resize(label->width(), std::max(label->height(), label->neededHeight()));
+
+        QImage shot(label->size(), QImage::Format_RGB32);
+        shot.fill(Qt::white);
+        label->render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        // The lines of ink, top to bottom: rows with ink, split where a row has none.
+        QList<int> rights; // where each line's ink ends
+        bool inLine = false;
+        for (int y = 0; y < shot.height(); ++y) {
+            int right = -1;
+            for (int x = 0; x < shot.width(); ++x)
+                if (shot.pixel(x, y) != qRgb(255, 255, 255))
+                    right = x;
+            if (right >= 0 && !inLine)
+                rights << right;
+            else if (right >= 0)
+                rights.last() = std::max(rights.last(), right);
+            inLine = right >= 0;
+        }
+        // Four lines, each holding exactly one sentence: its ink ends where the sentence's width does.
+        QCOMPARE(rights.size(), 4);
+        const QFontMetrics fm = label->fontMetrics();
+        for (int line = 0; line < 4; ++line) {
+            const int width = fm.horizontalAdvance(sentences[line]);
+            QVERIFY2(qAbs(rights[line] + 1 - width) <= 3 * factor + 2,
+                     qPrintable(QStringLiteral("line %1: ink to %2, sentence %3").arg(line).arg(rights[line] + 1).arg(width)));
+        }
+    }
+
     void showsTheJokerMaximisedWithoutButtons()
     {
         auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
