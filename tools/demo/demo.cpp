@@ -1,6 +1,8 @@
 // Opens one screen of the game with a scripted player, for screenshots and for looking at the
 // screens by hand:  kk-demo <screen> [appfolder]
 //   screens: game6, game10, game6-staked, intro, kiezen, einde, gebruik, help, scores1, scores2
+// The player is "Anna", or the name in KK_DEMO_NAME. The goodbye screen stays up (its timer, which
+// ends the program, is held).
 #include "game/gamescreen.h"
 #include "shell/app.h"
 #include "shell/folders.h"
@@ -13,16 +15,23 @@
 #include <cstdio>
 
 namespace {
-// The name prompt answers "Anna"; other boxes are real.
+QString playerName()
+{
+    const QString name = qEnvironmentVariable("KK_DEMO_NAME");
+    return name.isEmpty() ? QStringLiteral("Anna") : name;
+}
+
+// The name prompt answers the player's name; other boxes are real.
 class Player : public tk::QtDialogs {
 public:
-    QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
+    QString inputBox(const QString&, const QString&) override { return playerName(); }
 };
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    tk::nameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
@@ -35,7 +44,7 @@ int main(int argc, char* argv[])
     tk::registerScreens();
     static Player player;
     tk::setDialogs(&player);
-    kk::SpelerNaam() = QStringLiteral("Anna");
+    kk::SpelerNaam() = playerName();
 
     const QString what = args[1];
     if (what.startsWith(QStringLiteral("game"))) {
@@ -59,6 +68,8 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "kk-demo: no screen %s\n", qPrintable(what));
             return 2;
         }
+        if (tk::Timer* t = s->timer(QStringLiteral("Timer1")); t && name == QStringLiteral("frmEinde"))
+            t->setEnabled(false);
         s->Show();
         if (auto* t = s->findChild<QLineEdit*>(QStringLiteral("txtKeuze")))
             t->setText(QStringLiteral("1"));
