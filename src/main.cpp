@@ -1,4 +1,5 @@
 #include "shell/app.h"
+#include "shell/signals.h"
 #include "shell/toolkit.h"
 
 #include <QApplication>
@@ -20,6 +21,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     tk::installDutchTranslation();
     tk::registerScreens();
+    tk::endOnSignals();
     tk::startProgram();
     return QApplication::exec();
 }

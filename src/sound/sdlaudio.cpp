@@ -93,6 +93,10 @@ private:
 
     bool tryOpen()
     {
+        // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit events that nobody
+        // reads, so that the program could no longer be ended from outside; the program handles
+        // those signals itself.
+        SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
             return false;
         const QByteArray font = soundFont();

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <memory>
 
 using namespace kktest;
@@ -107,6 +108,10 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         m_output = m_dir.filePath(QStringLiteral("mixed.raw"));
+        // What a program finds when nobody has handled these signals, so that a handler SDL
+        // installed when it opened audio would show.
+        for (const int number : {SIGTERM, SIGINT})
+            QVERIFY(std::signal(number, SIG_DFL) != SIG_ERR);
         // Before the first use of the sound layer, which opens audio once per process.
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_output));
@@ -141,6 +146,30 @@ private slots:
         QVERIFY(peak(out) > 8000); // the bursts are at half of full scale
         const double span = loudSpan(out, 2000);
         QVERIFY2(qAbs(span - seconds) < 0.03, qPrintable(QStringLiteral("loud for %1 s").arg(span)));
+    }
+
+    // SDL leaves the process's signals alone: a handler of its own would turn SIGTERM and SIGINT
+    // into quit events that nobody reads, and the program could no longer be ended from outside.
+    void openAudioLeavesSignalsAlone_data()
+    {
+        QTest::addColumn<int>("number");
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+
+    void openAudioLeavesSignalsAlone()
+    {
+        QFETCH(int, number);
+        // Audio is open: a sound is heard. Waiting for the output after it keeps the sound out of
+        // the next test's output.
+        const qint64 before = outputSize();
+        QElapsedTimer clock;
+        clock.start();
+        kk::soundOut().playMemory(sineWav(44100, 2, 16, 0.1));
+        QVERIFY(peak(outputAfter(before, clock.elapsed() + 300)) > 8000);
+        struct sigaction action {};
+        QCOMPARE(::sigaction(number, nullptr, &action), 0);
+        QVERIFY(action.sa_handler == SIG_DFL);
     }
 
     void unplayableDataReturnsAtOnceInSilence_data()

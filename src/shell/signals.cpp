@@ -1,0 +1,66 @@
+#include "shell/signals.h"
+#include "shell/toolkit.h"
+
+#include <QCoreApplication>
+#include <QSocketNotifier>
+
+#include <cerrno>
+#include <csignal>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace tk {
+
+namespace {
+// The handler writes the signal's number into this pipe; the UI thread reads it. Writing to a
+// pipe is one of the few things a signal handler may safely do, and it may interrupt any thread.
+int g_pipe[2] = {-1, -1};
+void (*g_end)(int code) = nullptr;
+
+extern "C" void onEndSignal(int number)
+{
+    const int saved = errno;
+    const unsigned char byte = static_cast<unsigned char>(number);
+    // Non-blocking: with the pipe full, earlier signals are already on their way to end us.
+    [[maybe_unused]] const ssize_t written = ::write(g_pipe[1], &byte, 1);
+    errno = saved;
+}
+
+void endFromSignal()
+{
+    unsigned char number = 0;
+    if (::read(g_pipe[0], &number, 1) != 1)
+        return;
+    const int code = 128 + number;
+    if (g_end)
+        g_end(code);
+    else
+        End(code);
+}
+} // namespace
+
+void endOnSignals(void (*end)(int code))
+{
+    g_end = end;
+    if (g_pipe[0] >= 0)
+        return;
+    // Without the pipe the signals keep their default action, which ends the program at once.
+    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+        return;
+    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { endFromSignal(); });
+
+    for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
+        struct sigaction current {};
+        if (::sigaction(number, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+        struct sigaction action {};
+        action.sa_handler = onEndSignal;
+        sigemptyset(&action.sa_mask);
+        // A system call that the signal interrupts, on whichever thread, goes on instead of failing.
+        action.sa_flags = SA_RESTART;
+        ::sigaction(number, &action, nullptr);
+    }
+}
+
+} // namespace tk
