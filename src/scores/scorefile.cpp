@@ -11,7 +11,10 @@
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
+#include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace kk {
@@ -105,13 +108,27 @@ void treatAppFolderAsReadOnly(bool on)
 
 bool LeesScores(const QString& path, TopTable& table)
 {
-    QFile file(path);
-    if (!file.exists())
-        return true;
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray bytes = file.read(MaxReadBytes);
-    if (file.error() != QFileDevice::NoError)
+    // Opened once, and a missing file told by the open's own answer: a look before the open can
+    // miss the file in the moment another copy of the program puts a new table in its place.
+    // Without blocking, so that a pipe in the file's place is not waited on.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return errno == ENOENT || errno == ENOTDIR;
+    QByteArray bytes;
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    while (ok && bytes.size() < MaxReadBytes) {
+        char buffer[16384];
+        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(sizeof buffer, MaxReadBytes - bytes.size())));
+        if (n > 0)
+            bytes.append(buffer, n);
+        else if (n == 0)
+            break;
+        else if (errno != EINTR)
+            ok = false;
+    }
+    ::close(fd);
+    if (!ok)
         return false;
     readTopTable(decodeCp1252(bytes), table);
     return true;
@@ -151,9 +168,11 @@ UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spe
     // When the lock file cannot even be made (a read-only folder), the update goes on without it:
     // the file cannot be written there either, and the merge still reaches the table in memory.
 
-    LeesScores(path, table);
+    // A file that is there but could not be read is left alone: a table merged without its
+    // records would take their place. The game still sees the merge in memory.
+    const bool read = LeesScores(path, table);
     VerwerkScore(table, spelerNaam, lblScoreCaption, lblBeurtCaption);
-    if (!SchrijfScores(path, table))
+    if (!read || !SchrijfScores(path, table))
         return UpdateResult::NotWritten;
     LeesScores(path, table);
     return UpdateResult::Written;

@@ -20,8 +20,9 @@ QString scoreFile(int variant);
 void treatAppFolderAsReadOnly(bool on);
 
 // Reads the file into the table (only the first ten records count; entries not reached keep their
-// values). A missing file reads as no records. Returns false when the file is there but cannot be
-// read; the table is then left as it was.
+// values). A missing file reads as no records. Returns false when something is there but cannot be
+// read as a file (no permission, a folder or a pipe in its place, a read error); the table is then
+// left as it was.
 bool LeesScores(const QString& path, TopTable& table);
 
 // Writes the ten entries to the file, creating its folder when needed. The new file replaces the
@@ -31,7 +32,8 @@ bool SchrijfScores(const QString& path, const TopTable& table);
 
 enum class UpdateResult {
     Written,    // read, merged, written and read back
-    NotWritten, // the file could not be written: the merged table stays in memory
+    NotWritten, // the file could not be read or written: the merged table stays in memory, the file
+                // stays as it was
     Busy,       // another copy of the program held the file too long: nothing was done
 };
 

@@ -16,7 +16,10 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +67,31 @@ struct ReadOnly {
     }
     ~ReadOnly() { QFile::setPermissions(path, old); }
 };
+
+// Every entry of a folder (hidden ones, links and pipes included), to see that nothing came or went.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Runs body in a child process and gives its exit code, or -1 when the child did not exit (a
+// signal ended it). With asUid set, the child first becomes that user, for whom permission bits
+// bind as they do not for root.
+int inChild(const std::function<int()>& body, uid_t asUid = 0)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -2;
+    if (child == 0) {
+        if (asUid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(asUid) != 0 || ::setuid(asUid) != 0))
+            ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
 
 } // namespace
 
@@ -218,6 +246,72 @@ private slots:
         QString speler = QStringLiteral("Piet");
         QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("75"), QStringLiteral("3")), UpdateResult::Written);
         verifySavedEntriesKept(t);
+    }
+
+    // A score file that is there but cannot be read is never replaced: a table built without its
+    // records would take their place. The update reports it was not written, whatever stands at
+    // the file's name stays exactly as it was, and the merge still reaches the table in memory.
+    void unreadableFileIsNotReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        // The folder and the file may be written, the file not read.
+        QTest::newRow("no read permission") << QStringLiteral("write-only");
+        QTest::newRow("a link that leads to itself") << QStringLiteral("loop");
+        // Opening it for reading would wait for a writer that never comes.
+        QTest::newRow("a named pipe") << QStringLiteral("pipe");
+    }
+    void unreadableFileIsNotReplaced()
+    {
+        QFETCH(QString, kind);
+        const QString path = file1();
+        const QString folder = QFileInfo(path).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        uid_t asUid = 0;
+        if (kind == QStringLiteral("write-only")) {
+            QVERIFY(writeBytes(path, savedTable()));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+            if (::geteuid() == 0) {
+                // Root reads it all the same: the update runs as an ordinary user who owns the
+                // folders, as any player owns their own data folder.
+                asUid = 65534;
+                for (const QString& p : {m_dir->path(), folder, path})
+                    QCOMPARE(::chown(QFile::encodeName(p).constData(), asUid, asUid), 0);
+            }
+        } else if (kind == QStringLiteral("loop")) {
+            QCOMPARE(::symlink("scores1.dat", QFile::encodeName(path).constData()), 0);
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+        const int exitCode = inChild(
+            [&] {
+                TopTable t;
+                QString speler = QStringLiteral("Piet");
+                const UpdateResult r = kk::updateTopTenFile(path, t, speler, QStringLiteral("75"), QStringLiteral("3"));
+                if (r != UpdateResult::NotWritten)
+                    return 10 + int(r);
+                return t.TopNaam[0] == speler && t.TopPunten[0] == 75.0 ? 0 : 20;
+            },
+            asUid);
+        QVERIFY2(exitCode != 99, "could not become an ordinary user");
+        QCOMPARE(exitCode, 0);
+
+        // The same thing under the name, and nothing beside it.
+        struct stat after {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("scores1.dat")});
+        if (kind == QStringLiteral("write-only")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QCOMPARE(readBytes(path), savedTable());
+        } else if (kind == QStringLiteral("loop")) {
+            char target[64];
+            const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+            QCOMPARE(QByteArray(target, int(std::max<ssize_t>(n, 0))), QByteArray("scores1.dat"));
+        }
     }
 
     // Two copies of the program update the same file as fast as they can. Whenever we look, the
