@@ -7,7 +7,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QLockFile>
-#include <QSaveFile>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -24,18 +24,103 @@ namespace {
 // not read, so a huge stray file cannot eat the memory.
 constexpr qint64 MaxReadBytes = 4 * 1024 * 1024;
 constexpr int StaleLockMs = 2000;
-// A copy of the program that died while writing can leave its unfinished temporary file (the
-// file's name followed by a dot and six characters) beside the score file. Only the holder of the
-// lock writes, so while we hold it any such file is a leftover.
+// The new table is written beside the score file under a name of the program's own, and renamed
+// over the score file once complete. The name is hidden and says whose it is and for which table
+// (".kaartenklim-new-scores1.dat-" and eight random letters or digits), so that no one else's file
+// ever looks like one of ours.
+QString temporaryPrefix(const QString& fileName)
+{
+    return QStringLiteral(".kaartenklim-new-") + fileName + u'-';
+}
+constexpr int TemporaryRandomChars = 8;
+
+bool isOwnTemporary(const QString& name, const QString& fileName)
+{
+    const QString prefix = temporaryPrefix(fileName);
+    if (name.size() != prefix.size() + TemporaryRandomChars || !name.startsWith(prefix))
+        return false;
+    return std::all_of(name.begin() + prefix.size(), name.end(),
+                       [](QChar c) { return c.unicode() < 128 && c.isLetterOrNumber(); });
+}
+
+QString randomChars()
+{
+    static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString out;
+    for (int i = 0; i < TemporaryRandomChars; ++i)
+        out += QLatin1Char(alphabet[QRandomGenerator::global()->bounded(int(sizeof alphabet) - 1)]);
+    return out;
+}
+
+// A copy of the program that died while writing leaves its unfinished new table beside the score
+// file. Only the holder of the lock writes this table, so while we hold it any such file is a
+// leftover. Files of every other name stay, whoever put them there.
 void removeLeftovers(const QString& path)
 {
     const QFileInfo fi(path);
     QDir dir = fi.absoluteDir();
-    const QStringList found = dir.entryList({fi.fileName() + QStringLiteral(".??????")}, QDir::Files | QDir::Hidden);
+    const QStringList found = dir.entryList({temporaryPrefix(fi.fileName()) + u'*'}, QDir::Files | QDir::Hidden);
     for (const QString& name : found) {
-        if (name != fi.fileName() + QStringLiteral(".lock"))
+        if (isOwnTemporary(name, fi.fileName()))
             dir.remove(name);
     }
+}
+
+// The file a table is written to: a link at the score file's name is followed to the file it
+// names, so that a table kept elsewhere through a link stays there.
+QString followLinks(const QString& path)
+{
+    QFileInfo fi(path);
+    for (int depth = 0; depth < 40 && fi.isSymLink(); ++depth)
+        fi.setFile(fi.symLinkTarget());
+    return fi.isSymLink() ? path : fi.absoluteFilePath();
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+// Puts the bytes in place of the file in one step: written to a new file beside it, flushed to the
+// disk, then renamed over it. A failure on the way (the disk full) removes the new file and leaves
+// the old one as it was. The old file's permissions carry over.
+bool replaceFile(const QString& target, const QByteArray& bytes)
+{
+    const QByteArray targetName = QFile::encodeName(target);
+    struct stat old {};
+    const bool hadFile = ::stat(targetName.constData(), &old) == 0;
+    // A file we may not write is not replaced either, even though the folder would let us.
+    if (hadFile && ::access(targetName.constData(), W_OK) != 0)
+        return false;
+
+    const QFileInfo fi(target);
+    const QString prefix = fi.absolutePath() + u'/' + temporaryPrefix(fi.fileName());
+    QByteArray tempName;
+    int fd = -1;
+    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+        tempName = QFile::encodeName(prefix + randomChars());
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            return false;
+    }
+    if (fd < 0)
+        return false;
+    bool ok = !hadFile || ::fchmod(fd, old.st_mode & 0777) == 0;
+    // A file system that cannot sync says EINVAL; anything else means the bytes may not be on disk.
+    ok = ok && writeAll(fd, bytes) && (::fsync(fd) == 0 || errno == EINVAL);
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tempName.constData(), targetName.constData()) == 0;
+    if (!ok)
+        ::unlink(tempName.constData());
+    return ok;
 }
 bool& forcedReadOnly()
 {
@@ -136,20 +221,9 @@ bool LeesScores(const QString& path, TopTable& table)
 
 bool SchrijfScores(const QString& path, const TopTable& table)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile file(path);
-    // Unbuffered, so that a short write (the disk full) shows in what write() returns. Through
-    // the buffer it would only come out at commit(), which then still puts the cut-off file in
-    // place of the old one.
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
-        return false;
-    const QByteArray bytes = encodeCp1252(writeTopTable(table));
-    // commit() ignores a failing sync; an error that only shows there must keep the old file too.
-    if (file.write(bytes) != bytes.size() || (::fsync(file.handle()) != 0 && errno != EINVAL)) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    const QString target = followLinks(path);
+    QDir().mkpath(QFileInfo(target).absolutePath());
+    return replaceFile(target, encodeCp1252(writeTopTable(table)));
 }
 
 UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spelerNaam, const QString& lblScoreCaption,

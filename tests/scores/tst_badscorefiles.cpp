@@ -93,6 +93,28 @@ int inChild(const std::function<int()>& body, uid_t asUid = 0)
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// A writer that the kernel stops in the middle of the new table: its files may not grow past
+// 4 KB and the table it writes is 10 KB, so the write past the limit ends it with SIGXFSZ.
+bool killWriterMidWrite(const QString& path)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        TopTable t;
+        QString speler = QString(10000, u'W');
+        kk::updateTopTenFile(path, t, speler, QStringLiteral("75"), QStringLiteral("3"));
+        ::_exit(0); // not reached when the limit ends the writer
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
+
 } // namespace
 
 class TstBadScoreFiles : public QObject {
@@ -312,6 +334,45 @@ private slots:
             const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
             QCOMPARE(QByteArray(target, int(std::max<ssize_t>(n, 0))), QByteArray("scores1.dat"));
         }
+    }
+
+    // Files that someone else keeps beside the score file stay as they are through any number of
+    // updates, also through the update that clears what a writer killed in the middle of the new
+    // table left behind.
+    void othersFilesBesideTheTableSurvive_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a backup") << QStringLiteral("scores1.dat.backup");
+        QTest::newRow("a dated copy") << QStringLiteral("scores1.dat.202612");
+        QTest::newRow("six letters and digits") << QStringLiteral("scores1.dat.A1b2C3");
+        QTest::newRow("another program's lock") << QStringLiteral("scores1.dat.lock2");
+        QTest::newRow("a hidden file") << QStringLiteral(".scores1.dat.swp");
+        QTest::newRow("a copy with a tilde") << QStringLiteral("scores1.dat~");
+        // Another copy of the program may be writing the other table at this very moment.
+        QTest::newRow("the other table's unfinished file") << QStringLiteral(".kaartenklim-new-scores2.dat-A1b2C3d4");
+    }
+    void othersFilesBesideTheTableSurvive()
+    {
+        QFETCH(QString, name);
+        const QString path = file1();
+        const QString folder = QFileInfo(path).absolutePath();
+        QVERIFY(writeBytes(path, savedTable()));
+        const QString theirs = folder + QStringLiteral("/") + name;
+        const QByteArray bytes = "not ours: " + name.toUtf8() + "\r\n";
+        QVERIFY(writeBytes(theirs, bytes));
+
+        QVERIFY(killWriterMidWrite(path));
+        QCOMPARE(readBytes(path), savedTable());
+        for (int i = 0; i < 3; ++i) {
+            TopTable t;
+            QString speler = QStringLiteral("Piet");
+            QCOMPARE(kk::updateTopTenFile(path, t, speler, QString::number(75 + i), QStringLiteral("3")),
+                     UpdateResult::Written);
+        }
+        QCOMPARE(readBytes(theirs), bytes);
+        QStringList expected{QStringLiteral("scores1.dat"), name};
+        expected.sort();
+        QCOMPARE(entries(folder), expected);
     }
 
     // Two copies of the program update the same file as fast as they can. Whenever we look, the

@@ -280,7 +280,8 @@ private slots:
         }
         // The next update clears what a killed run left (its lock, an unfinished temporary file):
         // nothing but the score file stays behind.
-        QFile leftover(path + QStringLiteral(".A1b2C3")); // as a killed writer leaves it
+        QFile leftover(QFileInfo(path).absolutePath() +
+                       QStringLiteral("/.kaartenklim-new-scores1.dat-A1b2C3d4")); // as a killed writer leaves it
         QVERIFY(leftover.open(QIODevice::WriteOnly));
         leftover.close();
         TopTable t;
