@@ -2,19 +2,22 @@
 
 #include "shell/folders.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
-#include <QLockFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <thread>
 #include <unistd.h>
 
 namespace kk {
@@ -23,7 +26,6 @@ namespace {
 // A score file holds ten short lines; what lies beyond this is never part of the table and is
 // not read, so a huge stray file cannot eat the memory.
 constexpr qint64 MaxReadBytes = 4 * 1024 * 1024;
-constexpr int StaleLockMs = 2000;
 // The new table is written beside the score file under a name of the program's own, and renamed
 // over the score file once complete. The name is hidden and says whose it is and for which table
 // (".kaartenklim-new-scores1.dat-" and eight random letters or digits), so that no one else's file
@@ -122,6 +124,77 @@ bool replaceFile(const QString& target, const QByteArray& bytes)
         ::unlink(tempName.constData());
     return ok;
 }
+
+// Lets one copy of the program at a time update a table: an flock() on the file "<table>.lock"
+// beside it. The kernel lets go of an flock() when its holder ends in any way, killed included, so
+// a lock never outlives its holder and no age or process id has to be judged. The holder deletes
+// the file before it lets go, so that none stays behind; a copy that got the lock on a file no
+// longer at that name (deleted in between) tries again on the one that is.
+class TableLock {
+public:
+    enum class State {
+        Held,
+        Busy,        // another copy held it for the whole wait
+        Unavailable, // no lock file can be made or locked here (a read-only folder)
+    };
+    TableLock(const QString& path, int timeoutMs);
+    ~TableLock();
+    TableLock(const TableLock&) = delete;
+    TableLock& operator=(const TableLock&) = delete;
+    State state() const { return m_state; }
+
+private:
+    const QByteArray m_name;
+    int m_fd = -1;
+    State m_state = State::Unavailable;
+};
+
+// How often a waiting update looks whether the lock is free again.
+constexpr int LockPollMs = 1;
+
+TableLock::TableLock(const QString& path, int timeoutMs) : m_name(QFile::encodeName(path + QStringLiteral(".lock")))
+{
+    const QDeadlineTimer deadline(std::max(0, timeoutMs));
+    for (;;) {
+        int fd = ::open(m_name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        if (fd < 0) // a folder we may not write to can still hold a lock file from someone else
+            fd = ::open(m_name.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return;
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            struct stat held {};
+            struct stat named {};
+            if (::fstat(fd, &held) == 0 && ::stat(m_name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+                held.st_ino == named.st_ino) {
+                m_fd = fd;
+                m_state = State::Held;
+                return;
+            }
+            ::close(fd);
+        } else {
+            const int error = errno;
+            ::close(fd);
+            if (error == EINTR)
+                continue;
+            if (error != EWOULDBLOCK)
+                return;
+        }
+        if (deadline.hasExpired()) {
+            m_state = State::Busy;
+            return;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(std::min<qint64>(LockPollMs, deadline.remainingTime())));
+    }
+}
+
+TableLock::~TableLock()
+{
+    if (m_fd < 0)
+        return;
+    ::unlink(m_name.constData());
+    ::close(m_fd);
+}
+
 bool& forcedReadOnly()
 {
     static bool on = false;
@@ -230,17 +303,13 @@ UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spe
                               const QString& lblBeurtCaption, int lockTimeoutMs)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QLockFile lock(path + QStringLiteral(".lock"));
-    // An update holds the lock for milliseconds. A lock this old was left by a copy that died
-    // (possibly before it could even write its process id into the lock file) and is taken over.
-    lock.setStaleLockTime(StaleLockMs);
-    const bool locked = lock.tryLock(lockTimeoutMs);
-    if (!locked && lock.error() == QLockFile::LockFailedError)
+    const TableLock lock(path, lockTimeoutMs);
+    if (lock.state() == TableLock::State::Busy)
         return UpdateResult::Busy;
-    if (locked)
+    if (lock.state() == TableLock::State::Held)
         removeLeftovers(path);
-    // When the lock file cannot even be made (a read-only folder), the update goes on without it:
-    // the file cannot be written there either, and the merge still reaches the table in memory.
+    // When no lock can be had at all (a read-only folder), the update goes on without it: the file
+    // cannot be written there either, and the merge still reaches the table in memory.
 
     // A file that is there but could not be read is left alone: a table merged without its
     // records would take their place. The game still sees the merge in memory.
