@@ -307,7 +307,7 @@ UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spe
     if (lock.state() == TableLock::State::Busy)
         return UpdateResult::Busy;
     if (lock.state() == TableLock::State::Held)
-        removeLeftovers(path);
+        removeLeftovers(followLinks(path));
     // When no lock can be had at all (a read-only folder), the update goes on without it: the file
     // cannot be written there either, and the merge still reaches the table in memory.
 

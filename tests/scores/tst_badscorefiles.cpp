@@ -375,6 +375,28 @@ private slots:
         QCOMPARE(entries(folder), expected);
     }
 
+    // The score file is a link to a table kept in another folder: the new table goes where the
+    // link leads and the link stays, and what a writer killed there left behind is cleared.
+    void linkedTableIsWrittenWhereTheLinkLeads()
+    {
+        const QString path = file1();
+        const QString elsewhere = m_dir->path() + QStringLiteral("/elsewhere");
+        QVERIFY(writeBytes(elsewhere + QStringLiteral("/table.dat"), savedTable()));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QCOMPARE(::symlink("../elsewhere/table.dat", QFile::encodeName(path).constData()), 0);
+
+        QVERIFY(killWriterMidWrite(path));
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTenFile(path, t, speler, QStringLiteral("75"), QStringLiteral("3")),
+                 UpdateResult::Written);
+        verifySavedEntriesKept(t);
+        QVERIFY(QFileInfo(path).isSymLink());
+        QVERIFY(readBytes(elsewhere + QStringLiteral("/table.dat")).contains("\"Piet\",75,3\r\n"));
+        QCOMPARE(entries(elsewhere), QStringList{QStringLiteral("table.dat")});
+        QCOMPARE(entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("scores1.dat")});
+    }
+
     // Two copies of the program update the same file as fast as they can. Whenever we look, the
     // file is a whole table, and its best score never goes down: no copy ever writes over an
     // entry that the other saved.
