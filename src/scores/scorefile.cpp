@@ -218,10 +218,29 @@ bool takesFiles(const QString& folder)
     return probe.open();
 }
 
-// Whether the score files stay in the application folder's Data. They do when Data takes files,
-// or, when there is no Data yet, when the application folder does (Data is then made at the first
-// write). Anything else in Data's place is left to the writer, which reports it as not written.
-bool portableScores(const QString& dataFolder)
+// Whether the program runs as installed: the install step leaves a file "installed" beside the
+// program that holds the folder it was installed into. A copy of that folder elsewhere carries the
+// file along, but there it names another folder and does not count.
+bool installedIn(const QString& appFolder)
+{
+    QFile marker(tk::joinPath(appFolder, {QString::fromLatin1(InstalledMarker)}));
+    if (!marker.open(QIODevice::ReadOnly))
+        return false;
+    QByteArray named = marker.read(4096);
+    if (named.endsWith('\n'))
+        named.chop(1);
+    if (named.isEmpty())
+        return false;
+    const QString installedFolder = QFileInfo(QFile::decodeName(named)).canonicalFilePath();
+    return !installedFolder.isEmpty() && installedFolder == QFileInfo(appFolder).canonicalFilePath();
+}
+
+// Whether the score files stay in the application folder's Data. An installed program never keeps
+// them there, whoever runs it: a system-wide install belongs to the package, even where root could
+// write to it. Otherwise they do when Data takes files, or, when there is no Data yet, when the
+// application folder does (Data is then made at the first write). Anything else in Data's place
+// is left to the writer, which reports it as not written.
+bool portableScores(const QString& appFolder, const QString& dataFolder)
 {
     if (forcedReadOnly())
         return false;
@@ -230,7 +249,9 @@ bool portableScores(const QString& dataFolder)
         return *it;
     const QFileInfo fi(dataFolder);
     bool portable = true;
-    if (fi.isDir())
+    if (installedIn(appFolder))
+        portable = false;
+    else if (fi.isDir())
         portable = takesFiles(dataFolder);
     else if (!fi.exists())
         portable = takesFiles(fi.absolutePath());
@@ -242,9 +263,10 @@ bool portableScores(const QString& dataFolder)
 QString scoreFile(int variant)
 {
     const QString name = variant == 2 ? QStringLiteral("scores2.dat") : QStringLiteral("scores1.dat");
-    const QString dataFolder = tk::appFile({QStringLiteral("Data")});
+    const QString appFolder = tk::appPath();
+    const QString dataFolder = tk::joinPath(appFolder, {QStringLiteral("Data")});
     const QString shipped = tk::joinPath(dataFolder, {name});
-    if (portableScores(dataFolder))
+    if (portableScores(appFolder, dataFolder))
         return shipped;
 
     const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);

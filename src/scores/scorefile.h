@@ -9,11 +9,15 @@ namespace kk {
 
 // The score file of a variant: 1 (6 cards) "scores1.dat", 2 (10 cards) "scores2.dat". Every
 // reader and writer of the score files asks here. In the portable form they lie in "Data" under
-// the application folder. When that folder cannot be written (a system-wide install), they lie in
-// the user's own data folder instead (QStandardPaths::AppDataLocation), where each is seeded on
-// first use with a copy of the application folder's file. Which of the two is decided once per
-// application folder and run.
+// the application folder. An installed program (InstalledMarker beside it names its folder), or
+// one whose folder cannot be written, keeps them in the user's own data folder instead
+// (QStandardPaths::AppDataLocation), where each is seeded on first use with a copy of the
+// application folder's file. Which of the two is decided once per application folder and run.
 QString scoreFile(int variant);
+
+// The file that the install step puts beside the program, holding the folder it installed the
+// program into (one line).
+constexpr char InstalledMarker[] = "installed";
 
 // For tests that run as root, where permission bits do not stop writes: with on, the application
 // folder counts as read-only from now on. Also forgets the decisions taken so far.
