@@ -2,14 +2,16 @@
 #
 #   <prefix>/lib/kaartenklim/kaartenklim        the program (architecture-dependent)
 #   <prefix>/lib/kaartenklim/kaartenklim-audio.so   its sound layer, opened at run time
+#   <prefix>/lib/kaartenklim/installed          marker: names the folder it was installed into
 #   <prefix>/lib/kaartenklim/Beeld -> ../../share/kaartenklim/Beeld   (likewise Geluid, Data)
 #   <prefix>/share/kaartenklim/{Beeld,Geluid,Data}   pictures, sounds, music, help, shipped tables
 #   <prefix>/bin/kaartenklim                    launcher: starts the program in its own folder
 #   <prefix>/share/applications, metainfo, icons/hicolor, man/man6, doc/kaartenklim
 #
 # The program looks for its folders beside itself, so lib/kaartenklim is its application folder;
-# relative links keep the prefix movable. The shipped Data cannot be written there, so the top-10
-# tables then live in the user's data folder.
+# relative links keep the prefix movable. The marker tells the program it runs as installed, so
+# that it keeps every user's top-10 tables in that user's data folder, also when root runs it and
+# could write into the package's Data.
 
 set(KK_APP_SUBDIR lib/kaartenklim)
 set(KK_DATA_SUBDIR share/kaartenklim)
@@ -44,6 +46,8 @@ install(CODE "
     file(REMOVE \"\${kk_root}/${KK_APP_SUBDIR}/\${d}\")
     file(CREATE_LINK \"../../${KK_DATA_SUBDIR}/\${d}\" \"\${kk_root}/${KK_APP_SUBDIR}/\${d}\" SYMBOLIC)
   endforeach()
+  get_filename_component(kk_prefix \"\${CMAKE_INSTALL_PREFIX}\" ABSOLUTE)
+  file(WRITE \"\${kk_root}/${KK_APP_SUBDIR}/installed\" \"\${kk_prefix}/${KK_APP_SUBDIR}\\n\")
   file(READ \"${KK_PACKAGING}/kaartenklim.desktop.in\" kk_entry)
   string(REPLACE \"@KK_APP_DIR@\" \"\${CMAKE_INSTALL_PREFIX}/${KK_APP_SUBDIR}\" kk_entry \"\${kk_entry}\")
   file(WRITE \"\${kk_root}/share/applications/kaartenklim.desktop\" \"\${kk_entry}\")
@@ -52,7 +56,7 @@ install(CODE "
                   OUTPUT_FILE \"\${kk_root}/share/man/man6/kaartenklim.6.gz\" COMMAND_ERROR_IS_FATAL ANY)
   execute_process(COMMAND gzip -9nc \"${KK_PACKAGING}/changelog\"
                   OUTPUT_FILE \"\${kk_root}/share/doc/kaartenklim/changelog.gz\" COMMAND_ERROR_IS_FATAL ANY)
-  file(CHMOD \"\${kk_root}/share/applications/kaartenklim.desktop\"
+  file(CHMOD \"\${kk_root}/${KK_APP_SUBDIR}/installed\" \"\${kk_root}/share/applications/kaartenklim.desktop\"
              \"\${kk_root}/share/man/man6/kaartenklim.6.gz\" \"\${kk_root}/share/doc/kaartenklim/changelog.gz\"
        PERMISSIONS OWNER_READ OWNER_WRITE GROUP_READ WORLD_READ)
 ")

@@ -9,19 +9,24 @@ namespace kk {
 
 // The score file of a variant: 1 (6 cards) "scores1.dat", 2 (10 cards) "scores2.dat". Every
 // reader and writer of the score files asks here. In the portable form they lie in "Data" under
-// the application folder. When that folder cannot be written (a system-wide install), they lie in
-// the user's own data folder instead (QStandardPaths::AppDataLocation), where each is seeded on
-// first use with a copy of the application folder's file. Which of the two is decided once per
-// application folder and run.
+// the application folder. An installed program (InstalledMarker beside it names its folder), or
+// one whose folder cannot be written, keeps them in the user's own data folder instead
+// (QStandardPaths::AppDataLocation), where each is seeded on first use with a copy of the
+// application folder's file. Which of the two is decided once per application folder and run.
 QString scoreFile(int variant);
+
+// The file that the install step puts beside the program, holding the folder it installed the
+// program into (one line).
+constexpr char InstalledMarker[] = "installed";
 
 // For tests that run as root, where permission bits do not stop writes: with on, the application
 // folder counts as read-only from now on. Also forgets the decisions taken so far.
 void treatAppFolderAsReadOnly(bool on);
 
 // Reads the file into the table (only the first ten records count; entries not reached keep their
-// values). A missing file reads as no records. Returns false when the file is there but cannot be
-// read; the table is then left as it was.
+// values). A missing file reads as no records. Returns false when something is there but cannot be
+// read as a file (no permission, a folder or a pipe in its place, a read error); the table is then
+// left as it was.
 bool LeesScores(const QString& path, TopTable& table);
 
 // Writes the ten entries to the file, creating its folder when needed. The new file replaces the
@@ -31,7 +36,8 @@ bool SchrijfScores(const QString& path, const TopTable& table);
 
 enum class UpdateResult {
     Written,    // read, merged, written and read back
-    NotWritten, // the file could not be written: the merged table stays in memory
+    NotWritten, // the file could not be read or written: the merged table stays in memory, the file
+                // stays as it was
     Busy,       // another copy of the program held the file too long: nothing was done
 };
 

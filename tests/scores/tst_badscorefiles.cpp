@@ -16,7 +16,10 @@
 #include <QThread>
 
 #include <csignal>
+#include <functional>
+#include <grp.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -64,6 +67,53 @@ struct ReadOnly {
     }
     ~ReadOnly() { QFile::setPermissions(path, old); }
 };
+
+// Every entry of a folder (hidden ones, links and pipes included), to see that nothing came or went.
+QStringList entries(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// Runs body in a child process and gives its exit code, or -1 when the child did not exit (a
+// signal ended it). With asUid set, the child first becomes that user, for whom permission bits
+// bind as they do not for root.
+int inChild(const std::function<int()>& body, uid_t asUid = 0)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return -2;
+    if (child == 0) {
+        if (asUid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(asUid) != 0 || ::setuid(asUid) != 0))
+            ::_exit(99);
+        ::_exit(body());
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child)
+        return -2;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A writer that the kernel stops in the middle of the new table: its files may not grow past
+// 4 KB and the table it writes is 10 KB, so the write past the limit ends it with SIGXFSZ.
+bool killWriterMidWrite(const QString& path)
+{
+    const pid_t child = ::fork();
+    if (child < 0)
+        return false;
+    if (child == 0) {
+        const rlimit noCore{0, 0};
+        ::setrlimit(RLIMIT_CORE, &noCore);
+        std::signal(SIGXFSZ, SIG_DFL);
+        const rlimit limit{4096, 4096};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        TopTable t;
+        QString speler = QString(10000, u'W');
+        kk::updateTopTenFile(path, t, speler, QStringLiteral("75"), QStringLiteral("3"));
+        ::_exit(0); // not reached when the limit ends the writer
+    }
+    int status = 0;
+    return ::waitpid(child, &status, 0) == child && WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
 
 } // namespace
 
@@ -218,6 +268,133 @@ private slots:
         QString speler = QStringLiteral("Piet");
         QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("75"), QStringLiteral("3")), UpdateResult::Written);
         verifySavedEntriesKept(t);
+    }
+
+    // A score file that is there but cannot be read is never replaced: a table built without its
+    // records would take their place. The update reports it was not written, whatever stands at
+    // the file's name stays exactly as it was, and the merge still reaches the table in memory.
+    void unreadableFileIsNotReplaced_data()
+    {
+        QTest::addColumn<QString>("kind");
+        // The folder and the file may be written, the file not read.
+        QTest::newRow("no read permission") << QStringLiteral("write-only");
+        QTest::newRow("a link that leads to itself") << QStringLiteral("loop");
+        // Opening it for reading would wait for a writer that never comes.
+        QTest::newRow("a named pipe") << QStringLiteral("pipe");
+    }
+    void unreadableFileIsNotReplaced()
+    {
+        QFETCH(QString, kind);
+        const QString path = file1();
+        const QString folder = QFileInfo(path).absolutePath();
+        QVERIFY(QDir().mkpath(folder));
+        uid_t asUid = 0;
+        if (kind == QStringLiteral("write-only")) {
+            QVERIFY(writeBytes(path, savedTable()));
+            QVERIFY(QFile::setPermissions(path, QFileDevice::WriteOwner));
+            if (::geteuid() == 0) {
+                // Root reads it all the same: the update runs as an ordinary user who owns the
+                // folders, as any player owns their own data folder.
+                asUid = 65534;
+                for (const QString& p : {m_dir->path(), folder, path})
+                    QCOMPARE(::chown(QFile::encodeName(p).constData(), asUid, asUid), 0);
+            }
+        } else if (kind == QStringLiteral("loop")) {
+            QCOMPARE(::symlink("scores1.dat", QFile::encodeName(path).constData()), 0);
+        } else {
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        }
+        struct stat before {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &before), 0);
+
+        const int exitCode = inChild(
+            [&] {
+                TopTable t;
+                QString speler = QStringLiteral("Piet");
+                const UpdateResult r = kk::updateTopTenFile(path, t, speler, QStringLiteral("75"), QStringLiteral("3"));
+                if (r != UpdateResult::NotWritten)
+                    return 10 + int(r);
+                return t.TopNaam[0] == speler && t.TopPunten[0] == 75.0 ? 0 : 20;
+            },
+            asUid);
+        QVERIFY2(exitCode != 99, "could not become an ordinary user");
+        QCOMPARE(exitCode, 0);
+
+        // The same thing under the name, and nothing beside it.
+        struct stat after {};
+        QCOMPARE(::lstat(QFile::encodeName(path).constData(), &after), 0);
+        QCOMPARE(after.st_ino, before.st_ino);
+        QCOMPARE(after.st_mode, before.st_mode);
+        QCOMPARE(entries(folder), QStringList{QStringLiteral("scores1.dat")});
+        if (kind == QStringLiteral("write-only")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner));
+            QCOMPARE(readBytes(path), savedTable());
+        } else if (kind == QStringLiteral("loop")) {
+            char target[64];
+            const ssize_t n = ::readlink(QFile::encodeName(path).constData(), target, sizeof target);
+            QCOMPARE(QByteArray(target, int(std::max<ssize_t>(n, 0))), QByteArray("scores1.dat"));
+        }
+    }
+
+    // Files that someone else keeps beside the score file stay as they are through any number of
+    // updates, also through the update that clears what a writer killed in the middle of the new
+    // table left behind.
+    void othersFilesBesideTheTableSurvive_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("a backup") << QStringLiteral("scores1.dat.backup");
+        QTest::newRow("a dated copy") << QStringLiteral("scores1.dat.202612");
+        QTest::newRow("six letters and digits") << QStringLiteral("scores1.dat.A1b2C3");
+        QTest::newRow("another program's lock") << QStringLiteral("scores1.dat.lock2");
+        QTest::newRow("a hidden file") << QStringLiteral(".scores1.dat.swp");
+        QTest::newRow("a copy with a tilde") << QStringLiteral("scores1.dat~");
+        // Another copy of the program may be writing the other table at this very moment.
+        QTest::newRow("the other table's unfinished file") << QStringLiteral(".kaartenklim-new-scores2.dat-A1b2C3d4");
+    }
+    void othersFilesBesideTheTableSurvive()
+    {
+        QFETCH(QString, name);
+        const QString path = file1();
+        const QString folder = QFileInfo(path).absolutePath();
+        QVERIFY(writeBytes(path, savedTable()));
+        const QString theirs = folder + QStringLiteral("/") + name;
+        const QByteArray bytes = "not ours: " + name.toUtf8() + "\r\n";
+        QVERIFY(writeBytes(theirs, bytes));
+
+        QVERIFY(killWriterMidWrite(path));
+        QCOMPARE(readBytes(path), savedTable());
+        for (int i = 0; i < 3; ++i) {
+            TopTable t;
+            QString speler = QStringLiteral("Piet");
+            QCOMPARE(kk::updateTopTenFile(path, t, speler, QString::number(75 + i), QStringLiteral("3")),
+                     UpdateResult::Written);
+        }
+        QCOMPARE(readBytes(theirs), bytes);
+        QStringList expected{QStringLiteral("scores1.dat"), name};
+        expected.sort();
+        QCOMPARE(entries(folder), expected);
+    }
+
+    // The score file is a link to a table kept in another folder: the new table goes where the
+    // link leads and the link stays, and what a writer killed there left behind is cleared.
+    void linkedTableIsWrittenWhereTheLinkLeads()
+    {
+        const QString path = file1();
+        const QString elsewhere = m_dir->path() + QStringLiteral("/elsewhere");
+        QVERIFY(writeBytes(elsewhere + QStringLiteral("/table.dat"), savedTable()));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+        QCOMPARE(::symlink("../elsewhere/table.dat", QFile::encodeName(path).constData()), 0);
+
+        QVERIFY(killWriterMidWrite(path));
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTenFile(path, t, speler, QStringLiteral("75"), QStringLiteral("3")),
+                 UpdateResult::Written);
+        verifySavedEntriesKept(t);
+        QVERIFY(QFileInfo(path).isSymLink());
+        QVERIFY(readBytes(elsewhere + QStringLiteral("/table.dat")).contains("\"Piet\",75,3\r\n"));
+        QCOMPARE(entries(elsewhere), QStringList{QStringLiteral("table.dat")});
+        QCOMPARE(entries(QFileInfo(path).absolutePath()), QStringList{QStringLiteral("scores1.dat")});
     }
 
     // Two copies of the program update the same file as fast as they can. Whenever we look, the

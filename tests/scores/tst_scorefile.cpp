@@ -13,6 +13,9 @@
 #include "scorebytes.h"
 #include <QThread>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 using kk::TopTable;
 using kk::UpdateResult;
 
@@ -252,6 +255,45 @@ private slots:
         QVERIFY(readBytes(file1()).startsWith("\"Piet\",50,2\r\n\"de Vries, Jan\",12,3\r\n"));
     }
 
+    // A lock file whose holder is gone, as a copy of the program killed in the middle of its
+    // update leaves it: the next update takes the lock at once instead of reporting the file busy.
+    void lockWithoutHolderIsTakenOver_data()
+    {
+        QTest::addColumn<bool>("empty");
+        // Killed between making the lock file and writing anything into it.
+        QTest::newRow("empty") << true;
+        // Ended while it held the lock, its process id written in it.
+        QTest::newRow("left by an ended holder") << false;
+    }
+    void lockWithoutHolderIsTakenOver()
+    {
+        QFETCH(bool, empty);
+        const QByteArray old = fixture("quote_comma.dat");
+        QVERIFY(writeBytes(file1(), old));
+        const QString lockName = file1() + QStringLiteral(".lock");
+        if (empty) {
+            QVERIFY(writeBytes(lockName, QByteArray()));
+        } else {
+            // A child takes the lock and ends without letting go of it.
+            const pid_t child = ::fork();
+            QVERIFY(child >= 0);
+            if (child == 0) {
+                QLockFile lock(lockName);
+                ::_exit(lock.tryLock(0) ? 0 : 1);
+            }
+            int status = 0;
+            QCOMPARE(::waitpid(child, &status, 0), child);
+            QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+            QVERIFY(QFileInfo::exists(lockName));
+        }
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("50"), QStringLiteral("2")), UpdateResult::Written);
+        QVERIFY(readBytes(file1()).startsWith("\"Piet\",50,2\r\n\"de Vries, Jan\",12,3\r\n"));
+        QCOMPARE(QDir(QFileInfo(file1()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
+                 QStringList{QStringLiteral("scores1.dat")});
+    }
+
     // A process updating the file without pause is killed at random moments, many times: the file
     // is always a complete ten-record table, and each run's writes got through.
     void killedMidUpdateLeavesACompleteTable()
@@ -280,7 +322,8 @@ private slots:
         }
         // The next update clears what a killed run left (its lock, an unfinished temporary file):
         // nothing but the score file stays behind.
-        QFile leftover(path + QStringLiteral(".A1b2C3")); // as a killed writer leaves it
+        QFile leftover(QFileInfo(path).absolutePath() +
+                       QStringLiteral("/.kaartenklim-new-scores1.dat-A1b2C3d4")); // as a killed writer leaves it
         QVERIFY(leftover.open(QIODevice::WriteOnly));
         leftover.close();
         TopTable t;

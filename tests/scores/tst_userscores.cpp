@@ -1,5 +1,5 @@
-// Where the score files live: beside the program when its folder takes writes, in the user's own
-// data folder when it does not (a system-wide install).
+// Where the score files live: in the user's own data folder when the program runs as installed or
+// its folder takes no writes, beside the program otherwise.
 #include "scores/scorefile.h"
 #include "shell/folders.h"
 
@@ -150,6 +150,59 @@ private slots:
         QVERIFY(readBytes(userFile("scores2.dat")).startsWith("\"Piet\",9,1\r\n"));
 
         QCOMPARE(snapshot(m_app->path()), before);
+    }
+
+    // Which form a folder takes. An installed copy (the install step leaves a file "installed"
+    // beside the program naming the folder it went to) keeps the tables in the user's folder even
+    // when it could write its own, as root can; a folder without that file, or a copy of an
+    // installed folder elsewhere (its file names another folder), goes by whether it takes writes.
+    void formOfTheFolder_data()
+    {
+        QTest::addColumn<QString>("marker");
+        QTest::addColumn<bool>("readOnly");
+        QTest::addColumn<bool>("inUserFolder");
+        QTest::newRow("installed here, folder writable") << QStringLiteral("this folder") << false << true;
+        QTest::newRow("installed here, named through a link") << QStringLiteral("through a link") << false << true;
+        QTest::newRow("installed here, folder read-only") << QStringLiteral("this folder") << true << true;
+        QTest::newRow("no marker, folder writable") << QString() << false << false;
+        QTest::newRow("no marker, folder read-only") << QString() << true << true;
+        QTest::newRow("copied from an installed folder") << QStringLiteral("another folder") << false << false;
+        QTest::newRow("empty marker") << QStringLiteral("empty") << false << false;
+    }
+    void formOfTheFolder()
+    {
+        QFETCH(QString, marker);
+        QFETCH(bool, readOnly);
+        QFETCH(bool, inUserFolder);
+        QVERIFY(writeBytes(m_app->path() + QStringLiteral("/Data/scores1.dat"), Seed));
+        QTemporaryDir elsewhere;
+        QByteArray named;
+        if (marker == QStringLiteral("this folder")) {
+            named = QFile::encodeName(m_app->path());
+        } else if (marker == QStringLiteral("through a link")) {
+            const QString link = elsewhere.path() + QStringLiteral("/link");
+            QVERIFY(QFile::link(m_app->path(), link));
+            named = QFile::encodeName(link);
+        } else if (marker == QStringLiteral("another folder")) {
+            named = QFile::encodeName(elsewhere.path());
+        }
+        if (!marker.isEmpty())
+            QVERIFY(writeBytes(m_app->path() + QStringLiteral("/installed"), named + (named.isEmpty() ? "" : "\n")));
+        const auto before = snapshot(m_app->path());
+        if (readOnly)
+            QVERIFY(makeReadOnly(QStringLiteral("hook")));
+
+        const QString expected =
+            inUserFolder ? userFile("scores1.dat") : m_app->path() + QStringLiteral("/Data/scores1.dat");
+        QCOMPARE(kk::scoreFile(1), expected);
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("50"), QStringLiteral("3")), UpdateResult::Written);
+        QVERIFY(readBytes(expected).startsWith("\"Piet\",50,3\r\n\"Oma\",40,7\r\n"));
+        if (inUserFolder)
+            QCOMPARE(snapshot(m_app->path()), before);
+        else
+            QVERIFY(!QFileInfo::exists(m_home->path() + QStringLiteral("/kaartenklim")));
     }
 
     // A file the user already has is never replaced by the shipped one.
