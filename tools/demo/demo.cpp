@@ -2,7 +2,8 @@
 // screens by hand:  kk-demo <screen> [appfolder]
 //   screens: game6, game10, game6-staked, intro, kiezen, einde, gebruik, help, scores1, scores2
 // The player is "Anna", or the name in KK_DEMO_NAME. The goodbye screen stays up (its timer, which
-// ends the program, is held).
+// ends the program, is held). KK_DEMO_SEED fixes the deal, so that two builds draw the same screens.
+#include "game/card.h"
 #include "game/gamescreen.h"
 #include "shell/app.h"
 #include "shell/folders.h"
@@ -45,6 +46,11 @@ int main(int argc, char* argv[])
     static Player player;
     tk::setDialogs(&player);
     kk::SpelerNaam() = playerName();
+    bool seeded = false;
+    const qulonglong seed = qEnvironmentVariable("KK_DEMO_SEED").toULongLong(&seeded);
+    static kk::ClockRandom fixedDeal(seed, [] { return std::uint64_t{0}; });
+    if (seeded)
+        kk::setRandom(&fixedDeal);
 
     const QString what = args[1];
     if (what.startsWith(QStringLiteral("game"))) {
