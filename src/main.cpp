@@ -1,6 +1,6 @@
-#include "shell/app.h"
-#include "shell/signals.h"
-#include "shell/toolkit.h"
+#include "app.h"
+#include "toolkit/signals.h"
+#include "toolkit/toolkit.h"
 
 #include <QApplication>
 

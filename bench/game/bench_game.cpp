@@ -12,9 +12,9 @@
 #include "benchutil.h"
 
 #include "game/gamescreen.h"
-#include "shell/app.h"
-#include "shell/folders.h"
-#include "shell/toolkit.h"
+#include "app.h"
+#include "toolkit/folders.h"
+#include "toolkit/toolkit.h"
 #include "sound/audio.h"
 #include "sound/muziek.h"
 

@@ -3,7 +3,7 @@
 // beside its floor (the same frame without text). Prints "<key> <value>" lines.
 // Environment: BENCH_FRAMES (default 1000), BENCH_RUNS (5) and BENCH_SECONDS (3) for the share.
 #include "help/frmhelp.h"
-#include "shell/folders.h"
+#include "toolkit/folders.h"
 
 #include <QApplication>
 #include <QDir>

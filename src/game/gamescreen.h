@@ -4,7 +4,7 @@
 #include "game/card.h"
 #include "game/variant.h"
 #include "scores/toptable.h"
-#include "shell/screen.h"
+#include "toolkit/screen.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,8 +1,8 @@
 #include "help/frmhelp.h"
 
-#include "shell/folders.h"
-#include "shell/numeric.h"
-#include "shell/toolkit.h"
+#include "toolkit/folders.h"
+#include "toolkit/numeric.h"
+#include "toolkit/toolkit.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

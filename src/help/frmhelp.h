@@ -2,7 +2,7 @@
 // frmHelp: the help text scrolling slowly upwards over a blue-to-black background. Any number of
 // help screens may be open at once; each has its own text, position and timer.
 #include "help/helpcore.h"
-#include "shell/screen.h"
+#include "toolkit/screen.h"
 
 #include <QFrame>
 #include <QImage>

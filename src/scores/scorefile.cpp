@@ -1,6 +1,6 @@
 #include "scores/scorefile.h"
 
-#include "shell/folders.h"
+#include "toolkit/folders.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

@@ -1,7 +1,7 @@
 #pragma once
 // The top-10 viewers frmScores1 (6 cards) and frmScores2 (10 cards): one class for both.
 #include "scores/toptable.h"
-#include "shell/screen.h"
+#include "toolkit/screen.h"
 
 class QListWidget;
 

@@ -1,6 +1,6 @@
 #include "scores/toptable.h"
 
-#include "shell/numeric.h"
+#include "toolkit/numeric.h"
 
 #include <QLocale>
 #include <QStringDecoder>

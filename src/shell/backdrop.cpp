@@ -1,6 +1,6 @@
 #include "shell/backdrop.h"
 
-#include "shell/controls.h"
+#include "toolkit/controls.h"
 
 #include <QImage>
 #include <QGuiApplication>

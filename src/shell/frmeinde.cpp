@@ -1,9 +1,9 @@
 #include "shell/frmeinde.h"
 
 #include "shell/backdrop.h"
-#include "shell/folders.h"
+#include "toolkit/folders.h"
 #include "shell/spelernaam.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,7 +1,7 @@
 #pragma once
 #include "shell/backdrop.h"
 // The goodbye screen: thanks the player by name and ends the program 3.5 seconds after it loads.
-#include "shell/screen.h"
+#include "toolkit/screen.h"
 
 namespace kk {
 

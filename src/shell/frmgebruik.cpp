@@ -1,10 +1,10 @@
 #include "shell/frmgebruik.h"
 
 #include "shell/frmeinde.h"
-#include "shell/numeric.h"
+#include "toolkit/numeric.h"
 #include "shell/pointer.h"
 #include "shell/settings.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <QFile>
 #include <QMouseEvent>

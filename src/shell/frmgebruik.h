@@ -1,7 +1,7 @@
 #pragma once
 // The info screen: the maker's logo and contact addresses, and the usage agreement with the
 // button that accepts it and brings the player back to the game screen that opened it.
-#include "shell/screen.h"
+#include "toolkit/screen.h"
 
 #include <QUrl>
 

@@ -1,7 +1,7 @@
 #pragma once
 // The splash screen shown first: the maker's logo, the title, the version and a word about the
 // program; three seconds later it starts the music, opens the variant choice and goes.
-#include "shell/screen.h"
+#include "toolkit/screen.h"
 
 class QFrame;
 

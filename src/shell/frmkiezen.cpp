@@ -1,7 +1,7 @@
 #include "shell/frmkiezen.h"
 
 #include "shell/backdrop.h"
-#include "shell/folders.h"
+#include "toolkit/folders.h"
 
 #include <QApplication>
 

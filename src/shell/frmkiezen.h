@@ -1,6 +1,6 @@
 #pragma once
 // The variant choice: 6 or 10 cards; "Sluiten" opens the game screen of the chosen variant.
-#include "shell/screen.h"
+#include "toolkit/screen.h"
 
 namespace kk {
 

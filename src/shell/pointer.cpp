@@ -1,6 +1,6 @@
 #include "shell/pointer.h"
 
-#include "shell/controls.h"
+#include "toolkit/controls.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "sound/geluid.h"
 
-#include "shell/folders.h"
+#include "toolkit/folders.h"
 
 #include <QFile>
 

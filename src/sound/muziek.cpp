@@ -1,7 +1,7 @@
 #include "sound/muziek.h"
 
-#include "shell/folders.h"
-#include "shell/numeric.h"
+#include "toolkit/folders.h"
+#include "toolkit/numeric.h"
 #include "sound/audio.h"
 
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #pragma once
 // The background music: the hidden host frmMuziek, which holds the one player and the number of
 // the tune that the next choice opens, and the three procedures that drive the player.
-#include "shell/screen.h"
+#include "toolkit/screen.h"
 
 class QLineEdit;
 

@@ -1,7 +1,7 @@
 // The runtime files the program ships: every name the game asks for exists and is what its role
 // needs, so that a broken regeneration of the pictures, sounds, tunes or texts fails here.
-#include "shell/app.h"
-#include "shell/controls.h"
+#include "app.h"
+#include "toolkit/controls.h"
 
 #include <QFile>
 #include <QFontMetrics>

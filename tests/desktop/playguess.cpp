@@ -4,10 +4,10 @@
 #include "game/card.h"
 #include "game/gamescreen.h"
 #include "scores/scorefile.h"
-#include "shell/app.h"
-#include "shell/folders.h"
-#include "shell/screen.h"
-#include "shell/toolkit.h"
+#include "app.h"
+#include "toolkit/folders.h"
+#include "toolkit/screen.h"
+#include "toolkit/toolkit.h"
 #include "sound/audio.h"
 
 #include <QApplication>

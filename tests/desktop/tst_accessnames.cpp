@@ -1,7 +1,7 @@
 // Every control that a click reaches has a name for screen readers: its tooltip or its caption.
-#include "shell/app.h"
-#include "shell/controls.h"
-#include "shell/screen.h"
+#include "app.h"
+#include "toolkit/controls.h"
+#include "toolkit/screen.h"
 #include "support/testenv.h"
 
 #include <QAbstractButton>

@@ -1,10 +1,10 @@
 // On a screen scaled by 2 (QT_SCALE_FACTOR=2, set for this test by ctest), cards, icons, marks,
 // logo and pointer are drawn from pictures with enough pixels, not from enlarged small ones.
 #include "game/gamescreen.h"
-#include "shell/app.h"
-#include "shell/controls.h"
+#include "app.h"
+#include "toolkit/controls.h"
 #include "shell/pointer.h"
-#include "shell/screen.h"
+#include "toolkit/screen.h"
 #include "support/testenv.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 // Window titles as the window manager receives them, on a real X server: exactly the caption
 // each screen gives, with nothing appended by the toolkit. Runs under xvfb-run on the xcb platform.
 #include "game/gamescreen.h"
-#include "shell/app.h"
-#include "shell/screen.h"
+#include "app.h"
+#include "toolkit/screen.h"
 #include "support/testenv.h"
 
 #include <QApplication>

@@ -2,7 +2,7 @@
 // Opening a game screen in a test, with a scripted card source.
 #include "game/card.h"
 #include "game/gamescreen.h"
-#include "shell/app.h"
+#include "app.h"
 #include "sound/audio.h"
 #include "support/testenv.h"
 

@@ -2,7 +2,7 @@
 // Arguments: [variant 1|2] [seconds before it quits, default 5].
 #include "scores/scorefile.h"
 #include "scores/scoresscreen.h"
-#include "shell/folders.h"
+#include "toolkit/folders.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

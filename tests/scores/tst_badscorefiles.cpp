@@ -2,7 +2,7 @@
 // in the middle of a write, two copies of the program updating one file. In each, nothing saved
 // before is lost and the update returns.
 #include "scores/scorefile.h"
-#include "shell/folders.h"
+#include "toolkit/folders.h"
 
 #include <QDir>
 #include <QElapsedTimer>

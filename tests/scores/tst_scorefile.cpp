@@ -1,5 +1,5 @@
 #include "scores/scorefile.h"
-#include "shell/folders.h"
+#include "toolkit/folders.h"
 
 #include <QDir>
 #include <QFile>

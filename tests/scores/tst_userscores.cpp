@@ -1,7 +1,7 @@
 // Where the score files live: in the user's own data folder when the program runs as installed or
 // its folder takes no writes, beside the program otherwise.
 #include "scores/scorefile.h"
-#include "shell/folders.h"
+#include "toolkit/folders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,8 +1,8 @@
 #pragma once
 // What the shell screen tests share: the joker picture in the test's application folder, stand-ins
 // for the two game screens, and a music player that records what it is asked to do.
-#include "shell/screen.h"
-#include "shell/toolkit.h"
+#include "toolkit/screen.h"
+#include "toolkit/toolkit.h"
 #include "sound/audio.h"
 #include "support/testenv.h"
 

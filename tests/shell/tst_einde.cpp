@@ -1,6 +1,6 @@
 // The goodbye screen: the greeting by name and the end of the program.
-#include "shell/app.h"
-#include "shell/folders.h"
+#include "app.h"
+#include "toolkit/folders.h"
 #include "shell/frmeinde.h"
 #include "shell/spelernaam.h"
 #include "shellfixture.h"

@@ -1,5 +1,5 @@
 // The info screen: its two links, the agreement, and the way back to the game.
-#include "shell/app.h"
+#include "app.h"
 #include "shell/frmgebruik.h"
 #include "shell/pointer.h"
 #include "shell/settings.h"

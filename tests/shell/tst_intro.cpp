@@ -1,6 +1,6 @@
 // The start of the program: the splash screen, its one tick, and the variant choice.
-#include "shell/app.h"
-#include "shell/folders.h"
+#include "app.h"
+#include "toolkit/folders.h"
 #include "shell/frmintro.h"
 #include "shell/frmkiezen.h"
 #include "shellfixture.h"

@@ -1,6 +1,6 @@
 // The texts of the four shell screens, exactly, and that every one of them can be read whole:
 // nothing cut off by its control.
-#include "shell/app.h"
+#include "app.h"
 #include "shell/spelernaam.h"
 #include "shellfixture.h"
 

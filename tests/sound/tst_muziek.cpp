@@ -1,5 +1,5 @@
 #include "recordingplayer.h"
-#include "shell/folders.h"
+#include "toolkit/folders.h"
 #include "sound/geluid.h"
 #include "sound/muziek.h"
 #include "support/testenv.h"

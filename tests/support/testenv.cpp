@@ -1,7 +1,7 @@
 #include "support/testenv.h"
 
-#include "shell/folders.h"
-#include "shell/screen.h"
+#include "toolkit/folders.h"
+#include "toolkit/screen.h"
 #include "sound/audio.h"
 
 #include <QDir>

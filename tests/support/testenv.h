@@ -1,7 +1,7 @@
 #pragma once
 // What every screen test needs: boxes answered from a script, the end of the program recorded
 // instead of carried out, and an application folder of its own.
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <QList>
 #include <QString>

@@ -5,11 +5,11 @@
 // ends the program, is held). KK_DEMO_SEED fixes the deal, so that two builds draw the same screens.
 #include "game/card.h"
 #include "game/gamescreen.h"
-#include "shell/app.h"
-#include "shell/folders.h"
-#include "shell/screen.h"
+#include "app.h"
+#include "toolkit/folders.h"
+#include "toolkit/screen.h"
 #include "shell/spelernaam.h"
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <QApplication>
 #include <QLineEdit>

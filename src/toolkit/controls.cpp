@@ -1,6 +1,6 @@
-#include "shell/controls.h"
+#include "toolkit/controls.h"
 
-#include "shell/toolkit.h"
+#include "toolkit/toolkit.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>

@@ -1,5 +1,5 @@
-#include "shell/folders.h"
-#include "shell/numeric.h"
+#include "toolkit/folders.h"
+#include "toolkit/numeric.h"
 
 #include <QTest>
 #include <limits>

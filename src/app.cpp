@@ -1,4 +1,4 @@
-#include "shell/app.h"
+#include "app.h"
 
 #include "game/gamescreen.h"
 #include "help/frmhelp.h"
@@ -7,7 +7,7 @@
 #include "shell/frmgebruik.h"
 #include "shell/frmintro.h"
 #include "shell/frmkiezen.h"
-#include "shell/screen.h"
+#include "toolkit/screen.h"
 #include "sound/audio.h"
 #include "sound/muziek.h"
 

@@ -2,7 +2,7 @@
 // Screens and the registry that owns them. Every screen kind exists at most once, so that
 // showing, hiding or unloading a screen by its name acts on that one screen; help screens are the
 // one kind that may exist many times.
-#include "shell/controls.h"
+#include "toolkit/controls.h"
 
 #include <QList>
 #include <QPointer>

@@ -1,5 +1,5 @@
-#include "shell/signals.h"
-#include "shell/toolkit.h"
+#include "toolkit/signals.h"
+#include "toolkit/toolkit.h"
 
 #include <QCoreApplication>
 #include <QSocketNotifier>

@@ -1,4 +1,4 @@
-#include "shell/folders.h"
+#include "toolkit/folders.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,5 +1,5 @@
-#include "shell/controls.h"
-#include "shell/toolkit.h"
+#include "toolkit/controls.h"
+#include "toolkit/toolkit.h"
 #include "support/testenv.h"
 
 #include <QApplication>

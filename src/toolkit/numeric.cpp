@@ -1,4 +1,4 @@
-#include "shell/numeric.h"
+#include "toolkit/numeric.h"
 
 #include <QString>
 #include <algorithm>

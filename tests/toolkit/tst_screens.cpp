@@ -1,4 +1,4 @@
-#include "shell/screen.h"
+#include "toolkit/screen.h"
 #include "support/testenv.h"
 
 #include <QSignalSpy>
