@@ -7,9 +7,9 @@
 #include "shell/frmgebruik.h"
 #include "shell/frmintro.h"
 #include "shell/frmkiezen.h"
-#include "toolkit/screen.h"
 #include "sound/audio.h"
 #include "sound/muziek.h"
+#include "toolkit/screen.h"
 
 #include <QGuiApplication>
 

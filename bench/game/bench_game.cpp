@@ -11,12 +11,12 @@
 // box OK at once). Run it under Xvfb with the xcb platform and SDL's dummy audio driver.
 #include "benchutil.h"
 
-#include "game/gamescreen.h"
 #include "app.h"
-#include "toolkit/folders.h"
-#include "toolkit/toolkit.h"
+#include "game/gamescreen.h"
 #include "sound/audio.h"
 #include "sound/muziek.h"
+#include "toolkit/folders.h"
+#include "toolkit/toolkit.h"
 
 #include <QApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "game/card.h"
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace kk {
@@ -38,7 +38,9 @@ ClockRandom::ClockRandom(std::uint64_t seed, Clock clock)
 {
 }
 
-ClockRandom::ClockRandom() : ClockRandom(std::random_device{}() ^ clockReading()) {}
+ClockRandom::ClockRandom() : ClockRandom(std::random_device{}() ^ clockReading())
+{
+}
 
 void ClockRandom::Randomize()
 {

@@ -4,21 +4,21 @@
 #include "help/frmhelp.h"
 #include "scores/scorefile.h"
 #include "shell/backdrop.h"
-#include "toolkit/folders.h"
-#include "toolkit/numeric.h"
 #include "shell/pointer.h"
 #include "shell/spelernaam.h"
-#include "toolkit/toolkit.h"
 #include "sound/audio.h"
 #include "sound/geluid.h"
 #include "sound/muziek.h"
+#include "toolkit/folders.h"
+#include "toolkit/numeric.h"
+#include "toolkit/toolkit.h"
 
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
-#include <QLineEdit>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
 
@@ -54,7 +54,8 @@ struct GameScreen::Outcome {
     const char* line3;
 };
 
-GameScreen::GameScreen(int variantCode) : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), V(variant(variantCode))
+GameScreen::GameScreen(int variantCode)
+    : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), V(variant(variantCode))
 {
     buildControls();
 }
@@ -76,8 +77,9 @@ void GameScreen::buildControls()
         imgKaart << img;
     }
 
-    lblVraag3 = new tk::Label(this, QStringLiteral("lblVraag3"), QStringLiteral("Is de volgende kaart lager of hoger ?"),
-                              twipsRect(240, V.vraag3Top, 6315, 435), arial(18, true, true), navy, true);
+    lblVraag3 =
+        new tk::Label(this, QStringLiteral("lblVraag3"), QStringLiteral("Is de volgende kaart lager of hoger ?"),
+                      twipsRect(240, V.vraag3Top, 6315, 435), arial(18, true, true), navy, true);
     lblVraag2 = new tk::Label(this, QStringLiteral("lblVraag2"),
                               QStringLiteral("Hoeveel punten zet je in ? Klik op een groene knop."),
                               twipsRect(480, V.vraag2Top, 5040, 1035), arial(18, true), navy, false);
@@ -114,8 +116,8 @@ void GameScreen::buildControls()
     lbl1->setAlignment(Qt::AlignRight | Qt::AlignTop);
     lblScore = new tk::Label(this, QStringLiteral("lblScore"), QStringLiteral("0"),
                              twipsRect(V.scoreLeft, V.scoreTop, 315, 660), arial(27.75, true), darkRed, true);
-    lbl2 = new tk::Label(this, QStringLiteral("lbl2"), QStringLiteral("beurt :"), twipsRect(V.lbl2Left, V.lbl2Top, 990, 360),
-                         arial(15.75, true), darkBlue, true);
+    lbl2 = new tk::Label(this, QStringLiteral("lbl2"), QStringLiteral("beurt :"),
+                         twipsRect(V.lbl2Left, V.lbl2Top, 990, 360), arial(15.75, true), darkBlue, true);
     lblBeurt = new tk::Label(this, QStringLiteral("lblBeurt"), QStringLiteral("0"),
                              twipsRect(V.beurtLeft, V.beurtTop, 315, 660), arial(27.75, true), darkRed, true);
     Label2 = new tk::Label(this, QStringLiteral("Label2"), QStringLiteral("de tijd :"),
@@ -129,7 +131,8 @@ void GameScreen::buildControls()
     shp1 = new QWidget(this);
     shp1->setObjectName(QStringLiteral("shp1"));
     shp1->setGeometry(twipsRect(120, 7440, 4455, 855));
-    shp1->setStyleSheet(QStringLiteral("QWidget#shp1 { background: #FFFFC0; border: 1px solid palette(window-text); }"));
+    shp1->setStyleSheet(
+        QStringLiteral("QWidget#shp1 { background: #FFFFC0; border: 1px solid palette(window-text); }"));
     shp1->setAttribute(Qt::WA_StyledBackground);
     shp1->setAttribute(Qt::WA_TransparentForMouseEvents); // a shape takes no clicks: they reach the screen
     const struct {
@@ -170,7 +173,8 @@ void GameScreen::buildControls()
     Line2->setGeometry(tk::twips(12000) - 1, 0, 2, tk::twips(8400));
     for (QWidget* line : {Line1, Line2}) {
         QPalette lp = line->palette();
-        lp.setColor(QPalette::Window, line == Line1 ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
+        lp.setColor(QPalette::Window,
+                    line == Line1 ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
         line->setPalette(lp);
         line->setAutoFillBackground(true);
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
@@ -350,9 +354,9 @@ void GameScreen::SetUp()
     holdTimers();
     TimerHold hold{[this] { releaseTimers(); }};
 
-    const QString naam = tk::InputBox(QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)") + tk::CRLF + tk::CRLF +
-                                          QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") + tk::CRLF +
-                                          QStringLiteral("voor iets meer uitleg bij dit programma."),
+    const QString naam = tk::InputBox(QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)") + tk::CRLF +
+                                          tk::CRLF + QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") +
+                                          tk::CRLF + QStringLiteral("voor iets meer uitleg bij dit programma."),
                                       QStringLiteral("JE NAAM IS ..."));
     SpelerNaam() = naam.isEmpty() ? QStringLiteral("vriendje") : naam;
 
@@ -469,7 +473,8 @@ void GameScreen::guess(qint16 keuze, tk::Button* other)
     m_inTurn = false;
     if (m_timeUpPending && !isUnloaded()) {
         m_timeUpPending = false;
-        askTopTen(QStringLiteral("De tijd is om.") + tk::CRLF + tk::CRLF + QStringLiteral("Wil je de 10 hoogste scores zien ?"));
+        askTopTen(QStringLiteral("De tijd is om.") + tk::CRLF + tk::CRLF +
+                  QStringLiteral("Wil je de 10 hoogste scores zien ?"));
     }
 }
 
@@ -504,11 +509,26 @@ void GameScreen::VergelijkKaarten()
     }
 }
 
-void GameScreen::GoedLager() { runOutcome({true, "Deze kaart is LAGER dan de vorige."}); }
-void GameScreen::GoedHoger() { runOutcome({true, "Deze kaart is HOGER dan de vorige."}); }
-void GameScreen::FoutHoger() { runOutcome({false, "Deze kaart is HOGER dan de vorige."}); }
-void GameScreen::FoutLager() { runOutcome({false, "Deze kaart is LAGER dan de vorige."}); }
-void GameScreen::KaartGelijk() { runOutcome({false, "Deze kaart is GELIJK aan de vorige."}); }
+void GameScreen::GoedLager()
+{
+    runOutcome({true, "Deze kaart is LAGER dan de vorige."});
+}
+void GameScreen::GoedHoger()
+{
+    runOutcome({true, "Deze kaart is HOGER dan de vorige."});
+}
+void GameScreen::FoutHoger()
+{
+    runOutcome({false, "Deze kaart is HOGER dan de vorige."});
+}
+void GameScreen::FoutLager()
+{
+    runOutcome({false, "Deze kaart is LAGER dan de vorige."});
+}
+void GameScreen::KaartGelijk()
+{
+    runOutcome({false, "Deze kaart is GELIJK aan de vorige."});
+}
 
 void GameScreen::runOutcome(const Outcome& o)
 {
@@ -519,12 +539,11 @@ void GameScreen::runOutcome(const Outcome& o)
     imgControle->setPicture((o.goed ? imgGoed : imgFout)->picture());
 
     const QString inzet = txtInzet->text();
-    const QString message = (o.goed ? QStringLiteral("Je keuze is GOED !") : QStringLiteral("Je keuze is FOUT !")) + tk::CRLF +
-                            tk::CRLF + QString::fromLatin1(o.line3) + tk::CRLF + tk::CRLF +
-                            (o.goed ? QStringLiteral("Je totaal wordt verhoogd met ")
-                                    : QStringLiteral("Je totaal wordt verlaagd met ")) +
-                            inzet + QStringLiteral(" punten.") + tk::CRLF + tk::CRLF +
-                            QStringLiteral("Probeer de volgende kaart eens.");
+    const QString message =
+        (o.goed ? QStringLiteral("Je keuze is GOED !") : QStringLiteral("Je keuze is FOUT !")) + tk::CRLF + tk::CRLF +
+        QString::fromLatin1(o.line3) + tk::CRLF + tk::CRLF +
+        (o.goed ? QStringLiteral("Je totaal wordt verhoogd met ") : QStringLiteral("Je totaal wordt verlaagd met ")) +
+        inzet + QStringLiteral(" punten.") + tk::CRLF + tk::CRLF + QStringLiteral("Probeer de volgende kaart eens.");
     tk::MsgBox(message, tk::vbInformation, o.goed ? QStringLiteral("PRIMA !") : QStringLiteral("OEPS !"));
 
     double score = Score.value_or(0.0);
@@ -592,7 +611,8 @@ void GameScreen::tmrTijd_Timer()
         m_timeUpPending = true;
         return;
     }
-    askTopTen(QStringLiteral("De tijd is om.") + tk::CRLF + tk::CRLF + QStringLiteral("Wil je de 10 hoogste scores zien ?"));
+    askTopTen(QStringLiteral("De tijd is om.") + tk::CRLF + tk::CRLF +
+              QStringLiteral("Wil je de 10 hoogste scores zien ?"));
 }
 
 void GameScreen::imgSluiten_Click()

@@ -109,9 +109,9 @@ private:
     // visible and enabled. Returns whether the key was one of the game's.
     bool playKey(const QKeyEvent* e);
 
-    bool m_inTurn = false;       // a guess is being judged (its boxes may be open)
+    bool m_inTurn = false;        // a guess is being judged (its boxes may be open)
     bool m_timeUpPending = false; // the time ran out while a guess was being judged
-    bool m_asking = false;       // the top-10 question is open
+    bool m_asking = false;        // the top-10 question is open
 };
 
 } // namespace kk

@@ -2,8 +2,8 @@
 
 #include "toolkit/controls.h"
 
-#include <QImage>
 #include <QGuiApplication>
+#include <QImage>
 #include <QPainter>
 #include <QScreen>
 

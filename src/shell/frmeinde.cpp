@@ -1,8 +1,8 @@
 #include "shell/frmeinde.h"
 
 #include "shell/backdrop.h"
-#include "toolkit/folders.h"
 #include "shell/spelernaam.h"
+#include "toolkit/folders.h"
 #include "toolkit/toolkit.h"
 
 #include <QGuiApplication>

@@ -25,5 +25,4 @@ protected:
     void paintEvent(QPaintEvent*) override;
 };
 
-
 } // namespace kk

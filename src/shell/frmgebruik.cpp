@@ -1,9 +1,9 @@
 #include "shell/frmgebruik.h"
 
 #include "shell/frmeinde.h"
-#include "toolkit/numeric.h"
 #include "shell/pointer.h"
 #include "shell/settings.h"
+#include "toolkit/numeric.h"
 #include "toolkit/toolkit.h"
 
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "sound/muziek.h"
 
+#include "sound/audio.h"
 #include "toolkit/folders.h"
 #include "toolkit/numeric.h"
-#include "sound/audio.h"
 
 #include <QLineEdit>
 

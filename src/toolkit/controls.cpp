@@ -177,8 +177,8 @@ void Image::mouseReleaseEvent(QMouseEvent* e)
         emit clicked();
 }
 
-Label::Label(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry,
-             const QFont& font, unsigned colour, bool autoSize)
+Label::Label(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry, const QFont& font,
+             unsigned colour, bool autoSize)
     : QLabel(parent), m_autoSize(autoSize)
 {
     setObjectName(name);
@@ -241,8 +241,8 @@ void Label::paintEvent(QPaintEvent* e)
         return;
     }
     QPainter p(this);
-    style()->drawItemText(&p, contentsRect(), int(alignment()) | Qt::TextWordWrap, palette(), isEnabled(),
-                          shownText(), foregroundRole());
+    style()->drawItemText(&p, contentsRect(), int(alignment()) | Qt::TextWordWrap, palette(), isEnabled(), shownText(),
+                          foregroundRole());
 }
 
 void Label::setBackground(unsigned colour)
@@ -253,8 +253,8 @@ void Label::setBackground(unsigned colour)
     setAutoFillBackground(true);
 }
 
-Button::Button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry,
-               const QFont& font, int faceColour)
+Button::Button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry, const QFont& font,
+               int faceColour)
     : QPushButton(caption, parent)
 {
     setObjectName(name);

@@ -18,7 +18,10 @@
 namespace tk {
 
 // 15 twips are one logical pixel.
-constexpr int twips(int t) { return (t + 7) / 15; }
+constexpr int twips(int t)
+{
+    return (t + 7) / 15;
+}
 QRect twipsRect(int left, int top, int width, int height);
 void placeTwips(QWidget* w, int left, int top, int width, int height);
 
@@ -83,8 +86,8 @@ private:
 class Label : public QLabel {
     Q_OBJECT
 public:
-    Label(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry,
-          const QFont& font, unsigned colour, bool autoSize);
+    Label(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry, const QFont& font,
+          unsigned colour, bool autoSize);
     void setCaption(const QString& caption);
     QString caption() const { return text(); }
     bool autoSize() const { return m_autoSize; }
@@ -111,8 +114,8 @@ QString breakAtSpaceRuns(const QString& text);
 class Button : public QPushButton {
     Q_OBJECT
 public:
-    Button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry,
-           const QFont& font, int faceColour = -1);
+    Button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry, const QFont& font,
+           int faceColour = -1);
     QString tag;
 };
 

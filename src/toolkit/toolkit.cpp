@@ -41,8 +41,9 @@ int QtDialogs::messageBox(const QString& prompt, int style, const QString& title
     box.setTextFormat(Qt::PlainText);
     box.setText(fromCrLf(prompt));
     const int icon = style & 0xF0;
-    box.setIcon(icon == vbCritical ? QMessageBox::Critical : icon == vbInformation ? QMessageBox::Information
-                                                                                   : QMessageBox::NoIcon);
+    box.setIcon(icon == vbCritical      ? QMessageBox::Critical
+                : icon == vbInformation ? QMessageBox::Information
+                                        : QMessageBox::NoIcon);
     if ((style & 0x0F) == vbYesNo) {
         box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box.setDefaultButton(QMessageBox::Yes);
@@ -69,7 +70,10 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& title)
     return dlg.textValue();
 }
 
-void setDialogs(Dialogs* d) { g_dialogs = d; }
+void setDialogs(Dialogs* d)
+{
+    g_dialogs = d;
+}
 
 Dialogs& dialogs()
 {
@@ -87,7 +91,10 @@ QString InputBox(const QString& prompt, const QString& title)
     return dialogs().inputBox(prompt, title);
 }
 
-void setEndHandler(EndHandler handler) { g_end = std::move(handler); }
+void setEndHandler(EndHandler handler)
+{
+    g_end = std::move(handler);
+}
 
 void End(int code)
 {
@@ -107,7 +114,10 @@ void Fatal(const QString& message)
     End(1);
 }
 
-void setUrlOpener(UrlOpener opener) { g_urlOpener = std::move(opener); }
+void setUrlOpener(UrlOpener opener)
+{
+    g_urlOpener = std::move(opener);
+}
 
 bool openUrl(const QUrl& url)
 {

@@ -67,7 +67,8 @@ double midiSeconds(const QByteArray& b)
                 const quint8 type = quint8(b[pos++]);
                 const quint32 len = varLen();
                 if (type == 0x51 && len == 3)
-                    tempo[tick] = (quint32(quint8(b[pos])) << 16) | (quint32(quint8(b[pos + 1])) << 8) | quint8(b[pos + 2]);
+                    tempo[tick] =
+                        (quint32(quint8(b[pos])) << 16) | (quint32(quint8(b[pos + 1])) << 8) | quint8(b[pos + 2]);
                 if (type == 0x2F)
                     endOfTrack = true;
                 pos += len;
@@ -113,7 +114,8 @@ private slots:
                 names << QString::fromLatin1(suit) + QString::number(v);
         names << QStringLiteral("speelkaartA");
         for (const QString& n : names) {
-            for (const auto& [suffix, size] : {std::pair{QString(), QSize(71, 96)}, std::pair{QStringLiteral("@4x"), QSize(284, 384)}}) {
+            for (const auto& [suffix, size] :
+                 {std::pair{QString(), QSize(71, 96)}, std::pair{QStringLiteral("@4x"), QSize(284, 384)}}) {
                 const QString path = data + QStringLiteral("/Beeld/") + n + suffix + QStringLiteral(".gif");
                 QVERIFY2(readAll(path).startsWith("GIF89a"), qPrintable(path));
                 QImageReader r(path);

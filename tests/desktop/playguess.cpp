@@ -1,14 +1,14 @@
 // Plays one guess on the 6-card screen as the given application folder's program would, then
 // prints where the top-10 file went:  kk-playguess <appfolder>
 // Used by tools/check-install on an installed, read-only application folder.
+#include "app.h"
 #include "game/card.h"
 #include "game/gamescreen.h"
 #include "scores/scorefile.h"
-#include "app.h"
+#include "sound/audio.h"
 #include "toolkit/folders.h"
 #include "toolkit/screen.h"
 #include "toolkit/toolkit.h"
-#include "sound/audio.h"
 
 #include <QApplication>
 #include <QFileInfo>

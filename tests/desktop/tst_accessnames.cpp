@@ -1,8 +1,8 @@
 // Every control that a click reaches has a name for screen readers: its tooltip or its caption.
 #include "app.h"
+#include "support/testenv.h"
 #include "toolkit/controls.h"
 #include "toolkit/screen.h"
-#include "support/testenv.h"
 
 #include <QAbstractButton>
 #include <QAccessible>

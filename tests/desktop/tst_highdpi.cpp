@@ -1,11 +1,11 @@
 // On a screen scaled by 2 (QT_SCALE_FACTOR=2, set for this test by ctest), cards, icons, marks,
 // logo and pointer are drawn from pictures with enough pixels, not from enlarged small ones.
-#include "game/gamescreen.h"
 #include "app.h"
-#include "toolkit/controls.h"
+#include "game/gamescreen.h"
 #include "shell/pointer.h"
-#include "toolkit/screen.h"
 #include "support/testenv.h"
+#include "toolkit/controls.h"
+#include "toolkit/screen.h"
 
 #include <QFile>
 #include <QGuiApplication>

@@ -1,9 +1,9 @@
 // Window titles as the window manager receives them, on a real X server: exactly the caption
 // each screen gives, with nothing appended by the toolkit. Runs under xvfb-run on the xcb platform.
-#include "game/gamescreen.h"
 #include "app.h"
-#include "toolkit/screen.h"
+#include "game/gamescreen.h"
 #include "support/testenv.h"
+#include "toolkit/screen.h"
 
 #include <QApplication>
 #include <QProcess>

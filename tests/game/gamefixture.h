@@ -1,8 +1,8 @@
 #pragma once
 // Opening a game screen in a test, with a scripted card source.
+#include "app.h"
 #include "game/card.h"
 #include "game/gamescreen.h"
-#include "app.h"
 #include "sound/audio.h"
 #include "support/testenv.h"
 

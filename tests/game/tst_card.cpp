@@ -14,11 +14,21 @@ private slots:
         QTest::addColumn<QString>("letter");
         QTest::addColumn<QString>("value");
         QTest::addColumn<QString>("file");
-        QTest::newRow("both zero") << 0.0f << 0.0f << "S" << "1" << "S1.gif";
-        QTest::newRow("both largest below one") << kk::kLargestFraction << kk::kLargestFraction << "R" << "13" << "R13.gif";
-        QTest::newRow("hearts ten") << 0.25f << 9.0f / 13.0f + 0.001f << "H" << "10" << "H10.gif";
-        QTest::newRow("clubs twelve") << 0.5f << 11.0f / 13.0f + 0.001f << "K" << "12" << "K12.gif";
-        QTest::newRow("just below clubs") << std::nextafter(0.5f, 0.0f) << 8.0f / 13.0f << "H" << "9" << "H9.gif";
+        QTest::newRow("both zero") << 0.0f << 0.0f << "S"
+                                   << "1"
+                                   << "S1.gif";
+        QTest::newRow("both largest below one") << kk::kLargestFraction << kk::kLargestFraction << "R"
+                                                << "13"
+                                                << "R13.gif";
+        QTest::newRow("hearts ten") << 0.25f << 9.0f / 13.0f + 0.001f << "H"
+                                    << "10"
+                                    << "H10.gif";
+        QTest::newRow("clubs twelve") << 0.5f << 11.0f / 13.0f + 0.001f << "K"
+                                      << "12"
+                                      << "K12.gif";
+        QTest::newRow("just below clubs") << std::nextafter(0.5f, 0.0f) << 8.0f / 13.0f << "H"
+                                          << "9"
+                                          << "H9.gif";
     }
     void cardFromFractions()
     {

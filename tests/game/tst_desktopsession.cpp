@@ -58,11 +58,11 @@ private slots:
     // screen's own way out or refuses, and never runs on with no window of its own.
     void closeRequest_data()
     {
-        QTest::addColumn<QString>("closed");   // the screen the request goes to
-        QTest::addColumn<QString>("answer");   // the answer to the top-10 question, if asked
-        QTest::addColumn<QString>("showing");  // the screen shown afterwards
-        QTest::addColumn<bool>("closedGone");  // whether the closed screen has been unloaded
-        QTest::addColumn<int>("questions");    // how many top-10 questions were asked
+        QTest::addColumn<QString>("closed");  // the screen the request goes to
+        QTest::addColumn<QString>("answer");  // the answer to the top-10 question, if asked
+        QTest::addColumn<QString>("showing"); // the screen shown afterwards
+        QTest::addColumn<bool>("closedGone"); // whether the closed screen has been unloaded
+        QTest::addColumn<int>("questions");   // how many top-10 questions were asked
 
         QTest::newRow("6-card game, No") << "frmKaartenklim"
                                          << "No"

@@ -207,7 +207,7 @@ private slots:
         Game g(1);
         g.open();
         const QStringList topToBottom = {"even dansen ?", "Iers deuntje 1", "kleine symfonie", "Iers deuntje 2",
-                                         "piano-muziek", "regendansje",   "Iers deuntje 3"};
+                                         "piano-muziek",  "regendansje",    "Iers deuntje 3"};
         QList<QRadioButton*> sorted = g.screen->optMuziek;
         std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
         QStringList texts;

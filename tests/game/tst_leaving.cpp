@@ -67,8 +67,10 @@ private slots:
         QTest::addColumn<int>("code");
         QTest::addColumn<QString>("viewer");
         QTest::addColumn<QString>("other");
-        QTest::newRow("6 cards") << 1 << "frmScores1" << "frmScores2";
-        QTest::newRow("10 cards") << 2 << "frmScores2" << "frmScores1";
+        QTest::newRow("6 cards") << 1 << "frmScores1"
+                                 << "frmScores2";
+        QTest::newRow("10 cards") << 2 << "frmScores2"
+                                  << "frmScores1";
     }
     void yesOpensTheViewerOfTheOwnVariant()
     {

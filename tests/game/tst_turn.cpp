@@ -124,7 +124,8 @@ private slots:
                                                         << "Je totaal wordt verhoogd met 3 punten.";
         QTest::newRow("first loss from the empty total") << QVariant() << 4 << 'L' << "0"
                                                          << "Je totaal wordt verlaagd met 5 punten.";
-        QTest::newRow("loss from 0") << QVariant(0.0) << 0 << 'L' << "0" << "Je totaal wordt verlaagd met 1 punten.";
+        QTest::newRow("loss from 0") << QVariant(0.0) << 0 << 'L' << "0"
+                                     << "Je totaal wordt verlaagd met 1 punten.";
         QTest::newRow("loss larger than the total") << QVariant(2.0) << 4 << 'L' << "0"
                                                     << "Je totaal wordt verlaagd met 5 punten.";
     }
@@ -189,9 +190,10 @@ private slots:
         }
         const auto last = g.env.dialogs.messages().last();
         QCOMPARE(last.style, 64);
-        QCOMPARE(last.prompt, QStringLiteral("Deze reeks kaarten is ten einde.\r\nJe hebt in totaal %1 punten behaald.\r\n\r\n"
-                                             "Probeer de volgende reeks eens !")
-                                  .arg(2 * guesses));
+        QCOMPARE(last.prompt,
+                 QStringLiteral("Deze reeks kaarten is ten einde.\r\nJe hebt in totaal %1 punten behaald.\r\n\r\n"
+                                "Probeer de volgende reeks eens !")
+                     .arg(2 * guesses));
         QCOMPARE(g.screen->lblBeurt->caption(), QStringLiteral("2"));
         QCOMPARE(g.screen->KaartPositie, qint16(1));
         QCOMPARE(g.screen->imgKaart[0]->picture().path.section(u'/', -1), QStringLiteral("H9.gif"));
@@ -217,7 +219,7 @@ private slots:
             return QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
         };
         QVERIFY(records().isEmpty()); // the shipped file is empty
-        g.play(2, 'H', 'H', 5); // +3
+        g.play(2, 'H', 'H', 5);       // +3
         QStringList r = records();
         QCOMPARE(r.size(), 10);
         QCOMPARE(r[0], QStringLiteral("\"Ruben\",3,1"));
@@ -225,15 +227,15 @@ private slots:
 
         // A loss that leaves the total at 0 does not enter, but the file is rewritten all the same.
         g.env.writeFile(QStringLiteral("Data/scores1.dat"), "\"Ruben\",3,1\r\n"); // one record: valid
-        g.play(4, 'H', 'S', 2); // 3 - 5 -> 0
+        g.play(4, 'H', 'S', 2);                                                   // 3 - 5 -> 0
         QCOMPARE(records().size(), 10); // ten records again: the file was rewritten
         QCOMPARE(records()[1], QStringLiteral("\"\",0,0"));
 
         // The last guess of a series records the number of the series that has just begun.
-        g.play(0, 'H', 'S', 3);  // 1
-        g.play(0, 'H', 'S', 4);  // 2
+        g.play(0, 'H', 'S', 3); // 1
+        g.play(0, 'H', 'S', 4); // 2
         g.rng.card('S', 5);
-        g.rng.card('K', 7);      // the first card of series 2
+        g.rng.card('K', 7); // the first card of series 2
         g.screen->cmdInzet_Click(0);
         g.screen->cmdHoger_Click(); // 3, fifth guess: the series ends
         QCOMPARE(g.screen->lblBeurt->caption(), QStringLiteral("2"));

@@ -1,10 +1,10 @@
 #pragma once
 // What the shell screen tests share: the joker picture in the test's application folder, stand-ins
 // for the two game screens, and a music player that records what it is asked to do.
-#include "toolkit/screen.h"
-#include "toolkit/toolkit.h"
 #include "sound/audio.h"
 #include "support/testenv.h"
+#include "toolkit/screen.h"
+#include "toolkit/toolkit.h"
 
 #include <QFile>
 #include <QStringList>

@@ -1,9 +1,9 @@
 // The goodbye screen: the greeting by name and the end of the program.
 #include "app.h"
-#include "toolkit/folders.h"
 #include "shell/frmeinde.h"
 #include "shell/spelernaam.h"
 #include "shellfixture.h"
+#include "toolkit/folders.h"
 
 #include <QTest>
 
@@ -112,7 +112,8 @@ private slots:
         for (int line = 0; line < 4; ++line) {
             const int width = fm.horizontalAdvance(sentences[line]);
             QVERIFY2(qAbs(rights[line] + 1 - width) <= 3 * factor + 2,
-                     qPrintable(QStringLiteral("line %1: ink to %2, sentence %3").arg(line).arg(rights[line] + 1).arg(width)));
+                     qPrintable(
+                         QStringLiteral("line %1: ink to %2, sentence %3").arg(line).arg(rights[line] + 1).arg(width)));
         }
     }
 

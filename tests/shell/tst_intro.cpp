@@ -1,9 +1,9 @@
 // The start of the program: the splash screen, its one tick, and the variant choice.
 #include "app.h"
-#include "toolkit/folders.h"
 #include "shell/frmintro.h"
 #include "shell/frmkiezen.h"
 #include "shellfixture.h"
+#include "toolkit/folders.h"
 
 #include <QGuiApplication>
 #include <QPointer>

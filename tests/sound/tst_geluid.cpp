@@ -1,5 +1,5 @@
-#include "toolkit/folders.h"
 #include "sound/geluid.h"
+#include "toolkit/folders.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,8 +1,8 @@
 #include "recordingplayer.h"
-#include "toolkit/folders.h"
 #include "sound/geluid.h"
 #include "sound/muziek.h"
 #include "support/testenv.h"
+#include "toolkit/folders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,8 +1,8 @@
 #include "support/testenv.h"
 
+#include "sound/audio.h"
 #include "toolkit/folders.h"
 #include "toolkit/screen.h"
-#include "sound/audio.h"
 
 #include <QDir>
 #include <QDirIterator>

@@ -1,5 +1,5 @@
-#include "toolkit/screen.h"
 #include "support/testenv.h"
+#include "toolkit/screen.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -25,7 +25,10 @@ public:
     int state = 0;
 
 protected:
-    void Form_Load() override { g_log->events << objectName() + QStringLiteral(" load visible=") + (isVisible() ? "1" : "0"); }
+    void Form_Load() override
+    {
+        g_log->events << objectName() + QStringLiteral(" load visible=") + (isVisible() ? "1" : "0");
+    }
     void Form_Unload() override { g_log->events << objectName() + QStringLiteral(" unload"); }
 };
 } // namespace
@@ -37,7 +40,8 @@ private slots:
     {
         g_log = new Log;
         tk::Screens::registerKind(QStringLiteral("frmA"), [] { return new Probe(QStringLiteral("frmA")); });
-        tk::Screens::registerKind(QStringLiteral("frmHelp"), [] { return new Probe(QStringLiteral("frmHelp")); }, true);
+        tk::Screens::registerKind(
+            QStringLiteral("frmHelp"), [] { return new Probe(QStringLiteral("frmHelp")); }, true);
     }
     void cleanup()
     {

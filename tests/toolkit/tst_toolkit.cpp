@@ -1,6 +1,6 @@
+#include "support/testenv.h"
 #include "toolkit/controls.h"
 #include "toolkit/toolkit.h"
-#include "support/testenv.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>

@@ -3,12 +3,12 @@
 //   screens: game6, game10, game6-staked, intro, kiezen, einde, gebruik, help, scores1, scores2
 // The player is "Anna", or the name in KK_DEMO_NAME. The goodbye screen stays up (its timer, which
 // ends the program, is held). KK_DEMO_SEED fixes the deal, so that two builds draw the same screens.
+#include "app.h"
 #include "game/card.h"
 #include "game/gamescreen.h"
-#include "app.h"
+#include "shell/spelernaam.h"
 #include "toolkit/folders.h"
 #include "toolkit/screen.h"
-#include "shell/spelernaam.h"
 #include "toolkit/toolkit.h"
 
 #include <QApplication>
@@ -54,8 +54,9 @@ int main(int argc, char* argv[])
 
     const QString what = args[1];
     if (what.startsWith(QStringLiteral("game"))) {
-        auto* g = tk::Screens::get<kk::GameScreen>(what.startsWith(QStringLiteral("game10")) ? QStringLiteral("frmKaartenklim2")
-                                                                                            : QStringLiteral("frmKaartenklim"));
+        auto* g = tk::Screens::get<kk::GameScreen>(what.startsWith(QStringLiteral("game10"))
+                                                       ? QStringLiteral("frmKaartenklim2")
+                                                       : QStringLiteral("frmKaartenklim"));
         g->Show();
         if (what.endsWith(QStringLiteral("-staked")))
             g->cmdInzet_Click(2);
@@ -65,8 +66,8 @@ int main(int argc, char* argv[])
         }
     } else {
         static const QMap<QString, QString> names = {
-            {"intro", "frmIntro"},     {"kiezen", "frmKiezen"},     {"einde", "frmEinde"}, {"gebruik", "frmGebruik"},
-            {"scores1", "frmScores1"}, {"scores2", "frmScores2"},   {"help", "frmHelp"},
+            {"intro", "frmIntro"},     {"kiezen", "frmKiezen"},   {"einde", "frmEinde"}, {"gebruik", "frmGebruik"},
+            {"scores1", "frmScores1"}, {"scores2", "frmScores2"}, {"help", "frmHelp"},
         };
         const QString name = names.value(what);
         tk::Screen* s = name == QStringLiteral("frmHelp") ? tk::Screens::create(name) : tk::Screens::get(name);
