@@ -48,8 +48,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
 
     QTemporaryDir dir;
-    QDir().mkpath(dir.filePath("Data"));
-    QFile f(dir.filePath("Data/Help.txt"));
+    QDir().mkpath(dir.filePath(QStringLiteral("Data")));
+    QFile f(dir.filePath(QStringLiteral("Data/Help.txt")));
     if (!f.open(QIODevice::WriteOnly))
         return 1;
     f.write(helpText3000());
@@ -57,7 +57,7 @@ int main(int argc, char** argv)
     tk::setAppPath(dir.path());
     kk::registerHelpScreen();
 
-    auto* h = qobject_cast<kk::HelpScreen*>(tk::Screens::create("frmHelp"));
+    auto* h = qobject_cast<kk::HelpScreen*>(tk::Screens::create(QStringLiteral("frmHelp")));
     h->Show();
     std::fprintf(stderr, "lines read: %d, box %dx%d\n", h->AantalRegels, h->picBuffer.image.width(),
                  h->picBuffer.image.height());

@@ -15,6 +15,8 @@
 #include <QLineEdit>
 #include <cstdio>
 
+using namespace Qt::StringLiterals;
+
 namespace {
 QString playerName()
 {
@@ -66,8 +68,9 @@ int main(int argc, char* argv[])
         }
     } else {
         static const QMap<QString, QString> names = {
-            {"intro", "frmIntro"},     {"kiezen", "frmKiezen"},   {"einde", "frmEinde"}, {"gebruik", "frmGebruik"},
-            {"scores1", "frmScores1"}, {"scores2", "frmScores2"}, {"help", "frmHelp"},
+            {u"intro"_s, u"frmIntro"_s},     {u"kiezen"_s, u"frmKiezen"_s},   {u"einde"_s, u"frmEinde"_s},
+            {u"gebruik"_s, u"frmGebruik"_s}, {u"scores1"_s, u"frmScores1"_s}, {u"scores2"_s, u"frmScores2"_s},
+            {u"help"_s, u"frmHelp"_s},
         };
         const QString name = names.value(what);
         tk::Screen* s = name == QStringLiteral("frmHelp") ? tk::Screens::create(name) : tk::Screens::get(name);
