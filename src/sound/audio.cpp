@@ -1,5 +1,6 @@
 #include "sound/audio.h"
 #include "sound/audiomodule.h"
+#include "toolkit/logging.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -102,12 +103,16 @@ private:
         if (path.isEmpty())
             return {};
         void* handle = dlopen(QFile::encodeName(path).constData(), RTLD_NOW | RTLD_LOCAL);
-        if (!handle)
+        if (!handle) {
+            qCWarning(lcKaartenklim, "no sound: the sound module cannot be opened: %s", dlerror());
             return {};
+        }
         AudioModule players;
         const auto entry = reinterpret_cast<KkAudioEntry>(dlsym(handle, KK_AUDIO_ENTRY));
         if (entry && entry(AudioModuleAbi, &players) && players.sound && players.music)
             return players;
+        qCWarning(lcKaartenklim, "no sound: %s is not a sound module of this version of the program",
+                  qUtf8Printable(path));
         dlclose(handle);
         return {};
     }

@@ -5,6 +5,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -38,21 +39,29 @@ private slots:
     {
         QTest::addColumn<QString>("module");
         QTest::addColumn<bool>("preload");
+        QTest::addColumn<QString>("warning");
         QFile text(m_dir.filePath(QStringLiteral("kaartenklim-audio.so")));
         QVERIFY(text.open(QIODevice::WriteOnly));
         text.write("geen bibliotheek\n");
         text.close();
-        QTest::newRow("missing") << m_dir.filePath(QStringLiteral("bestaatniet.so")) << true;
-        QTest::newRow("missing, opened on first use") << m_dir.filePath(QStringLiteral("bestaatniet.so")) << false;
-        QTest::newRow("not a library") << text.fileName() << true;
-        QTest::newRow("library without the entry") << QStringLiteral(KK_FAKE_MODULE_NOENTRY) << false;
-        QTest::newRow("module of another version") << QStringLiteral(KK_FAKE_MODULE_REFUSES) << true;
+        const QString cannotOpen = QStringLiteral("^no sound: the sound module cannot be opened: .+");
+        const QString notOurs = QStringLiteral("^no sound: .+ is not a sound module of this version of the program$");
+        QTest::newRow("missing") << m_dir.filePath(QStringLiteral("bestaatniet.so")) << true
+                                 << cannotOpen + QStringLiteral("bestaatniet\\.so.*");
+        QTest::newRow("missing, opened on first use")
+            << m_dir.filePath(QStringLiteral("bestaatniet.so")) << false << cannotOpen;
+        QTest::newRow("not a library") << text.fileName() << true << cannotOpen;
+        QTest::newRow("library without the entry") << QStringLiteral(KK_FAKE_MODULE_NOENTRY) << false << notOurs;
+        QTest::newRow("module of another version") << QStringLiteral(KK_FAKE_MODULE_REFUSES) << true << notOurs;
     }
 
     void unusableModuleIsSilent()
     {
         QFETCH(QString, module);
         QFETCH(bool, preload);
+        QFETCH(QString, warning);
+        // Silent for the child; one line on stderr with the loader's own words.
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(warning));
         kk::setAudioModulePath(module);
         if (preload)
             kk::preloadAudio();
