@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     kk::TopTable table;
     QString speler = QStringLiteral("Bench");
     for (int i = 1; i <= 10; ++i)
-        kk::updateTopTenFile(path, table, speler, QString::number(i), QStringLiteral("1"));
+        kk::updateTopTenFile(path, table, speler, i, 1);
     QFile current(path);
     if (!current.open(QIODevice::ReadOnly))
         return 1;
@@ -41,10 +41,10 @@ int main(int argc, char** argv)
     int written = 0;
     for (int i = 0; i < runs; ++i) {
         // Alternate totals that enter the table and totals that do not.
-        const QString score = QString::number(i % 2 ? 11 + i : 0);
+        const double score = i % 2 ? 11 + i : 0;
         QElapsedTimer t;
         t.start();
-        const auto result = kk::updateTopTenFile(path, table, speler, score, QString::number(i % 30));
+        const auto result = kk::updateTopTenFile(path, table, speler, score, i % 30);
         const double ms = double(t.nsecsElapsed()) / 1e6;
         written += result == kk::UpdateResult::Written;
 

@@ -34,20 +34,22 @@ void nameApplication()
 void registerScreens()
 {
     initResources();
-    Screens::registerKind(QStringLiteral("frmIntro"), [] { return new kk::IntroScreen; });
-    Screens::registerKind(QStringLiteral("frmKiezen"), [] { return new kk::KiezenScreen; });
-    Screens::registerKind(QStringLiteral("frmEinde"), [] { return new kk::EindeScreen; });
-    Screens::registerKind(QStringLiteral("frmGebruik"), [] { return new kk::GebruikScreen; });
-    Screens::registerKind(QStringLiteral("frmMuziek"), [] { return new kk::MuziekHost; });
-    Screens::registerKind(QStringLiteral("frmKaartenklim"), [] { return new kk::GameScreen(1); });
-    Screens::registerKind(QStringLiteral("frmKaartenklim2"), [] { return new kk::GameScreen(2); });
+    Screens::registerKind<kk::IntroScreen>(QStringLiteral("frmIntro"));
+    Screens::registerKind<kk::KiezenScreen>(QStringLiteral("frmKiezen"));
+    Screens::registerKind<kk::EindeScreen>(QStringLiteral("frmEinde"));
+    Screens::registerKind<kk::GebruikScreen>(QStringLiteral("frmGebruik"));
+    Screens::registerKind<kk::MuziekHost>(QStringLiteral("frmMuziek"));
+    // One class, two screens: the variant table names them.
+    for (int code : {1, 2})
+        Screens::registerKind(QString::fromLatin1(kk::variant(code).screen),
+                              [code] { return new kk::GameScreen(code); });
     kk::registerScoreScreens();
     kk::registerHelpScreen();
 }
 
 void startProgram()
 {
-    Screens::get(QStringLiteral("frmIntro"))->Show();
+    Screens::get<kk::IntroScreen>()->Show();
     // The sound layer is opened while the splash is up, well before its first tune.
     kk::preloadAudio();
 }

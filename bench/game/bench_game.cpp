@@ -202,7 +202,7 @@ int idle(const QString& mode, int seconds)
     if (mode == QLatin1String("halted"))
         g->imgMuziek_Click();
     settle(1000);
-    if (!g->tmrTitel->isRunning() || !g->tmrTijd->isRunning())
+    if (!g->ui().tmrTitel->isRunning() || !g->ui().tmrTijd->isRunning())
         return 1;
     const double cpu0 = kkbench::cpuSeconds();
     settle(seconds * 1000);
@@ -224,8 +224,8 @@ int guess(int runs, const QString& appFolder)
 
     // The floor's widget and sound: the same picture size and the same WAV, already in memory.
     PlainSlot plain;
-    plain.resize(g->imgKaart[1]->size());
-    plain.move(g->imgKaart[1]->mapToGlobal(QPoint(0, 0)) + QPoint(0, g->imgKaart[1]->height() + 20));
+    plain.resize(g->ui().imgKaart[1]->size());
+    plain.move(g->ui().imgKaart[1]->mapToGlobal(QPoint(0, 0)) + QPoint(0, g->ui().imgKaart[1]->height() + 20));
     const QPixmap faces[2] = {QPixmap(appFolder + QStringLiteral("/Beeld/H10.gif")),
                               QPixmap(appFolder + QStringLiteral("/Beeld/S3.gif"))};
     plain.pixmap = faces[1];
@@ -239,14 +239,14 @@ int guess(int runs, const QString& appFolder)
     for (int i = -1; i < runs; ++i) {
         g->cmdInzet_Click(0);
         settle(50);
-        const int k = g->KaartPositie;
-        watch.target = g->imgKaart[k];
+        const int k = g->turn().KaartPositie();
+        watch.target = g->ui().imgKaart[k];
         watch.target->installEventFilter(&watch);
         watch.paintedAt = -1;
         sound.calledAt = -1;
         armAudio();
         const double t0 = kkbench::monoMs();
-        g->cmdHoger->click();
+        g->ui().cmdHoger->click();
         g_armed.store(false);
         watch.target->removeEventFilter(&watch);
         if (!postMixOn) {

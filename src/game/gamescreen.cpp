@@ -3,7 +3,10 @@
 #include "game/marquee.h"
 #include "help/frmhelp.h"
 #include "scores/scorefile.h"
+#include "scores/scoresscreen.h"
 #include "shell/backdrop.h"
+#include "shell/frmeinde.h"
+#include "shell/frmgebruik.h"
 #include "shell/pointer.h"
 #include "shell/spelernaam.h"
 #include "sound/audio.h"
@@ -25,144 +28,252 @@
 namespace kk {
 
 namespace {
-// Shows a screen by name; a kind that is not there leaves the game as it is.
-tk::Screen* showScreen(const QString& name)
-{
-    tk::Screen* s = tk::Screens::get(name);
-    if (s)
-        s->Show();
-    return s;
-}
-
-void setHiddenText(tk::Screen* screen, const QString& name, const QString& text)
-{
-    if (!screen)
-        return;
-    if (auto* t = screen->findChild<QLineEdit*>(name))
-        t->setText(text);
-}
-
 // Keeps every timer of a screen from ticking while a set-up runs, whichever way it ends.
 struct TimerHold {
     std::function<void()> release;
     ~TimerHold() { release(); }
 };
-} // namespace
 
-struct GameScreen::Outcome {
-    bool goed;
-    const char* line3;
-};
-
-GameScreen::GameScreen(int variantCode)
-    : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), V(variant(variantCode))
+QRect twips(const TwipsRect& r)
 {
-    buildControls();
+    return tk::twipsRect(r.left, r.top, r.width, r.height);
 }
 
-void GameScreen::buildControls()
+constexpr unsigned navy = 0x000080, darkBlue = 0x0000C0, darkRed = 0xC00000;
+
+// The controls whose place differs per variant, in the order they are made (which is also the
+// order the keyboard focus moves in): kind, name, text, place in the variant's layout, font,
+// colour (the text's for a label, the face's for a button).
+enum class Kind { Label, Button, StakeButtons, Image };
+struct ControlRow {
+    Kind kind;
+    const char* name;
+    const char* text;
+    TwipsRect GameLayout::*rect;
+    double points = 0;
+    bool bold = false, underline = false;
+    unsigned colour = 0;
+    bool autoSize = false;
+    Qt::Alignment align = {}; // for fixed-size labels
+    tk::Label* GameControls::*label = nullptr;
+    tk::Button* GameControls::*button = nullptr;
+    tk::Image* GameControls::*image = nullptr;
+};
+using G = GameControls;
+using L = GameLayout;
+constexpr Qt::Alignment kRightTop = Qt::AlignRight | Qt::AlignTop;
+const ControlRow kControls[] = {
+    {Kind::Label,
+     "lblVraag3",
+     "Is de volgende kaart lager of hoger ?",
+     &L::lblVraag3,
+     18,
+     true,
+     true,
+     navy,
+     true,
+     {},
+     &G::lblVraag3},
+    {Kind::Label, "lblVraag2", "Hoeveel punten zet je in ? Klik op een groene knop.", &L::lblVraag2, 18, true, false,
+     navy, false, Qt::AlignLeft | Qt::AlignTop, &G::lblVraag2},
+    {Kind::StakeButtons, "cmdInzet", "", &L::cmdInzet1, 27.75, true, false, 0x00FF00},
+    {Kind::Label, "lblInzet", "je hebt x punten ingezet", &L::lblInzet, 18, true, false, navy, true, {}, &G::lblInzet},
+    {Kind::Label,
+     "lblKiezen",
+     "Kies nu tussen 'lager' of 'hoger'..",
+     &L::lblKiezen,
+     18,
+     true,
+     false,
+     navy,
+     true,
+     {},
+     &G::lblKiezen},
+    {Kind::Button, "cmdLager", "Lager", &L::cmdLager, 18, true, false, 0xFFFF00, false, {}, nullptr, &G::cmdLager},
+    {Kind::Button, "cmdHoger", "Hoger", &L::cmdHoger, 18, true, false, 0x00FFFF, false, {}, nullptr, &G::cmdHoger},
+    {Kind::Image, "img01", "", &L::img01, 0, false, false, 0, false, {}, nullptr, nullptr, &G::img01},
+    {Kind::Image, "imgControle", "", &L::imgControle, 0, false, false, 0, false, {}, nullptr, nullptr, &G::imgControle},
+    {Kind::Label, "lbl1", "je punten :", &L::lbl1, 15.75, true, false, darkBlue, false, kRightTop, &G::lbl1},
+    {Kind::Label, "lblScore", "0", &L::lblScore, 27.75, true, false, darkRed, true, {}, &G::lblScore},
+    {Kind::Label, "lbl2", "beurt :", &L::lbl2, 15.75, true, false, darkBlue, true, kRightTop, &G::lbl2},
+    {Kind::Label, "lblBeurt", "0", &L::lblBeurt, 27.75, true, false, darkRed, true, {}, &G::lblBeurt},
+    {Kind::Label, "Label2", "de tijd :", &L::Label2, 15.75, true, false, darkBlue, true, kRightTop, &G::Label2},
+    {Kind::Label, "lblTijd", "300", &L::lblTijd, 27.75, true, false, darkRed, true, {}, &G::lblTijd},
+};
+
+// The icon bar: the same place in both variants.
+struct IconRow {
+    tk::Image* GameControls::*control;
+    const char* name;
+    const char* picture;
+    const char* tip;
+    int left;
+    void (GameScreen::*click)();
+};
+const IconRow kIcons[] = {
+    {&GameControls::imgInfo, "imgInfo", "info.png", "Over TAVIRO", 240, &GameScreen::imgInfo_Click},
+    {&GameControls::imgMuziek, "imgMuziek", "muziek.png", "MUZIEK : aan / uit", 960, &GameScreen::imgMuziek_Click},
+    {&GameControls::imgMuziek2, "imgMuziek2", "muziek2.png", "ACHTERGRONDMUZIEK : maak je keuze", 1680,
+     &GameScreen::imgMuziek2_Click},
+    {&GameControls::imgHelp, "imgHelp", "help.png", "HELP : Uitleg", 2400, &GameScreen::imgHelp_Click},
+    {&GameControls::imgInstellen, "imgInstellen", "instellen.png", "INSTELLINGEN", 3120,
+     &GameScreen::imgInstellen_Click},
+    {&GameControls::imgSluiten, "imgSluiten", "sluiten.png", "AFSLUITEN", 3840, &GameScreen::imgSluiten_Click},
+};
+constexpr int kIconTop = 7560, kIconSize = 630;
+
+// The music options stand in the order 0, 1, 2, 3, 4, 6, 5 from top to bottom, and their tags
+// are tune numbers, not indices.
+struct OptionRow {
+    const char* text;
+    int top;
+    int width;
+    const char* tag;
+};
+const OptionRow kMusicOptions[] = {
+    {"even dansen ?", 360, 1935, "5"},   {"Iers deuntje 1", 720, 1815, "1"}, {"kleine symfonie", 1080, 1935, "2"},
+    {"Iers deuntje 2", 1440, 1815, "7"}, {"piano-muziek", 1800, 1815, "4"},  {"Iers deuntje 3", 2520, 1815, "3"},
+    {"regendansje", 2160, 1815, "6"},
+};
+
+// Pictures held on the screen but never shown.
+struct HeldPictureRow {
+    tk::Image* GameControls::*control;
+    const char* name;
+    const char* picture;
+    TwipsRect rect;
+};
+const HeldPictureRow kHeldPictures[] = {
+    {&GameControls::imgFout, "imgFout", "fout.png", {2520, 8880, 480, 480}},
+    {&GameControls::imgGoed, "imgGoed", "goed.png", {3120, 8880, 480, 480}},
+    {&GameControls::curHand, "curHand", "hand.png", {1680, 8880, 465, 480}},
+};
+
+// The text holders that are never shown.
+struct HolderRow {
+    QLineEdit* GameControls::*control;
+    const char* name;
+    TwipsRect rect;
+};
+const HolderRow kHolders[] = {
+    {&GameControls::txtInzet, "txtInzet", {3960, 8880, 375, 285}},
+    {&GameControls::txtKeuzeOud, "txtKeuzeOud", {4440, 8880, 375, 285}},
+    {&GameControls::txtKeuzeNieuw, "txtKeuzeNieuw", {4440, 9240, 375, 285}},
+};
+// Makes the control of one row of the table on the screen, in its place in the variant's layout.
+void addControl(GameControls& ui, QWidget* screen, const GameLayout& layout, const ControlRow& row)
 {
-    using tk::arial;
-    using tk::twipsRect;
+    const QString name = QString::fromLatin1(row.name);
+    const QRect place = twips(layout.*row.rect);
+    const QFont font = tk::arial(row.points, row.bold, row.underline);
+    switch (row.kind) {
+    case Kind::Label: {
+        auto* l = new tk::Label(screen, name, QString::fromLatin1(row.text), place, font, row.colour, row.autoSize);
+        if (row.align)
+            l->setAlignment(row.align);
+        ui.*row.label = l;
+        break;
+    }
+    case Kind::Button:
+        ui.*row.button = new tk::Button(screen, name, QString::fromLatin1(row.text), place, font, row.colour);
+        break;
+    case Kind::Image:
+        ui.*row.image = new tk::Image(screen, name);
+        (ui.*row.image)->setGeometry(place);
+        break;
+    case Kind::StakeButtons: // an array: the screen makes them
+        break;
+    }
+}
+} // namespace
+
+GameScreen::GameScreen(int variantCode)
+    : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), V(variant(variantCode)), m_turn(V.cards)
+{
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QString::fromLatin1(V.caption));
-    setGeometry(twipsRect(165, 450, 19080, 13740));
+    setGeometry(tk::twipsRect(165, 450, 19080, 13740));
+    buildCardsAndTexts();
+    buildIconBar();
+    buildMusicPanel();
+    buildSettingsPanel();
+    buildHolders();
 
-    const unsigned navy = 0x000080, darkBlue = 0x0000C0, darkRed = 0xC00000;
+    tmrTijd = addTimer(QStringLiteral("tmrTijd"), 6000, true);
+    tmrTitel = addTimer(QStringLiteral("tmrTitel"), 600, true);
+    connect(tmrTijd, &tk::Timer::tick, this, &GameScreen::tmrTijd_Timer);
+    connect(tmrTitel, &tk::Timer::tick, this, &GameScreen::tmrTitel_Timer);
 
+    // Keys reach the game whichever control has the focus.
+    watchKeys(this);
+}
+
+void GameScreen::watchKeys(QObject* parent)
+{
+    for (QObject* child : parent->children()) {
+        if (child->isWidgetType()) {
+            child->installEventFilter(this);
+            watchKeys(child);
+        }
+    }
+}
+
+void GameScreen::buildCardsAndTexts()
+{
+    const GameLayout& layout = V.layout;
+    const TwipsRect& first = layout.imgKaart1;
     for (int n = 1; n <= V.cards; ++n) {
-        const bool stretch = !(n == 1 && V.firstSlotTakesPictureSize);
+        const bool stretch = !(n == 1 && layout.firstSlotTakesPictureSize);
         auto* img = new tk::Image(this, QStringLiteral("imgKaart%1").arg(n), stretch);
-        img->setGeometry(twipsRect(V.slotLeft + V.slotStep * (n - 1), V.slotTop, V.slotWidth, V.slotHeight));
+        img->setGeometry(tk::twipsRect(first.left + layout.slotStep * (n - 1), first.top, first.width, first.height));
         imgKaart << img;
     }
-
-    lblVraag3 =
-        new tk::Label(this, QStringLiteral("lblVraag3"), QStringLiteral("Is de volgende kaart lager of hoger ?"),
-                      twipsRect(240, V.vraag3Top, 6315, 435), arial(18, true, true), navy, true);
-    lblVraag2 = new tk::Label(this, QStringLiteral("lblVraag2"),
-                              QStringLiteral("Hoeveel punten zet je in ? Klik op een groene knop."),
-                              twipsRect(480, V.vraag2Top, 5040, 1035), arial(18, true), navy, false);
+    for (const ControlRow& row : kControls) {
+        if (row.kind == Kind::StakeButtons)
+            addStakeButtons();
+        else
+            addControl(*this, this, layout, row);
+    }
     lblVraag2->setWordWrap(true);
-    lblVraag2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    imgControle->hide();
+    connect(cmdLager, &QPushButton::clicked, this, &GameScreen::cmdLager_Click);
+    connect(cmdHoger, &QPushButton::clicked, this, &GameScreen::cmdHoger_Click);
+}
 
+void GameScreen::addStakeButtons()
+{
+    const TwipsRect& first = V.layout.cmdInzet1;
     for (int i = 0; i < 5; ++i) {
-        auto* b = new tk::Button(this, QStringLiteral("cmdInzet_%1").arg(i), QString::number(i + 1),
-                                 twipsRect(480 + 1200 * i, V.inzetTop, 855, 690), arial(27.75, true), 0x00FF00);
+        auto* b =
+            new tk::Button(this, QStringLiteral("cmdInzet_%1").arg(i), QString::number(i + 1),
+                           tk::twipsRect(first.left + V.layout.inzetStep * i, first.top, first.width, first.height),
+                           tk::arial(27.75, true), 0x00FF00);
         b->tag = QString::number(i + 1);
+        b->setAccessibleName(QStringLiteral("Inzet ") + b->text());
         cmdInzet << b;
     }
     tk::onClickArray(cmdInzet, this, [this](int i) { cmdInzet_Click(i); });
+}
 
-    lblInzet = new tk::Label(this, QStringLiteral("lblInzet"), QStringLiteral("je hebt x punten ingezet"),
-                             twipsRect(840, V.lblInzetTop, 4140, 435), arial(18, true), navy, true);
-    lblKiezen = new tk::Label(this, QStringLiteral("lblKiezen"), QStringLiteral("Kies nu tussen 'lager' of 'hoger'.."),
-                              twipsRect(360, V.kiezenTop, 5655, 435), arial(18, true), navy, true);
-    cmdLager = new tk::Button(this, QStringLiteral("cmdLager"), QStringLiteral("Lager"),
-                              twipsRect(1680, V.keuzeTop, 1455, 735), arial(18, true), 0xFFFF00);
-    cmdHoger = new tk::Button(this, QStringLiteral("cmdHoger"), QStringLiteral("Hoger"),
-                              twipsRect(3480, V.keuzeTop, 1455, 735), arial(18, true), 0x00FFFF);
-    connect(cmdLager, &QPushButton::clicked, this, &GameScreen::cmdLager_Click);
-    connect(cmdHoger, &QPushButton::clicked, this, &GameScreen::cmdHoger_Click);
-
-    img01 = new tk::Image(this, QStringLiteral("img01"));
-    img01->setGeometry(twipsRect(V.img01.left, V.img01.top, V.img01.width, V.img01.height));
-    imgControle = new tk::Image(this, QStringLiteral("imgControle"));
-    imgControle->setGeometry(twipsRect(V.controleLeft, V.controleTop, 735, 735));
-    imgControle->hide();
-
-    lbl1 = new tk::Label(this, QStringLiteral("lbl1"), QStringLiteral("je punten :"),
-                         twipsRect(V.lbl1Left, V.lbl1Top, 1695, 375), arial(15.75, true), darkBlue, false);
-    lbl1->setAlignment(Qt::AlignRight | Qt::AlignTop);
-    lblScore = new tk::Label(this, QStringLiteral("lblScore"), QStringLiteral("0"),
-                             twipsRect(V.scoreLeft, V.scoreTop, 315, 660), arial(27.75, true), darkRed, true);
-    lbl2 = new tk::Label(this, QStringLiteral("lbl2"), QStringLiteral("beurt :"),
-                         twipsRect(V.lbl2Left, V.lbl2Top, 990, 360), arial(15.75, true), darkBlue, true);
-    lblBeurt = new tk::Label(this, QStringLiteral("lblBeurt"), QStringLiteral("0"),
-                             twipsRect(V.beurtLeft, V.beurtTop, 315, 660), arial(27.75, true), darkRed, true);
-    Label2 = new tk::Label(this, QStringLiteral("Label2"), QStringLiteral("de tijd :"),
-                           twipsRect(V.label2Left, V.label2Top, 1110, 360), arial(15.75, true), darkBlue, true);
-    lblTijd = new tk::Label(this, QStringLiteral("lblTijd"), QStringLiteral("300"),
-                            twipsRect(V.tijdLeft, V.tijdTop, 945, 660), arial(27.75, true), darkRed, true);
-    for (tk::Label* l : {lbl2, Label2})
-        l->setAlignment(Qt::AlignRight | Qt::AlignTop);
-
-    // The button bar: a light-yellow box with the six icons.
+void GameScreen::buildIconBar()
+{
+    // A light-yellow box with the six icons.
     shp1 = new QWidget(this);
     shp1->setObjectName(QStringLiteral("shp1"));
-    shp1->setGeometry(twipsRect(120, 7440, 4455, 855));
+    shp1->setGeometry(tk::twipsRect(120, 7440, 4455, 855));
     shp1->setStyleSheet(
         QStringLiteral("QWidget#shp1 { background: #FFFFC0; border: 1px solid palette(window-text); }"));
     shp1->setAttribute(Qt::WA_StyledBackground);
     shp1->setAttribute(Qt::WA_TransparentForMouseEvents); // a shape takes no clicks: they reach the screen
-    const struct {
-        tk::Image** img;
-        const char* name;
-        const char* picture;
-        const char* tip;
-        int left;
-    } icons[] = {
-        {&imgInfo, "imgInfo", "info.png", "Over TAVIRO", 240},
-        {&imgMuziek, "imgMuziek", "muziek.png", "MUZIEK : aan / uit", 960},
-        {&imgMuziek2, "imgMuziek2", "muziek2.png", "ACHTERGRONDMUZIEK : maak je keuze", 1680},
-        {&imgHelp, "imgHelp", "help.png", "HELP : Uitleg", 2400},
-        {&imgInstellen, "imgInstellen", "instellen.png", "INSTELLINGEN", 3120},
-        {&imgSluiten, "imgSluiten", "sluiten.png", "AFSLUITEN", 3840},
-    };
-    for (const auto& ic : icons) {
-        auto* img = new tk::Image(this, QString::fromLatin1(ic.name));
-        img->setGeometry(twipsRect(ic.left, 7560, 630, 630));
-        img->setPicture(tk::resourcePicture(QString::fromLatin1(ic.picture)));
-        img->setToolTip(QString::fromLatin1(ic.tip));
-        img->setAccessibleName(QString::fromLatin1(ic.tip));
-        *ic.img = img;
+    for (const IconRow& row : kIcons) {
+        auto* img = new tk::Image(this, QString::fromLatin1(row.name));
+        img->setGeometry(tk::twipsRect(row.left, kIconTop, kIconSize, kIconSize));
+        img->setPicture(tk::resourcePicture(QString::fromLatin1(row.picture)));
+        img->setToolTip(QString::fromLatin1(row.tip));
+        img->setAccessibleName(QString::fromLatin1(row.tip));
+        connect(img, &tk::Image::clicked, this, row.click);
+        this->*row.control = img;
     }
-    connect(imgInfo, &tk::Image::clicked, this, &GameScreen::imgInfo_Click);
-    connect(imgMuziek, &tk::Image::clicked, this, &GameScreen::imgMuziek_Click);
-    connect(imgMuziek2, &tk::Image::clicked, this, &GameScreen::imgMuziek2_Click);
-    connect(imgHelp, &tk::Image::clicked, this, &GameScreen::imgHelp_Click);
-    connect(imgInstellen, &tk::Image::clicked, this, &GameScreen::imgInstellen_Click);
-    connect(imgSluiten, &tk::Image::clicked, this, &GameScreen::imgSluiten_Click);
 
     // The play area's edges.
     Line1 = new QWidget(this);
@@ -179,95 +290,74 @@ void GameScreen::buildControls()
         line->setAutoFillBackground(true);
         line->setAttribute(Qt::WA_TransparentForMouseEvents);
     }
+}
 
-    // The music panel. Options stand in the order 0, 1, 2, 3, 4, 6, 5 from top to bottom, and
-    // their tags are tune numbers, not indices.
+void GameScreen::buildMusicPanel()
+{
     fraMuziek = new QGroupBox(QStringLiteral(" Kies de muziek :"), this);
     fraMuziek->setObjectName(QStringLiteral("fraMuziek"));
-    fraMuziek->setGeometry(twipsRect(120, 3840, 2295, 3495));
-    fraMuziek->setFont(arial(12, true));
+    fraMuziek->setGeometry(tk::twipsRect(120, 3840, 2295, 3495));
+    fraMuziek->setFont(tk::arial(12, true));
     fraMuziek->setStyleSheet(QStringLiteral("QGroupBox#fraMuziek { background: #FFFFC0; color: #000080;"
                                             " border: 1px solid #808080; margin-top: 0px; padding-top: 0px; }"
                                             "QGroupBox#fraMuziek::title { subcontrol-origin: padding;"
                                             " subcontrol-position: top left; left: 4px; top: 0px; }"));
-    const struct {
-        const char* text;
-        int top;
-        int width;
-        const char* tag;
-    } options[] = {
-        {"even dansen ?", 360, 1935, "5"},   {"Iers deuntje 1", 720, 1815, "1"}, {"kleine symfonie", 1080, 1935, "2"},
-        {"Iers deuntje 2", 1440, 1815, "7"}, {"piano-muziek", 1800, 1815, "4"},  {"Iers deuntje 3", 2520, 1815, "3"},
-        {"regendansje", 2160, 1815, "6"},
-    };
     // One group of option buttons: one is selected at a time, none at start (an exclusive group
     // allows that until the first click).
     auto* group = new QButtonGroup(fraMuziek);
     group->setExclusive(true);
-    for (int i = 0; i < 7; ++i) {
-        auto* o = new QRadioButton(QString::fromLatin1(options[i].text), fraMuziek);
+    int i = 0;
+    for (const OptionRow& row : kMusicOptions) {
+        auto* o = new QRadioButton(QString::fromLatin1(row.text), fraMuziek);
         group->addButton(o, i);
-        o->setObjectName(QStringLiteral("optMuziek_%1").arg(i));
-        o->setGeometry(twipsRect(120, options[i].top, options[i].width, 345));
-        o->setFont(arial(12));
+        o->setObjectName(QStringLiteral("optMuziek_%1").arg(i++));
+        o->setGeometry(tk::twipsRect(120, row.top, row.width, 345));
+        o->setFont(tk::arial(12));
         optMuziek << o;
-        optMuziekTag << QString::fromLatin1(options[i].tag);
+        optMuziekTag << QString::fromLatin1(row.tag);
     }
-    tk::onClickArray(optMuziek, this, [this](int i) { optMuziek_Click(i); });
+    tk::onClickArray(optMuziek, this, [this](int index) { optMuziek_Click(index); });
     cmdMuziekKeuze = new QPushButton(QStringLiteral("O.K."), fraMuziek);
     cmdMuziekKeuze->setObjectName(QStringLiteral("cmdMuziekKeuze"));
-    cmdMuziekKeuze->setGeometry(twipsRect(720, 3000, 855, 375));
-    cmdMuziekKeuze->setFont(arial(12));
+    cmdMuziekKeuze->setGeometry(tk::twipsRect(720, 3000, 855, 375));
+    cmdMuziekKeuze->setFont(tk::arial(12));
     connect(cmdMuziekKeuze, &QPushButton::clicked, this, &GameScreen::cmdMuziekKeuze_Click);
     fraMuziek->hide();
+}
 
-    // The sound settings panel.
+void GameScreen::buildSettingsPanel()
+{
     fraInstellen3 = new QGroupBox(QStringLiteral("geluiden ?"), this);
     fraInstellen3->setObjectName(QStringLiteral("fraInstellen3"));
-    fraInstellen3->setGeometry(twipsRect(2520, 5880, 2055, 1455));
-    fraInstellen3->setFont(arial(14.25));
+    fraInstellen3->setGeometry(tk::twipsRect(2520, 5880, 2055, 1455));
+    fraInstellen3->setFont(tk::arial(14.25));
     fraInstellen3->setStyleSheet(QStringLiteral("QGroupBox#fraInstellen3 { background: #FFFFC0; color: #0000C0;"
                                                 " border: 1px solid #808080; margin-top: 0px; }"
                                                 "QGroupBox#fraInstellen3::title { subcontrol-origin: padding;"
                                                 " subcontrol-position: top left; left: 4px; top: 0px; }"));
     chkGeluid = new QCheckBox(QStringLiteral("aan / uit"), fraInstellen3);
     chkGeluid->setObjectName(QStringLiteral("chkGeluid"));
-    chkGeluid->setGeometry(twipsRect(240, 480, 1695, 255));
-    chkGeluid->setFont(arial(15.75, true));
+    chkGeluid->setGeometry(tk::twipsRect(240, 480, 1695, 255));
+    chkGeluid->setFont(tk::arial(15.75, true));
     chkGeluid->setStyleSheet(QStringLiteral("color: #FF0000;"));
     chkGeluid->setChecked(true);
     cmdInstellen = new tk::Button(fraInstellen3, QStringLiteral("cmdInstellen"), QStringLiteral("Sluiten"),
-                                  twipsRect(480, 840, 1095, 495), arial(15.75), 0x00FF00);
+                                  tk::twipsRect(480, 840, 1095, 495), tk::arial(15.75), 0x00FF00);
     connect(cmdInstellen, &QPushButton::clicked, this, &GameScreen::cmdInstellen_Click);
     fraInstellen3->hide();
+}
 
-    // Holders that are never shown.
-    txtInzet = tk::hiddenText(this, QStringLiteral("txtInzet"), twipsRect(3960, 8880, 375, 285));
-    txtKeuzeOud = tk::hiddenText(this, QStringLiteral("txtKeuzeOud"), twipsRect(4440, 8880, 375, 285));
-    txtKeuzeNieuw = tk::hiddenText(this, QStringLiteral("txtKeuzeNieuw"), twipsRect(4440, 9240, 375, 285));
-    imgFout = new tk::Image(this, QStringLiteral("imgFout"));
-    imgFout->setGeometry(twipsRect(2520, 8880, 480, 480));
-    imgFout->setPicture(tk::resourcePicture(QStringLiteral("fout.png")));
-    imgGoed = new tk::Image(this, QStringLiteral("imgGoed"));
-    imgGoed->setGeometry(twipsRect(3120, 8880, 480, 480));
-    imgGoed->setPicture(tk::resourcePicture(QStringLiteral("goed.png")));
-    curHand = new tk::Image(this, QStringLiteral("curHand"));
-    curHand->setGeometry(twipsRect(1680, 8880, 465, 480));
-    curHand->setPicture(tk::resourcePicture(QStringLiteral("hand.png")));
-    for (QWidget* w : {static_cast<QWidget*>(imgFout), static_cast<QWidget*>(imgGoed), static_cast<QWidget*>(curHand)})
-        w->hide();
-
-    tmrTijd = addTimer(QStringLiteral("tmrTijd"), 6000, true);
-    tmrTitel = addTimer(QStringLiteral("tmrTitel"), 600, true);
-    connect(tmrTijd, &tk::Timer::tick, this, &GameScreen::tmrTijd_Timer);
-    connect(tmrTitel, &tk::Timer::tick, this, &GameScreen::tmrTitel_Timer);
-
-    for (tk::Button* b : cmdInzet)
-        b->setAccessibleName(QStringLiteral("Inzet ") + b->text());
-
-    // Keys reach the game whichever control has the focus.
-    for (QWidget* w : findChildren<QWidget*>())
-        w->installEventFilter(this);
+void GameScreen::buildHolders()
+{
+    for (const HolderRow& row : kHolders)
+        this->*row.control = tk::hiddenText(this, QString::fromLatin1(row.name), twips(row.rect));
+    for (const HeldPictureRow& row : kHeldPictures) {
+        auto* img = new tk::Image(this, QString::fromLatin1(row.name));
+        img->setGeometry(twips(row.rect));
+        img->setPicture(tk::resourcePicture(QString::fromLatin1(row.picture)));
+        img->hide();
+        this->*row.control = img;
+    }
 }
 
 bool GameScreen::playKey(const QKeyEvent* e)
@@ -348,6 +438,16 @@ void GameScreen::Form_Load()
 }
 
 // The set-up: runs when the screen is created and each time the sound settings panel closes.
+GameScreen* gameScreen(int code)
+{
+    return tk::Screens::get<GameScreen>(QString::fromLatin1(variant(code).screen));
+}
+
+GameScreen* existingGameScreen(int code)
+{
+    return tk::Screens::find<GameScreen>(QString::fromLatin1(variant(code).screen));
+}
+
 void GameScreen::SetUp()
 {
     // No tick may be handled before the set-up has ended, also while the name prompt is open.
@@ -365,26 +465,33 @@ void GameScreen::SetUp()
     imgControle->hide();
 
     const QCursor hand = handCursor();
-    for (tk::Button* b : cmdInzet) {
-        b->show();
-        b->setEnabled(true);
+    for (tk::Button* b : cmdInzet)
         b->setCursor(hand);
-    }
     cmdLager->setCursor(hand);
     cmdHoger->setCursor(hand);
-    cmdLager->setEnabled(false);
-    cmdLager->hide();
-    cmdHoger->setEnabled(false);
-    cmdHoger->hide();
-    lblInzet->hide();
-    lblKiezen->hide();
+    showStakeButtons(false);
 
-    Beurt = 0;
+    m_turn.restart();
     Tijd = 300;
     lblTijd->setCaption(QString::number(Tijd));
     GeluidGoed = LaadGeluid(QStringLiteral("goed.wav"));
     GeluidFout = LaadGeluid(QStringLiteral("fout.wav"));
     NieuweReeks();
+}
+
+// Back to staking: the stake buttons offered, the choice and its texts put away.
+void GameScreen::showStakeButtons(bool choiceEnabled)
+{
+    for (tk::Button* b : cmdInzet) {
+        b->show();
+        b->setEnabled(true);
+    }
+    lblInzet->hide();
+    lblKiezen->hide();
+    cmdLager->setEnabled(choiceEnabled);
+    cmdLager->hide();
+    cmdHoger->setEnabled(choiceEnabled);
+    cmdHoger->hide();
 }
 
 void GameScreen::tmrTitel_Timer()
@@ -405,16 +512,13 @@ void GameScreen::TrekKaart()
 
 void GameScreen::NieuweReeks()
 {
-    KaartPositie = 0;
-    Beurt = static_cast<qint16>(Beurt + 1);
-    lblBeurt->setCaption(QString::number(Beurt));
     TrekKaart();
+    m_turn.NieuweReeks(Getrokken.WaardeNummer);
+    lblBeurt->setCaption(QString::number(m_turn.Beurt()));
     txtKeuzeOud->setText(Getrokken.WaardeTekst);
-    OudeWaarde = tk::Val(txtKeuzeOud->text());
     imgKaart[0]->setPicture(tk::LoadPicture(picturePath(faceFileName(Getrokken))));
     for (int n = 1; n < imgKaart.size(); ++n)
         imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile)));
-    KaartPositie = static_cast<qint16>(KaartPositie + 1);
 }
 
 void GameScreen::Form_Click()
@@ -423,15 +527,28 @@ void GameScreen::Form_Click()
     tmrTijd->setEnabled(true);
 }
 
+void GameScreen::resumeCountdown()
+{
+    tmrTijd->setEnabled(true);
+}
+
+void GameScreen::setScore(std::optional<double> score)
+{
+    m_turn.setScore(score);
+    lblScore->setCaption(formatNumber(score.value_or(0.0)));
+}
+
 // --- A turn ---------------------------------------------------------------------------------
 
 void GameScreen::cmdInzet_Click(int index)
 {
     txtInzet->setText(cmdInzet[index]->tag);
+    m_turn.stake(static_cast<qint16>(index + 1));
     for (tk::Button* b : cmdInzet)
         b->setEnabled(false);
     lblInzet->show();
-    lblInzet->setCaption(QStringLiteral("Je hebt nu ") + txtInzet->text() + QStringLiteral(" punten ingezet."));
+    lblInzet->setCaption(QStringLiteral("Je hebt nu ") + QString::number(m_turn.Inzet()) +
+                         QStringLiteral(" punten ingezet."));
     lblKiezen->show();
     cmdLager->setEnabled(true);
     cmdLager->show();
@@ -441,16 +558,16 @@ void GameScreen::cmdInzet_Click(int index)
 
 void GameScreen::cmdLager_Click()
 {
-    guess(1, cmdHoger);
+    guess(Keuze::Lager, cmdHoger);
 }
 
 void GameScreen::cmdHoger_Click()
 {
-    guess(2, cmdLager);
+    guess(Keuze::Hoger, cmdLager);
 }
 
 // The whole chain of a guess runs inside the click: draw, show, judge, announce, next turn.
-void GameScreen::guess(qint16 keuze, tk::Button* other)
+void GameScreen::guess(Keuze keuze, tk::Button* other)
 {
     // A guess only stands while both buttons are offered; a stray key or a second click that
     // arrives while a turn is being judged is not a new guess.
@@ -463,10 +580,9 @@ void GameScreen::guess(qint16 keuze, tk::Button* other)
     } endTurn{this};
 
     other->setEnabled(false);
-    Keuze = keuze;
     TrekKaart();
+    m_turn.guess(keuze, Getrokken.WaardeNummer);
     txtKeuzeNieuw->setText(Getrokken.WaardeTekst);
-    NieuweWaarde = static_cast<qint16>(tk::ValInt(txtKeuzeNieuw->text(), -32768, 32767));
     ToonNieuweKaart();
     VergelijkKaarten();
 
@@ -480,7 +596,7 @@ void GameScreen::guess(qint16 keuze, tk::Button* other)
 
 void GameScreen::ToonNieuweKaart()
 {
-    const int k = KaartPositie;
+    const int k = m_turn.KaartPositie();
     if (k < 1 || k > V.cards - 1)
         return;
     tk::Image* slot = imgKaart[k];
@@ -492,100 +608,63 @@ void GameScreen::ToonNieuweKaart()
 
 void GameScreen::VergelijkKaarten()
 {
-    if (Keuze == 1) {
-        if (OudeWaarde > NieuweWaarde)
-            GoedLager();
-        else if (OudeWaarde < NieuweWaarde)
-            FoutHoger();
-        else
-            KaartGelijk();
-    } else if (Keuze == 2) {
-        if (OudeWaarde < NieuweWaarde)
-            GoedHoger();
-        else if (OudeWaarde > NieuweWaarde)
-            FoutLager();
-        else
-            KaartGelijk();
-    }
+    const std::optional<qint16> nieuw = m_turn.NieuweWaarde();
+    const std::optional<Outcome> o = kk::VergelijkKaarten(m_turn.keuze(), m_turn.OudeWaarde(), nieuw.value_or(0));
+    if (o)
+        runOutcome(*o);
 }
 
 void GameScreen::GoedLager()
 {
-    runOutcome({true, "Deze kaart is LAGER dan de vorige."});
+    runOutcome(Outcome::GoedLager);
 }
 void GameScreen::GoedHoger()
 {
-    runOutcome({true, "Deze kaart is HOGER dan de vorige."});
+    runOutcome(Outcome::GoedHoger);
 }
 void GameScreen::FoutHoger()
 {
-    runOutcome({false, "Deze kaart is HOGER dan de vorige."});
+    runOutcome(Outcome::FoutHoger);
 }
 void GameScreen::FoutLager()
 {
-    runOutcome({false, "Deze kaart is LAGER dan de vorige."});
+    runOutcome(Outcome::FoutLager);
 }
 void GameScreen::KaartGelijk()
 {
-    runOutcome({false, "Deze kaart is GELIJK aan de vorige."});
+    runOutcome(Outcome::KaartGelijk);
 }
 
-void GameScreen::runOutcome(const Outcome& o)
+void GameScreen::runOutcome(Outcome o)
 {
+    const bool goed = isGoed(o);
     if (chkGeluid->isChecked())
-        soundOut().playMemory(o.goed ? GeluidGoed : GeluidFout);
+        soundOut().playMemory(goed ? GeluidGoed : GeluidFout);
 
     imgControle->show();
-    imgControle->setPicture((o.goed ? imgGoed : imgFout)->picture());
+    imgControle->setPicture((goed ? imgGoed : imgFout)->picture());
+    tk::MsgBox(outcomeMessage(o, m_turn.Inzet()), tk::vbInformation, outcomeTitle(o));
 
-    const QString inzet = txtInzet->text();
-    const QString message =
-        (o.goed ? QStringLiteral("Je keuze is GOED !") : QStringLiteral("Je keuze is FOUT !")) + tk::CRLF + tk::CRLF +
-        QString::fromLatin1(o.line3) + tk::CRLF + tk::CRLF +
-        (o.goed ? QStringLiteral("Je totaal wordt verhoogd met ") : QStringLiteral("Je totaal wordt verlaagd met ")) +
-        inzet + QStringLiteral(" punten.") + tk::CRLF + tk::CRLF + QStringLiteral("Probeer de volgende kaart eens.");
-    tk::MsgBox(message, tk::vbInformation, o.goed ? QStringLiteral("PRIMA !") : QStringLiteral("OEPS !"));
-
-    double score = Score.value_or(0.0);
-    if (o.goed) {
-        score += tk::Val(txtInzet->text());
-    } else {
-        score -= tk::Val(txtInzet->text());
-        if (score < 0)
-            score = 0;
-    }
-    Score = score;
-    lblScore->setCaption(formatNumber(score));
+    m_turn.settle(o);
+    lblScore->setCaption(formatNumber(m_turn.scoreOrZero()));
     VolgendeKaart();
 }
 
 void GameScreen::VolgendeKaart()
 {
     imgControle->hide();
-    for (tk::Button* b : cmdInzet)
-        b->setEnabled(true);
-    lblInzet->hide();
-    lblKiezen->hide();
-    cmdLager->setEnabled(true);
-    cmdLager->hide();
-    cmdHoger->setEnabled(true);
-    cmdHoger->hide();
+    showStakeButtons(true);
     txtKeuzeOud->setText(txtKeuzeNieuw->text());
     txtKeuzeNieuw->setText(QString());
-    OudeWaarde = tk::Val(txtKeuzeOud->text());
-    KaartPositie = static_cast<qint16>(KaartPositie + 1);
-    if (KaartPositie >= V.cards)
+    if (m_turn.VolgendeKaart())
         EindeReeks();
     // The top-10 update after every guess: read, merge, write, read, on the variant's file.
-    updateTopTen(V.code, Top, SpelerNaam(), lblScore->caption(), lblBeurt->caption());
+    updateTopTen(V.code, Top, SpelerNaam(), m_turn.scoreOrZero(), m_turn.Beurt());
 }
 
 void GameScreen::EindeReeks()
 {
-    tk::MsgBox(QStringLiteral("Deze reeks kaarten is ten einde.") + tk::CRLF + QStringLiteral("Je hebt in totaal ") +
-                   lblScore->caption() + QStringLiteral(" punten behaald.") + tk::CRLF + tk::CRLF +
-                   QStringLiteral("Probeer de volgende reeks eens !"),
-               tk::vbInformation, QStringLiteral("EINDE !"));
+    tk::MsgBox(endOfSeriesMessage(m_turn.scoreOrZero()), tk::vbInformation, QStringLiteral("EINDE !"));
     NieuweReeks();
 }
 
@@ -637,10 +716,11 @@ void GameScreen::askTopTen(const QString& prompt)
 
 void GameScreen::leave(int answer)
 {
-    if (answer == tk::vbYes)
-        showScreen(QString::fromLatin1(V.viewer));
-    else
-        showScreen(QStringLiteral("frmEinde"));
+    tk::Screen* next = answer == tk::vbYes
+                           ? static_cast<tk::Screen*>(tk::Screens::get<ScoresScreen>(QString::fromLatin1(V.viewer)))
+                           : tk::Screens::get<EindeScreen>();
+    if (next)
+        next->Show();
     closeAllHelpScreens();
     Unload();
 }
@@ -650,15 +730,34 @@ void GameScreen::leave(int answer)
 void GameScreen::imgInfo_Click()
 {
     tmrTijd->setEnabled(false);
-    tk::Screen* info = showScreen(QStringLiteral("frmGebruik"));
-    setHiddenText(info, QStringLiteral("txtKeuze"), QString::number(V.code));
+    if (auto* info = tk::Screens::get<GebruikScreen>()) {
+        info->Show();
+        info->setKeuze(QString::number(V.code));
+        // Its agreement button gives back this game, where it stood.
+        connect(info, &GebruikScreen::agreed, this, &GameScreen::backFromInfo, Qt::UniqueConnection);
+    }
     Hide();
+}
+
+void GameScreen::backFromInfo()
+{
+    Show();
+    resumeCountdown();
 }
 
 void GameScreen::imgHelp_Click()
 {
     tmrTijd->setEnabled(false);
-    openHelpScreen(QString::number(V.code));
+    if (HelpScreen* help = openHelpScreen(QString::number(V.code)))
+        connect(help, &HelpScreen::closedWithButton, this, &GameScreen::backFromHelp);
+}
+
+// While the info screen is open the game is hidden behind it and its countdown stays off: only
+// the info screen's agreement button switches it on again.
+void GameScreen::backFromHelp()
+{
+    if (!tk::Screens::find<GebruikScreen>())
+        resumeCountdown();
 }
 
 void GameScreen::imgInstellen_Click()

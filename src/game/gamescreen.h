@@ -1,14 +1,15 @@
 #pragma once
 // The game screen. One class serves both variants: frmKaartenklim (series of 6 cards) and
-// frmKaartenklim2 (series of 10); what differs lives in the variant table.
+// frmKaartenklim2 (series of 10); what differs lives in the variant table. The rules of a turn
+// are in turn.h; this screen draws them, plays the sounds and opens the boxes.
 #include "game/card.h"
+#include "game/turn.h"
 #include "game/variant.h"
 #include "scores/toptable.h"
 #include "toolkit/screen.h"
 
 #include <QByteArray>
 #include <QList>
-#include <optional>
 
 class QCheckBox;
 class QKeyEvent;
@@ -18,13 +19,8 @@ class QRadioButton;
 
 namespace kk {
 
-class GameScreen : public tk::Screen {
-    Q_OBJECT
-public:
-    explicit GameScreen(int variantCode);
-    const Variant& V;
-
-    // Controls, by their names on the screen.
+// The game screen's controls, by their names on the screen.
+struct GameControls {
     QList<tk::Image*> imgKaart; // imgKaart[0] is imgKaart1
     tk::Label *lblVraag3, *lblVraag2, *lblInzet, *lblKiezen;
     QList<tk::Button*> cmdInzet;
@@ -43,19 +39,25 @@ public:
     QLineEdit *txtInzet, *txtKeuzeOud, *txtKeuzeNieuw;
     tk::Image *imgFout, *imgGoed, *curHand;
     tk::Timer *tmrTijd, *tmrTitel;
+};
 
-    // Game state.
-    QString TitelTekst;
-    qint16 Beurt = 0;
-    qint16 Tijd = 0;
-    QByteArray GeluidGoed, GeluidFout;
-    Card Getrokken; // KleurNummer, KleurLetter, WaardeNummer, WaardeTekst of the card drawn last
-    qint16 KaartPositie = 0;
-    double OudeWaarde = 0;
-    qint16 Keuze = 0;
-    qint16 NieuweWaarde = 0;
-    std::optional<double> Score; // empty until the first outcome; counts as 0
-    TopTable Top;                // the variant's top-10 table, as last read
+class GameScreen : public tk::Screen, private GameControls {
+    Q_OBJECT
+public:
+    explicit GameScreen(int variantCode);
+
+    // What the screen's tests look at.
+    const GameControls& ui() const { return *this; }
+    const Turn& turn() const { return m_turn; }
+    qint16 tijd() const { return Tijd; }
+    const TopTable& top() const { return Top; }
+    const QByteArray& geluidGoed() const { return GeluidGoed; }
+    const QByteArray& geluidFout() const { return GeluidFout; }
+    // Sets the running total and its caption, as an earlier part of the game would have left it.
+    void setScore(std::optional<double> score);
+
+    // The countdown goes on, as when a screen opened over the game closes.
+    void resumeCountdown();
 
     // Procedures.
     void SetUp();
@@ -98,20 +100,43 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct Outcome;
-    void runOutcome(const Outcome& o);
-    void guess(qint16 keuze, tk::Button* other);
+    void buildCardsAndTexts();
+    void addStakeButtons();
+    void watchKeys(QObject* parent);
+    void backFromInfo();
+    void backFromHelp();
+    void buildIconBar();
+    void buildMusicPanel();
+    void buildSettingsPanel();
+    void buildHolders();
+    void runOutcome(Outcome o);
+    void guess(Keuze keuze, tk::Button* other);
+    void showStakeButtons(bool choiceEnabled);
     void askTopTen(const QString& prompt);
     void leave(int answer);
     QString picturePath(const QString& file) const;
-    void buildControls();
     // Keyboard play: the key presses the button it stands for, only where that button is
     // visible and enabled. Returns whether the key was one of the game's.
     bool playKey(const QKeyEvent* e);
+
+    const Variant& V; // this screen's variant
+
+    // Game state.
+    Turn m_turn;
+    QString TitelTekst;
+    qint16 Tijd = 0;
+    QByteArray GeluidGoed, GeluidFout;
+    Card Getrokken; // the card drawn last
+    TopTable Top;   // the variant's top-10 table, as last read
 
     bool m_inTurn = false;        // a guess is being judged (its boxes may be open)
     bool m_timeUpPending = false; // the time ran out while a guess was being judged
     bool m_asking = false;        // the top-10 question is open
 };
+
+// The game screen of a variant (1: 6 cards, 2: 10 cards), created when there is none; and the
+// one that exists, or nullptr.
+GameScreen* gameScreen(int code);
+GameScreen* existingGameScreen(int code);
 
 } // namespace kk

@@ -1,6 +1,7 @@
 #include "help/frmhelp.h"
 
 #include "toolkit/folders.h"
+#include "toolkit/logging.h"
 #include "toolkit/numeric.h"
 #include "toolkit/toolkit.h"
 
@@ -108,6 +109,11 @@ QString HelpScreen::keuze() const
     return txtKeuze->text();
 }
 
+QString HelpScreen::helpTextPath()
+{
+    return tk::appFile({QStringLiteral("Data"), QStringLiteral("Help.txt")});
+}
+
 void HelpScreen::Form_Load()
 {
     loadStep(true);
@@ -119,7 +125,7 @@ bool HelpScreen::loadStep(bool fatal)
     AantalRegels = 1;
     picBuffer.image.fill(qRgb(0, 0, 0));
 
-    const QString path = tk::appFile({QStringLiteral("Data"), QStringLiteral("Help.txt")});
+    const QString path = helpTextPath();
     std::optional<QStringList> lines = help::readLines(path);
     if (!lines) {
         if (fatal)
@@ -164,13 +170,9 @@ void HelpScreen::printLine(int i, qint64 y, help::Rgb colour)
 
 void HelpScreen::tmrVeld_Timer()
 {
-    // Every step stands on its own: one that fails is skipped and the tick goes on.
     const int w = picBuffer.image.width();
     const int h = picBuffer.image.height();
-    try {
-        copyPixels(picBuffer.image, 0, 0, w, h, picBackBuffer.image, 0, 0);
-    } catch (...) {
-    }
+    copyPixels(picBuffer.image, 0, 0, w, h, picBackBuffer.image, 0, 0);
 
     const int count = AantalRegels;
     for (int i = 1; i <= count; ++i) {
@@ -178,27 +180,18 @@ void HelpScreen::tmrVeld_Timer()
         const help::Rgb colour = help::lineColour(y);
         if (help::restarts(y, i, AantalRegels)) {
             // The last line has left the top: start again from the bottom, now with "Sluiten".
+            // A text that cannot be read again leaves the screen standing still, with its button.
             tmrVeld->setEnabled(false);
-            try {
-                loadStep(false);
-            } catch (...) {
-            }
-            try {
-                cmdEinde->show();
-            } catch (...) {
-            }
+            if (!loadStep(false))
+                qCWarning(lcKaartenklim, "the help text %s could not be read again; the help screen stops scrolling",
+                          qUtf8Printable(helpTextPath()));
+            cmdEinde->show();
         }
-        try {
-            printLine(i, y, colour);
-        } catch (...) {
-        }
+        printLine(i, y, colour);
     }
 
-    try {
-        copyPixels(picEinde->image, 0, 0, picEinde->image.width(), picEinde->image.height(), picBuffer.image, 0, 0);
-        picEinde->update();
-    } catch (...) {
-    }
+    copyPixels(picEinde->image, 0, 0, picEinde->image.width(), picEinde->image.height(), picBuffer.image, 0, 0);
+    picEinde->update();
 
     // A text that never restarts (an empty file) must not run the offset past its range.
     if (TekstTop > std::numeric_limits<qint32>::min())
@@ -208,16 +201,8 @@ void HelpScreen::tmrVeld_Timer()
 void HelpScreen::cmdEinde_Click()
 {
     tmrVeld->setEnabled(false);
-    // Switch the countdown of the game screen that opened this help screen on again; never
-    // create a game screen from here. While the info screen is open the game is hidden behind it
-    // and its countdown stays off: only the info screen's agreement button switches it on.
-    const QString game =
-        tk::Val(txtKeuze->text()) == 1 ? QStringLiteral("frmKaartenklim") : QStringLiteral("frmKaartenklim2");
-    tk::Screen* s = tk::Screens::find(game);
-    if (s && !tk::Screens::find(QStringLiteral("frmGebruik"))) {
-        if (tk::Timer* t = s->timer(QStringLiteral("tmrTijd")))
-            t->setEnabled(true);
-    }
+    // The game that opened this screen switches its countdown on again.
+    emit closedWithButton();
     Unload();
 }
 
@@ -230,13 +215,12 @@ void HelpScreen::closeRequested()
 
 void registerHelpScreen()
 {
-    tk::Screens::registerKind(
-        QStringLiteral("frmHelp"), [] { return new HelpScreen; }, true);
+    tk::Screens::registerKind<HelpScreen>(QStringLiteral("frmHelp"), true);
 }
 
 HelpScreen* openHelpScreen(const QString& keuze)
 {
-    auto* h = qobject_cast<HelpScreen*>(tk::Screens::create(QStringLiteral("frmHelp")));
+    auto* h = tk::Screens::create<HelpScreen>();
     if (!h)
         return nullptr;
     h->Show();
@@ -246,7 +230,7 @@ HelpScreen* openHelpScreen(const QString& keuze)
 
 void closeAllHelpScreens()
 {
-    for (tk::Screen* s : tk::Screens::all(QStringLiteral("frmHelp")))
+    for (tk::Screen* s : tk::Screens::all<HelpScreen>())
         s->Unload();
 }
 

@@ -65,14 +65,20 @@ public slots:
     void tmrVeld_Timer();
     void cmdEinde_Click();
 
+signals:
+    // The player closed the screen with its button (not the desktop, not the game leaving).
+    void closedWithButton();
+
+public:
 protected:
     void Form_Load() override;
     void closeRequested() override;
 
 private:
     // The load step. On the first opening a Help.txt that cannot be read ends the program; at a
-    // restart from the tick it only reports the failure, and the steps after it are skipped.
+    // restart from the tick it only reports the failure.
     bool loadStep(bool fatal);
+    static QString helpTextPath();
     void printLine(int i, qint64 y, help::Rgb colour);
 
     QFont m_font;

@@ -1,6 +1,7 @@
 #include "scores/scorefile.h"
 
 #include "toolkit/folders.h"
+#include "toolkit/logging.h"
 
 #include <QDeadlineTimer>
 #include <QDir>
@@ -321,13 +322,16 @@ bool SchrijfScores(const QString& path, const TopTable& table)
     return replaceFile(target, encodeCp1252(writeTopTable(table)));
 }
 
-UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spelerNaam, const QString& lblScoreCaption,
-                              const QString& lblBeurtCaption, int lockTimeoutMs)
+UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spelerNaam, double punten, double beurten,
+                              int lockTimeoutMs)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     const TableLock lock(path, lockTimeoutMs);
-    if (lock.state() == TableLock::State::Busy)
+    if (lock.state() == TableLock::State::Busy) {
+        qCWarning(lcKaartenklim, "top-10 table %s not updated: another copy of the program held it too long",
+                  qUtf8Printable(path));
         return UpdateResult::Busy;
+    }
     if (lock.state() == TableLock::State::Held)
         removeLeftovers(followLinks(path));
     // When no lock can be had at all (a read-only folder), the update goes on without it: the file
@@ -336,17 +340,19 @@ UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spe
     // A file that is there but could not be read is left alone: a table merged without its
     // records would take their place. The game still sees the merge in memory.
     const bool read = LeesScores(path, table);
-    VerwerkScore(table, spelerNaam, lblScoreCaption, lblBeurtCaption);
-    if (!read || !SchrijfScores(path, table))
+    mergeScore(table, spelerNaam, punten, beurten);
+    if (!read || !SchrijfScores(path, table)) {
+        qCWarning(lcKaartenklim, "top-10 table %s not updated: it could not be %s", qUtf8Printable(path),
+                  read ? "written" : "read");
         return UpdateResult::NotWritten;
+    }
     LeesScores(path, table);
     return UpdateResult::Written;
 }
 
-UpdateResult updateTopTen(int variant, TopTable& table, QString& spelerNaam, const QString& lblScoreCaption,
-                          const QString& lblBeurtCaption)
+UpdateResult updateTopTen(int variant, TopTable& table, QString& spelerNaam, double punten, double beurten)
 {
-    return updateTopTenFile(scoreFile(variant), table, spelerNaam, lblScoreCaption, lblBeurtCaption);
+    return updateTopTenFile(scoreFile(variant), table, spelerNaam, punten, beurten);
 }
 
 } // namespace kk

@@ -42,15 +42,14 @@ enum class UpdateResult {
 };
 
 // The whole update after a guess, on the variant's file: LeesScores, VerwerkScore, SchrijfScores,
-// LeesScores, under a lock file so that two running copies of the program never lose each other's
-// entries. Never shows a message and never stops the game.
-UpdateResult updateTopTen(int variant, TopTable& table, QString& spelerNaam, const QString& lblScoreCaption,
-                          const QString& lblBeurtCaption);
+// LeesScores (the merge is mergeScore, the numbers-taking VerwerkScore), under a lock file so that two running copies
+// of the program never lose each other's entries. Never shows a message and never stops the game.
+UpdateResult updateTopTen(int variant, TopTable& table, QString& spelerNaam, double punten, double beurten);
 // How long an update waits for another copy of the program to finish with the file.
 constexpr int LockTimeoutMs = 300;
 
 // The same on any file (the benchmark and the tests use folders of their own).
-UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spelerNaam, const QString& lblScoreCaption,
-                              const QString& lblBeurtCaption, int lockTimeoutMs = LockTimeoutMs);
+UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spelerNaam, double punten, double beurten,
+                              int lockTimeoutMs = LockTimeoutMs);
 
 } // namespace kk

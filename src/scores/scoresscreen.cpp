@@ -1,6 +1,7 @@
 #include "scores/scoresscreen.h"
 
 #include "scores/scorefile.h"
+#include "shell/frmeinde.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -102,7 +103,7 @@ void ScoresScreen::ToonScores()
 
 void ScoresScreen::cmdSluiten_Click()
 {
-    tk::Screens::get(QStringLiteral("frmEinde"))->Show();
+    tk::Screens::get<EindeScreen>()->Show();
     Unload();
 }
 

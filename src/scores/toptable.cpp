@@ -200,11 +200,14 @@ QByteArray encodeCp1252(QStringView text)
 
 int VerwerkScore(TopTable& table, QString& spelerNaam, QStringView lblScoreCaption, QStringView lblBeurtCaption)
 {
+    return mergeScore(table, spelerNaam, tk::Val(lblScoreCaption), tk::Val(lblBeurtCaption));
+}
+
+int mergeScore(TopTable& table, QString& spelerNaam, double punten, double beurten)
+{
     if (spelerNaam.isEmpty())
         spelerNaam = QStringLiteral("vriendje");
     const QString naam = spelerNaam;
-    const double punten = tk::Val(lblScoreCaption);
-    const double beurten = tk::Val(lblBeurtCaption);
 
     constexpr int last = TopTable::at(TopTable::Entries);
     if (!(punten > table.TopPunten[last]))

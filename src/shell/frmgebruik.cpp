@@ -189,14 +189,8 @@ void GebruikScreen::closeRequested()
 
 void GebruikScreen::cmdSluit_Click()
 {
-    const QString game =
-        tk::Val(txtKeuze->text()) == 1 ? QStringLiteral("frmKaartenklim") : QStringLiteral("frmKaartenklim2");
-    // The game screen was only hidden; it goes on where it stood.
-    if (tk::Screen* s = tk::Screens::find(game)) {
-        s->Show();
-        if (tk::Timer* t = s->timer(QStringLiteral("tmrTijd")))
-            t->setEnabled(true);
-    }
+    // The game screen was only hidden; it goes on where it stood, with its countdown on.
+    emit agreed();
     Unload();
 }
 

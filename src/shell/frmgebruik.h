@@ -37,6 +37,11 @@ public slots:
     void lblURL_Click();
     void cmdSluit_Click();
 
+signals:
+    // The agreement button: the game that opened this screen comes back.
+    void agreed();
+
+public:
 protected:
     void Form_Load() override;
     void showWindow() override;

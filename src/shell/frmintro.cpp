@@ -1,4 +1,5 @@
 #include "shell/frmintro.h"
+#include "shell/frmkiezen.h"
 
 #include "sound/muziek.h"
 
@@ -95,7 +96,7 @@ void IntroScreen::showWindow()
 void IntroScreen::Timer1_Timer()
 {
     Muziek::startAtStartup();
-    tk::Screens::get(QStringLiteral("frmKiezen"))->Show();
+    tk::Screens::get<KiezenScreen>()->Show();
     // Its timer goes with it, so this tick is the only one.
     Unload();
 }

@@ -1,6 +1,8 @@
 #include "shell/frmkiezen.h"
 
+#include "game/gamescreen.h"
 #include "shell/backdrop.h"
+#include "shell/frmeinde.h"
 #include "toolkit/folders.h"
 
 #include <QApplication>
@@ -64,16 +66,15 @@ void KiezenScreen::paintEvent(QPaintEvent*)
 // Closing the window before a game has started says goodbye and ends the program.
 void KiezenScreen::closeRequested()
 {
-    tk::Screens::get(QStringLiteral("frmEinde"))->Show();
+    tk::Screens::get<EindeScreen>()->Show();
     Unload();
 }
 
 void KiezenScreen::cmdEinde_Click()
 {
-    const QString game = opt1->isChecked() ? QStringLiteral("frmKaartenklim") : QStringLiteral("frmKaartenklim2");
     // The game screen asks the name and deals in its load step, before it appears; this screen
     // stays on screen meanwhile.
-    tk::Screens::get(game)->Show();
+    gameScreen(opt1->isChecked() ? 1 : 2)->Show();
     Unload();
 }
 

@@ -41,7 +41,7 @@ QString tuneFile(int k)
 
 MuziekHost* host()
 {
-    auto* h = tk::Screens::get<MuziekHost>(QStringLiteral("frmMuziek"));
+    auto* h = tk::Screens::get<MuziekHost>();
     if (h)
         h->Load();
     return h;

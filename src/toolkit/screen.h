@@ -64,6 +64,19 @@ class Screens {
 public:
     using Factory = std::function<Screen*()>;
     static void registerKind(const QString& name, Factory factory, bool many = false);
+    // A kind served by its own class T (made with T's default constructor), which from then on
+    // fetches it by type: get<T>(), find<T>(), create<T>(), all<T>(). A class that serves several
+    // kinds registers each by name and is fetched by name.
+    template <class T> static void registerKind(const QString& name, bool many = false)
+    {
+        registerKind(
+            name, [] { return new T; }, many);
+        kindOf<T>() = name;
+    }
+    template <class T> static T* get() { return get<T>(kindOf<T>()); }
+    template <class T> static T* find() { return find<T>(kindOf<T>()); }
+    template <class T> static T* create() { return qobject_cast<T*>(create(kindOf<T>())); }
+    template <class T> static QList<Screen*> all() { return all(kindOf<T>()); }
 
     // The screen of that kind, created (not loaded) when there is none.
     static Screen* get(const QString& name);
@@ -84,6 +97,11 @@ public:
 private:
     friend class Screen;
     static void forget(Screen* s);
+    template <class T> static QString& kindOf()
+    {
+        static QString name;
+        return name;
+    }
 };
 
 } // namespace tk

@@ -68,11 +68,11 @@ private slots:
         QVERIFY(QDir(g.env.file(QStringLiteral("Geluid"))).removeRecursively());
         g.rng.card('S', 4);
         g.open();
-        QVERIFY(g.screen->GeluidGoed.isEmpty());
-        QVERIFY(g.screen->GeluidFout.isEmpty());
+        QVERIFY(g.screen->geluidGoed().isEmpty());
+        QVERIFY(g.screen->geluidFout().isEmpty());
         g.play(4, 'H', 'R', 13);
         QCOMPARE(g.sound.played, QList<QByteArray>{QByteArray()});
-        QCOMPARE(g.screen->lblScore->caption(), QStringLiteral("5"));
+        QCOMPARE(g.screen->ui().lblScore->caption(), QStringLiteral("5"));
         QVERIFY(g.env.endCodes.isEmpty());
     }
 

@@ -115,7 +115,7 @@ private slots:
         }
         QVERIFY(target);
         const QList<DialogCall> before = g.env.dialogs.messages();
-        const bool countdownBefore = g.screen->tmrTijd->isEnabled();
+        const bool countdownBefore = g.screen->ui().tmrTijd->isEnabled();
 
         if (answer == QStringLiteral("Yes"))
             g.env.dialogs.answers << QVariant(int(tk::vbYes));
@@ -136,9 +136,9 @@ private slots:
         QCOMPARE(g.env.endCodes.size(), 0); // only the goodbye screen's own timer ends the program
 
         if (closed == QStringLiteral("frmGebruik"))
-            QVERIFY(g.screen->tmrTijd->isEnabled()); // back to the game with the countdown on
+            QVERIFY(g.screen->ui().tmrTijd->isEnabled()); // back to the game with the countdown on
         if (closed == QStringLiteral("frmHelp")) {
-            QCOMPARE(g.screen->tmrTijd->isEnabled(), countdownBefore); // the game stays as it was
+            QCOMPARE(g.screen->ui().tmrTijd->isEnabled(), countdownBefore); // the game stays as it was
             QVERIFY(!countdownBefore);
         }
         if (closed == QStringLiteral("frmKiezen")) {
@@ -165,15 +165,15 @@ private slots:
         QVERIFY(help);
         g.screen->imgInfo_Click();
         QVERIFY(!g.screen->isVisible());
-        QVERIFY(!g.screen->tmrTijd->isEnabled());
+        QVERIFY(!g.screen->ui().tmrTijd->isEnabled());
 
         help->cmdEinde_Click();
-        QVERIFY(!g.screen->tmrTijd->isEnabled());
-        QVERIFY(!g.screen->tmrTijd->isRunning());
+        QVERIFY(!g.screen->ui().tmrTijd->isEnabled());
+        QVERIFY(!g.screen->ui().tmrTijd->isRunning());
 
         tk::Screens::find<kk::GebruikScreen>(QStringLiteral("frmGebruik"))->cmdSluit_Click();
         QVERIFY(g.screen->isVisible());
-        QVERIFY(g.screen->tmrTijd->isEnabled());
+        QVERIFY(g.screen->ui().tmrTijd->isEnabled());
     }
 
     // A held key acts once; the repeats the keyboard sends while it is down do nothing. Keys go
@@ -190,7 +190,7 @@ private slots:
         Game g(1);
         g.rng.card('S', 7);
         g.open();
-        QWidget* target = toControl ? static_cast<QWidget*>(g.screen->cmdInzet[2]) : g.screen;
+        QWidget* target = toControl ? static_cast<QWidget*>(g.screen->ui().cmdInzet[2]) : g.screen;
 
         // F1 held down: one help screen, not one per repeat.
         key(target, Qt::Key_F1, false);
@@ -201,20 +201,20 @@ private slots:
         // "1" still held after the guess: its repeats do not stake the next card.
         g.rng.card('H', 2);
         key(target, Qt::Key_1, false);
-        QVERIFY(!g.screen->cmdInzet[0]->isEnabled());
+        QVERIFY(!g.screen->ui().cmdInzet[0]->isEnabled());
         key(target, Qt::Key_L, false);
         QCOMPARE(g.env.dialogs.messages().size(), 1); // the outcome
-        QVERIFY(g.screen->cmdInzet[0]->isEnabled());
+        QVERIFY(g.screen->ui().cmdInzet[0]->isEnabled());
         key(target, Qt::Key_1, true);
-        QVERIFY(g.screen->cmdInzet[0]->isEnabled());
-        QVERIFY(!g.screen->cmdLager->isVisible());
+        QVERIFY(g.screen->ui().cmdInzet[0]->isEnabled());
+        QVERIFY(!g.screen->ui().cmdLager->isVisible());
 
         // "L" still held after the next stake: its repeats do not guess.
         key(target, Qt::Key_2, false);
-        QVERIFY(g.screen->cmdLager->isVisible());
+        QVERIFY(g.screen->ui().cmdLager->isVisible());
         key(target, Qt::Key_L, true);
         QCOMPARE(g.env.dialogs.messages().size(), 1);
-        QCOMPARE(g.screen->KaartPositie, qint16(2));
+        QCOMPARE(g.screen->turn().KaartPositie(), qint16(2));
     }
 
     // The music options are one group of option buttons: none selected at start, one at a time
@@ -224,17 +224,17 @@ private slots:
         Game g(1);
         g.open();
         g.screen->imgMuziek2_Click();
-        for (QRadioButton* o : g.screen->optMuziek) {
+        for (QRadioButton* o : g.screen->ui().optMuziek) {
             QVERIFY(!o->isChecked());
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
             QVERIFY(a);
             QCOMPARE(a->role(), QAccessible::RadioButton);
         }
         for (int pick : {2, 5, 0}) {
-            g.screen->optMuziek[pick]->click();
-            for (int i = 0; i < g.screen->optMuziek.size(); ++i)
-                QCOMPARE(g.screen->optMuziek[i]->isChecked(), i == pick);
-            QCOMPARE(kk::Muziek::host()->txtMuziek->text(), g.screen->optMuziekTag[pick]);
+            g.screen->ui().optMuziek[pick]->click();
+            for (int i = 0; i < g.screen->ui().optMuziek.size(); ++i)
+                QCOMPARE(g.screen->ui().optMuziek[i]->isChecked(), i == pick);
+            QCOMPARE(kk::Muziek::host()->txtMuziek->text(), g.screen->ui().optMuziekTag[pick]);
         }
     }
 };

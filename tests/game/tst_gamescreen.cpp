@@ -43,33 +43,33 @@ private slots:
         QCOMPARE(inputs[0].prompt, QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)\r\n\r\n"
                                                   "Gebruik in dit scherm even de knop 'HELP'\r\n"
                                                   "voor iets meer uitleg bij dit programma."));
-        QCOMPARE(s->imgKaart.size(), n);
-        QCOMPARE(pictureName(s->imgKaart[0]), QStringLiteral("K12.gif"));
+        QCOMPARE(s->ui().imgKaart.size(), n);
+        QCOMPARE(pictureName(s->ui().imgKaart[0]), QStringLiteral("K12.gif"));
         for (int i = 1; i < n; ++i)
-            QCOMPARE(pictureName(s->imgKaart[i]), QStringLiteral("speelkaartA.gif"));
-        QCOMPARE(pictureName(s->img01), QStringLiteral("joker.gif"));
-        QCOMPARE(s->lblBeurt->caption(), QStringLiteral("1"));
-        QCOMPARE(s->lblTijd->caption(), QStringLiteral("300"));
-        QCOMPARE(s->lblScore->caption(), QStringLiteral("0"));
-        QCOMPARE(s->KaartPositie, qint16(1));
-        QCOMPARE(s->txtKeuzeOud->text(), QStringLiteral("12"));
-        QCOMPARE(s->OudeWaarde, 12.0);
-        for (tk::Button* b : s->cmdInzet)
+            QCOMPARE(pictureName(s->ui().imgKaart[i]), QStringLiteral("speelkaartA.gif"));
+        QCOMPARE(pictureName(s->ui().img01), QStringLiteral("joker.gif"));
+        QCOMPARE(s->ui().lblBeurt->caption(), QStringLiteral("1"));
+        QCOMPARE(s->ui().lblTijd->caption(), QStringLiteral("300"));
+        QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("0"));
+        QCOMPARE(s->turn().KaartPositie(), qint16(1));
+        QCOMPARE(s->ui().txtKeuzeOud->text(), QStringLiteral("12"));
+        QCOMPARE(s->turn().OudeWaarde(), 12.0);
+        for (tk::Button* b : s->ui().cmdInzet)
             QVERIFY(b->isVisible() && b->isEnabled());
-        for (QWidget* w : {static_cast<QWidget*>(s->cmdLager), static_cast<QWidget*>(s->cmdHoger),
-                           static_cast<QWidget*>(s->lblInzet), static_cast<QWidget*>(s->lblKiezen),
-                           static_cast<QWidget*>(s->imgControle), static_cast<QWidget*>(s->fraMuziek),
-                           static_cast<QWidget*>(s->fraInstellen3)})
+        for (QWidget* w : {static_cast<QWidget*>(s->ui().cmdLager), static_cast<QWidget*>(s->ui().cmdHoger),
+                           static_cast<QWidget*>(s->ui().lblInzet), static_cast<QWidget*>(s->ui().lblKiezen),
+                           static_cast<QWidget*>(s->ui().imgControle), static_cast<QWidget*>(s->ui().fraMuziek),
+                           static_cast<QWidget*>(s->ui().fraInstellen3)})
             QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
-        QVERIFY(!s->cmdLager->isEnabled() && !s->cmdHoger->isEnabled());
-        QVERIFY(s->chkGeluid->isChecked());
+        QVERIFY(!s->ui().cmdLager->isEnabled() && !s->ui().cmdHoger->isEnabled());
+        QVERIFY(s->ui().chkGeluid->isChecked());
         // The sounds are loaded into memory, trimmed exactly as the files allow.
         QFile goed(g.env.file(QStringLiteral("Geluid/goed.wav")));
         QVERIFY(goed.open(QIODevice::ReadOnly));
-        QCOMPARE(s->GeluidGoed, goed.readAll());
-        QVERIFY(!s->GeluidFout.isEmpty());
-        QVERIFY(s->tmrTijd->isRunning());
-        QVERIFY(s->tmrTitel->isRunning());
+        QCOMPARE(s->geluidGoed(), goed.readAll());
+        QVERIFY(!s->geluidFout().isEmpty());
+        QVERIFY(s->ui().tmrTijd->isRunning());
+        QVERIFY(s->ui().tmrTitel->isRunning());
         QCOMPARE(s->windowTitle(), QString::fromLatin1(kk::variant(code).caption));
     }
 
@@ -77,22 +77,22 @@ private slots:
     {
         Game six(1);
         six.open();
-        QCOMPARE(six.screen->imgKaart[5]->geometry(), tk::twipsRect(240 + 1920 * 5, 240, 1785, 2520));
-        QCOMPARE(six.screen->cmdInzet[4]->geometry(), tk::twipsRect(480 + 1200 * 4, 4440, 855, 690));
-        QCOMPARE(six.screen->img01->geometry(), tk::twipsRect(7320, 2880, 3255, 3585));
+        QCOMPARE(six.screen->ui().imgKaart[5]->geometry(), tk::twipsRect(240 + 1920 * 5, 240, 1785, 2520));
+        QCOMPARE(six.screen->ui().cmdInzet[4]->geometry(), tk::twipsRect(480 + 1200 * 4, 4440, 855, 690));
+        QCOMPARE(six.screen->ui().img01->geometry(), tk::twipsRect(7320, 2880, 3255, 3585));
         tk::Screens::reset();
 
         Game ten(2);
         ten.open();
         kk::GameScreen* s = ten.screen;
-        QCOMPARE(s->imgKaart[9]->geometry(), tk::twipsRect(120 + 1200 * 9, 240, 1065, 1440));
-        QCOMPARE(s->cmdInzet[0]->geometry(), tk::twipsRect(480, 3480, 855, 690));
-        QCOMPARE(s->lblTijd->pos(), tk::twipsRect(5520, 7080, 0, 0).topLeft());
-        QCOMPARE(s->img01->geometry(), tk::twipsRect(6720, 1800, 5175, 6465));
+        QCOMPARE(s->ui().imgKaart[9]->geometry(), tk::twipsRect(120 + 1200 * 9, 240, 1065, 1440));
+        QCOMPARE(s->ui().cmdInzet[0]->geometry(), tk::twipsRect(480, 3480, 855, 690));
+        QCOMPARE(s->ui().lblTijd->pos(), tk::twipsRect(5520, 7080, 0, 0).topLeft());
+        QCOMPARE(s->ui().img01->geometry(), tk::twipsRect(6720, 1800, 5175, 6465));
         // The first slot takes its picture's own size; the others stretch to theirs.
-        QVERIFY(!s->imgKaart[0]->stretch());
-        QVERIFY(s->imgKaart[1]->stretch());
-        QCOMPARE(s->imgKaart[0]->size(), QSize(71, 96));
+        QVERIFY(!s->ui().imgKaart[0]->stretch());
+        QVERIFY(s->ui().imgKaart[1]->stretch());
+        QCOMPARE(s->ui().imgKaart[0]->size(), QSize(71, 96));
     }
 
     void tenCardFirstSlotFollowsAPictureOfAnotherSize()
@@ -104,8 +104,8 @@ private slots:
         QVERIFY(QFile::copy(g.env.file(QStringLiteral("Beeld/joker.gif")), g.env.file(QStringLiteral("Beeld/S1.gif"))));
         g.rng.card('S', 1);
         g.open();
-        QCOMPARE(g.screen->imgKaart[0]->size(), QSize(217, 239));
-        QCOMPARE(g.screen->imgKaart[1]->size(), QSize(71, 96));
+        QCOMPARE(g.screen->ui().imgKaart[0]->size(), QSize(217, 239));
+        QCOMPARE(g.screen->ui().imgKaart[1]->size(), QSize(71, 96));
     }
 
     void cardsStaySharpWhenDrawnLarge()
@@ -113,8 +113,8 @@ private slots:
         Game g(1);
         g.open();
         // The 6-card slots are 119 x 168: the 284 x 384 picture is drawn, not the 71 x 96 one.
-        QCOMPARE(g.screen->imgKaart[0]->sourceSize(), QSize(284, 384));
-        QCOMPARE(g.screen->imgKaart[3]->sourceSize(), QSize(284, 384));
+        QCOMPARE(g.screen->ui().imgKaart[0]->sourceSize(), QSize(284, 384));
+        QCOMPARE(g.screen->ui().imgKaart[3]->sourceSize(), QSize(284, 384));
     }
 
     void nameIsStoredAsTyped_data()
@@ -173,33 +173,33 @@ private slots:
     {
         Game g(1);
         g.open();
-        QVERIFY(g.screen->tmrTijd->isRunning());
+        QVERIFY(g.screen->ui().tmrTijd->isRunning());
         bool ranDuringPrompt = true;
         g.env.dialogs.onCall = [&](const DialogCall& c) {
             if (c.kind == DialogCall::Input)
-                ranDuringPrompt = g.screen->tmrTijd->isRunning() || g.screen->tmrTitel->isRunning();
+                ranDuringPrompt = g.screen->ui().tmrTijd->isRunning() || g.screen->ui().tmrTitel->isRunning();
         };
         g.env.dialogs.answers << QVariant(QStringLiteral("Bas"));
         g.screen->cmdInstellen_Click();
         QVERIFY(!ranDuringPrompt);
-        QVERIFY(g.screen->tmrTijd->isRunning());
-        QVERIFY(g.screen->tmrTitel->isRunning());
+        QVERIFY(g.screen->ui().tmrTijd->isRunning());
+        QVERIFY(g.screen->ui().tmrTitel->isRunning());
     }
 
     void clickOnTheFreeSurfaceSwitchesTheCountdownOn()
     {
         Game g(1);
         g.open();
-        g.screen->tmrTijd->setEnabled(false);
+        g.screen->ui().tmrTijd->setEnabled(false);
         // A click on a label goes to the label, not to the screen.
-        QTest::mouseClick(g.screen->lblVraag2, Qt::LeftButton, {}, QPoint(5, 5));
-        QVERIFY(!g.screen->tmrTijd->isEnabled());
+        QTest::mouseClick(g.screen->ui().lblVraag2, Qt::LeftButton, {}, QPoint(5, 5));
+        QVERIFY(!g.screen->ui().tmrTijd->isEnabled());
         // The button bar's box is a shape: a click on it reaches the screen.
-        QTest::mouseClick(g.screen, Qt::LeftButton, {}, g.screen->shp1->geometry().center() + QPoint(0, 20));
-        QVERIFY(g.screen->tmrTijd->isEnabled());
-        g.screen->tmrTijd->setEnabled(false);
+        QTest::mouseClick(g.screen, Qt::LeftButton, {}, g.screen->ui().shp1->geometry().center() + QPoint(0, 20));
+        QVERIFY(g.screen->ui().tmrTijd->isEnabled());
+        g.screen->ui().tmrTijd->setEnabled(false);
         QTest::mouseClick(g.screen, Qt::LeftButton, {}, QPoint(tk::twips(11000), tk::twips(8000)));
-        QVERIFY(g.screen->tmrTijd->isEnabled());
+        QVERIFY(g.screen->ui().tmrTijd->isEnabled());
     }
 
     void musicOptionsStandInTheirOrderWithTheirTags()
@@ -208,14 +208,14 @@ private slots:
         g.open();
         const QStringList topToBottom = {"even dansen ?", "Iers deuntje 1", "kleine symfonie", "Iers deuntje 2",
                                          "piano-muziek",  "regendansje",    "Iers deuntje 3"};
-        QList<QRadioButton*> sorted = g.screen->optMuziek;
+        QList<QRadioButton*> sorted = g.screen->ui().optMuziek;
         std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->y() < b->y(); });
         QStringList texts;
         for (auto* o : sorted)
             texts << o->text();
         QCOMPARE(texts, topToBottom);
-        QCOMPARE(g.screen->optMuziekTag, (QList<QString>{"5", "1", "2", "7", "4", "3", "6"}));
-        for (auto* o : g.screen->optMuziek)
+        QCOMPARE(g.screen->ui().optMuziekTag, (QList<QString>{"5", "1", "2", "7", "4", "3", "6"}));
+        for (auto* o : g.screen->ui().optMuziek)
             QVERIFY(!o->isChecked());
     }
 };

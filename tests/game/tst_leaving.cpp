@@ -25,12 +25,12 @@ private slots:
         g.open();
         for (int i = 0; i < 299; ++i)
             g.screen->tmrTijd_Timer();
-        QCOMPARE(g.screen->lblTijd->caption(), QStringLiteral("1"));
+        QCOMPARE(g.screen->ui().lblTijd->caption(), QStringLiteral("1"));
         QVERIFY(g.env.dialogs.messages().isEmpty());
 
         QString timeShown;
         g.env.dialogs.onCall = [&](const DialogCall&) {
-            timeShown = g.screen->lblTijd->caption();
+            timeShown = g.screen->ui().lblTijd->caption();
             // Ticks that still arrive while the question is open ask nothing more.
             g.screen->tmrTijd_Timer();
             g.screen->tmrTijd_Timer();
@@ -103,17 +103,17 @@ private slots:
         Game g(1);
         g.open();
         g.screen->imgHelp_Click();
-        QVERIFY(!g.screen->tmrTijd->isEnabled());
+        QVERIFY(!g.screen->ui().tmrTijd->isEnabled());
         QVERIFY(g.screen->isVisible()); // the game stays usable beside help
         g.screen->Form_Click();
-        QVERIFY(g.screen->tmrTijd->isEnabled());
+        QVERIFY(g.screen->ui().tmrTijd->isEnabled());
         QVERIFY(tk::Screens::all(QStringLiteral("frmHelp")).isEmpty());
 
         g.screen->imgInfo_Click();
-        QVERIFY(!g.screen->tmrTijd->isEnabled());
+        QVERIFY(!g.screen->ui().tmrTijd->isEnabled());
         QVERIFY(!g.screen->isVisible());
         QVERIFY(shown(QStringLiteral("frmGebruik")));
-        QVERIFY(g.screen->tmrTitel->isRunning()); // the marquee runs on while hidden
+        QVERIFY(g.screen->ui().tmrTitel->isRunning()); // the marquee runs on while hidden
     }
 
     void returningFromInfoGivesBackTheSameGame_data()
@@ -128,7 +128,7 @@ private slots:
         // Both games exist, so that the agreement button can only be right by choosing.
         Game other(code == 1 ? 2 : 1);
         other.open();
-        other.screen->tmrTijd->setEnabled(false);
+        other.screen->ui().tmrTijd->setEnabled(false);
         Game g(code);
         g.rng.card('H', 4);
         g.open();
@@ -139,7 +139,7 @@ private slots:
         s->cmdInzet_Click(4); // a stake chosen, not yet played
         const QStringList cards = [&] {
             QStringList c;
-            for (tk::Image* img : s->imgKaart)
+            for (tk::Image* img : s->ui().imgKaart)
                 c << img->picture().path;
             return c;
         }();
@@ -151,23 +151,23 @@ private slots:
         QCOMPARE(info->txtKeuze->text(), QString::number(code));
         QVERIFY(!s->isVisible());
         for (int i = 0; i < 3; ++i)
-            QVERIFY(!s->tmrTijd->isRunning()); // time with the info screen open does not count
+            QVERIFY(!s->ui().tmrTijd->isRunning()); // time with the info screen open does not count
 
         info->cmdSluit_Click();
         QVERIFY(s->isVisible());
-        QVERIFY(s->tmrTijd->isEnabled() && s->tmrTijd->isRunning());
-        QVERIFY(!other.screen->tmrTijd->isEnabled());
+        QVERIFY(s->ui().tmrTijd->isEnabled() && s->ui().tmrTijd->isRunning());
+        QVERIFY(!other.screen->ui().tmrTijd->isEnabled());
         QVERIFY(!tk::Screens::find(QStringLiteral("frmGebruik")));
         QCOMPARE(g.env.dialogs.inputs().size() + other.env.dialogs.inputs().size(), promptsBefore);
         QStringList now;
-        for (tk::Image* img : s->imgKaart)
+        for (tk::Image* img : s->ui().imgKaart)
             now << img->picture().path;
         QCOMPARE(now, cards);
-        QCOMPARE(s->lblScore->caption(), QStringLiteral("3"));
-        QCOMPARE(s->lblBeurt->caption(), QStringLiteral("1"));
-        QCOMPARE(s->lblTijd->caption(), QStringLiteral("293"));
-        QCOMPARE(s->txtInzet->text(), QStringLiteral("5"));
-        QVERIFY(s->cmdHoger->isVisible() && s->cmdHoger->isEnabled());
+        QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("3"));
+        QCOMPARE(s->ui().lblBeurt->caption(), QStringLiteral("1"));
+        QCOMPARE(s->ui().lblTijd->caption(), QStringLiteral("293"));
+        QCOMPARE(s->ui().txtInzet->text(), QStringLiteral("5"));
+        QVERIFY(s->ui().cmdHoger->isVisible() && s->ui().cmdHoger->isEnabled());
     }
 
     void helpClosedWithItsButtonRestartsTheOpenersClock()
@@ -176,14 +176,14 @@ private slots:
         six.open();
         Game ten(2);
         ten.open();
-        six.screen->tmrTijd->setEnabled(false);
+        six.screen->ui().tmrTijd->setEnabled(false);
         ten.screen->imgHelp_Click();
-        QVERIFY(!ten.screen->tmrTijd->isEnabled());
+        QVERIFY(!ten.screen->ui().tmrTijd->isEnabled());
         auto* help = tk::Screens::all(QStringLiteral("frmHelp")).value(0);
         QVERIFY(help);
         QMetaObject::invokeMethod(help, "cmdEinde_Click");
-        QVERIFY(ten.screen->tmrTijd->isEnabled());
-        QVERIFY(!six.screen->tmrTijd->isEnabled());
+        QVERIFY(ten.screen->ui().tmrTijd->isEnabled());
+        QVERIFY(!six.screen->ui().tmrTijd->isEnabled());
     }
 
     void timeRunningOutDuringAnOutcomeAsksAfterTheTurn()
@@ -191,7 +191,9 @@ private slots:
         Game g(1);
         g.rng.card('S', 2);
         g.open();
-        g.screen->Tijd = 1;
+        for (int i = 0; i < 299; ++i) // one second left
+            g.screen->tmrTijd_Timer();
+        QCOMPARE(g.screen->tijd(), qint16(1));
         QStringList order;
         g.env.dialogs.onCall = [&](const DialogCall& c) {
             order << c.title;
@@ -200,7 +202,7 @@ private slots:
         };
         g.play(0, 'H', 'S', 9);
         QCOMPARE(order, (QStringList{QStringLiteral("PRIMA !"), kTitle}));
-        QCOMPARE(g.screen->lblScore->caption(), QStringLiteral("1"));
+        QCOMPARE(g.screen->ui().lblScore->caption(), QStringLiteral("1"));
         QVERIFY(shown(QStringLiteral("frmEinde")));
     }
 };

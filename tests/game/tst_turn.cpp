@@ -15,17 +15,17 @@ private slots:
         g.open();
         g.screen->cmdInzet_Click(2);
         kk::GameScreen* s = g.screen;
-        QCOMPARE(s->txtInzet->text(), QStringLiteral("3"));
-        QCOMPARE(s->lblInzet->caption(), QStringLiteral("Je hebt nu 3 punten ingezet."));
-        for (tk::Button* b : s->cmdInzet)
+        QCOMPARE(s->ui().txtInzet->text(), QStringLiteral("3"));
+        QCOMPARE(s->ui().lblInzet->caption(), QStringLiteral("Je hebt nu 3 punten ingezet."));
+        for (tk::Button* b : s->ui().cmdInzet)
             QVERIFY(b->isVisible() && !b->isEnabled());
-        QVERIFY(s->lblInzet->isVisible() && s->lblKiezen->isVisible());
-        QCOMPARE(s->lblKiezen->caption(), QStringLiteral("Kies nu tussen 'lager' of 'hoger'.."));
-        QVERIFY(s->cmdLager->isVisible() && s->cmdLager->isEnabled());
-        QVERIFY(s->cmdHoger->isVisible() && s->cmdHoger->isEnabled());
+        QVERIFY(s->ui().lblInzet->isVisible() && s->ui().lblKiezen->isVisible());
+        QCOMPARE(s->ui().lblKiezen->caption(), QStringLiteral("Kies nu tussen 'lager' of 'hoger'.."));
+        QVERIFY(s->ui().cmdLager->isVisible() && s->ui().cmdLager->isEnabled());
+        QVERIFY(s->ui().cmdHoger->isVisible() && s->ui().cmdHoger->isEnabled());
         g.screen->VolgendeKaart();
         g.screen->cmdInzet_Click(0);
-        QCOMPARE(s->lblInzet->caption(), QStringLiteral("Je hebt nu 1 punten ingezet."));
+        QCOMPARE(s->ui().lblInzet->caption(), QStringLiteral("Je hebt nu 1 punten ingezet."));
     }
 
     void outcomes_data()
@@ -40,13 +40,10 @@ private slots:
         for (int code : {1, 2}) {
             const QByteArray v = code == 1 ? " (6)" : " (10)";
             const QString lager = QStringLiteral("Deze kaart is LAGER dan de vorige.");
-            const QString hoger = QStringLiteral("Deze kaart is HOGER dan de vorige.");
             const QString gelijk = QStringLiteral("Deze kaart is GELIJK aan de vorige.");
+            // The outcomes' rules are in the core's tests; here each button and each kind of box once.
             QTest::newRow("GoedLager" + v) << code << 9 << 'L' << 'H' << 4 << true << lager;
-            QTest::newRow("GoedHoger" + v) << code << 4 << 'H' << 'R' << 13 << true << hoger;
-            QTest::newRow("FoutHoger" + v) << code << 4 << 'L' << 'S' << 5 << false << hoger;
             QTest::newRow("FoutLager" + v) << code << 9 << 'H' << 'K' << 1 << false << lager;
-            QTest::newRow("KaartGelijk after Lager" + v) << code << 7 << 'L' << 'H' << 7 << false << gelijk;
             QTest::newRow("KaartGelijk after Hoger" + v) << code << 7 << 'H' << 'R' << 7 << false << gelijk;
         }
     }
@@ -64,15 +61,15 @@ private slots:
         g.rng.card('S', oldValue); // a different suit from most new cards: only values count
         g.open();
         kk::GameScreen* s = g.screen;
-        s->Score = 10;
-        s->lblScore->setCaption(QStringLiteral("10"));
+        s->setScore(10);
+        s->ui().lblScore->setCaption(QStringLiteral("10"));
 
         bool markShown = false, markIsGoed = false;
         g.env.dialogs.onCall = [&](const DialogCall&) {
-            markShown = s->imgControle->isVisible();
-            markIsGoed = s->imgControle->picture().path == s->imgGoed->picture().path;
+            markShown = s->ui().imgControle->isVisible();
+            markIsGoed = s->ui().imgControle->picture().path == s->ui().imgGoed->picture().path;
             // The score changes only after the box is closed.
-            QCOMPARE(s->lblScore->caption(), QStringLiteral("10"));
+            QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("10"));
         };
         g.play(3, button, newSuit, newValue);
 
@@ -95,22 +92,22 @@ private slots:
         QVERIFY(markShown);
         QCOMPARE(markIsGoed, goed);
         QCOMPARE(g.sound.played.size(), 1);
-        QCOMPARE(g.sound.played[0], goed ? s->GeluidGoed : s->GeluidFout);
-        QCOMPARE(s->lblScore->caption(), goed ? QStringLiteral("14") : QStringLiteral("6"));
+        QCOMPARE(g.sound.played[0], goed ? s->geluidGoed() : s->geluidFout());
+        QCOMPARE(s->ui().lblScore->caption(), goed ? QStringLiteral("14") : QStringLiteral("6"));
         // The new card lies in the second slot and is the base of the next guess.
-        QCOMPARE(s->imgKaart[1]->picture().path.section(u'/', -1),
+        QCOMPARE(s->ui().imgKaart[1]->picture().path.section(u'/', -1),
                  QString(QChar::fromLatin1(newSuit)) + QString::number(newValue) + QStringLiteral(".gif"));
-        QCOMPARE(s->OudeWaarde, double(newValue));
-        QCOMPARE(s->txtKeuzeOud->text(), QString::number(newValue));
-        QVERIFY(s->txtKeuzeNieuw->text().isEmpty());
-        QCOMPARE(s->KaartPositie, qint16(2));
+        QCOMPARE(s->turn().OudeWaarde(), double(newValue));
+        QCOMPARE(s->ui().txtKeuzeOud->text(), QString::number(newValue));
+        QVERIFY(s->ui().txtKeuzeNieuw->text().isEmpty());
+        QCOMPARE(s->turn().KaartPositie(), qint16(2));
         // Back to staking.
-        QVERIFY(!s->imgControle->isVisible());
-        for (tk::Button* b : s->cmdInzet)
+        QVERIFY(!s->ui().imgControle->isVisible());
+        for (tk::Button* b : s->ui().cmdInzet)
             QVERIFY(b->isEnabled());
-        QVERIFY(!s->cmdLager->isVisible() && !s->cmdHoger->isVisible());
-        QVERIFY(s->cmdLager->isEnabled() && s->cmdHoger->isEnabled());
-        QVERIFY(!s->lblInzet->isVisible() && !s->lblKiezen->isVisible());
+        QVERIFY(!s->ui().cmdLager->isVisible() && !s->ui().cmdHoger->isVisible());
+        QVERIFY(s->ui().cmdLager->isEnabled() && s->ui().cmdHoger->isEnabled());
+        QVERIFY(!s->ui().lblInzet->isVisible() && !s->ui().lblKiezen->isVisible());
     }
 
     void scoreNeverGoesBelowZero_data()
@@ -120,12 +117,9 @@ private slots:
         QTest::addColumn<char>("button");
         QTest::addColumn<QString>("after");
         QTest::addColumn<QString>("line5");
+        // The floor's rules are in the core's tests; here the total's caption and the box.
         QTest::newRow("first win from the empty total") << QVariant() << 2 << 'H' << "3"
                                                         << "Je totaal wordt verhoogd met 3 punten.";
-        QTest::newRow("first loss from the empty total") << QVariant() << 4 << 'L' << "0"
-                                                         << "Je totaal wordt verlaagd met 5 punten.";
-        QTest::newRow("loss from 0") << QVariant(0.0) << 0 << 'L' << "0"
-                                     << "Je totaal wordt verlaagd met 1 punten.";
         QTest::newRow("loss larger than the total") << QVariant(2.0) << 4 << 'L' << "0"
                                                     << "Je totaal wordt verlaagd met 5 punten.";
     }
@@ -140,9 +134,9 @@ private slots:
         g.rng.card('H', 6);
         g.open();
         if (before.isValid())
-            g.screen->Score = before.toDouble();
+            g.screen->setScore(before.toDouble());
         g.play(stakeIndex, button, 'S', 10); // higher: Hoger wins, Lager loses
-        QCOMPARE(g.screen->lblScore->caption(), after);
+        QCOMPARE(g.screen->ui().lblScore->caption(), after);
         QCOMPARE(g.env.dialogs.messages()[0].prompt.split(QStringLiteral("\r\n"))[4], line5);
     }
 
@@ -153,9 +147,9 @@ private slots:
         g.open();
         bool lagerEnabled = false, hogerEnabled = true, lagerVisible = false;
         g.env.dialogs.onCall = [&](const DialogCall&) {
-            lagerEnabled = g.screen->cmdLager->isEnabled();
-            lagerVisible = g.screen->cmdLager->isVisible();
-            hogerEnabled = g.screen->cmdHoger->isEnabled();
+            lagerEnabled = g.screen->ui().cmdLager->isEnabled();
+            lagerVisible = g.screen->ui().cmdLager->isVisible();
+            hogerEnabled = g.screen->ui().cmdHoger->isEnabled();
         };
         g.play(0, 'L', 'H', 3);
         QVERIFY(lagerEnabled && lagerVisible);
@@ -185,7 +179,7 @@ private slots:
             const auto msgs = g.env.dialogs.messages();
             const bool ended = msgs.last().title == QStringLiteral("EINDE !");
             QCOMPARE(ended, i == guesses);
-            QCOMPARE(g.screen->imgKaart[i]->picture().path.section(u'/', -1),
+            QCOMPARE(g.screen->ui().imgKaart[i]->picture().path.section(u'/', -1),
                      i == guesses ? QStringLiteral("speelkaartA.gif") : QStringLiteral("K%1.gif").arg(1 + i));
         }
         const auto last = g.env.dialogs.messages().last();
@@ -194,17 +188,17 @@ private slots:
                  QStringLiteral("Deze reeks kaarten is ten einde.\r\nJe hebt in totaal %1 punten behaald.\r\n\r\n"
                                 "Probeer de volgende reeks eens !")
                      .arg(2 * guesses));
-        QCOMPARE(g.screen->lblBeurt->caption(), QStringLiteral("2"));
-        QCOMPARE(g.screen->KaartPositie, qint16(1));
-        QCOMPARE(g.screen->imgKaart[0]->picture().path.section(u'/', -1), QStringLiteral("H9.gif"));
-        QCOMPARE(g.screen->OudeWaarde, 9.0);
+        QCOMPARE(g.screen->ui().lblBeurt->caption(), QStringLiteral("2"));
+        QCOMPARE(g.screen->turn().KaartPositie(), qint16(1));
+        QCOMPARE(g.screen->ui().imgKaart[0]->picture().path.section(u'/', -1), QStringLiteral("H9.gif"));
+        QCOMPARE(g.screen->turn().OudeWaarde(), 9.0);
 
         // The total runs on: "EINDE !" of the next series shows the whole game's total.
         for (int i = 1; i <= guesses; ++i)
             g.play(0, 'L', 'S', 13); // always wrong (or equal): -1 each
         QVERIFY(g.env.dialogs.messages().last().prompt.contains(
             QStringLiteral("Je hebt in totaal %1 punten behaald.").arg(guesses)));
-        QCOMPARE(g.screen->lblBeurt->caption(), QStringLiteral("3"));
+        QCOMPARE(g.screen->ui().lblBeurt->caption(), QStringLiteral("3"));
     }
 
     void topTenFileIsWrittenAfterEveryGuess()
@@ -238,7 +232,7 @@ private slots:
         g.rng.card('K', 7); // the first card of series 2
         g.screen->cmdInzet_Click(0);
         g.screen->cmdHoger_Click(); // 3, fifth guess: the series ends
-        QCOMPARE(g.screen->lblBeurt->caption(), QStringLiteral("2"));
+        QCOMPARE(g.screen->ui().lblBeurt->caption(), QStringLiteral("2"));
         r = records();
         QCOMPARE(r[0], QStringLiteral("\"Ruben\",3,1"));
         QCOMPARE(r[1], QStringLiteral("\"Ruben\",3,2")); // equal scores: the newer one below the older
@@ -254,12 +248,12 @@ private slots:
         g.rng.card('S', 5);
         g.open();
         g.screen->imgInstellen_Click();
-        QVERIFY(g.screen->fraInstellen3->isVisible());
-        g.screen->chkGeluid->setChecked(false);
+        QVERIFY(g.screen->ui().fraInstellen3->isVisible());
+        g.screen->ui().chkGeluid->setChecked(false);
         g.play(0, 'H', 'S', 9);
         QVERIFY(g.sound.played.isEmpty());
         QCOMPARE(g.env.dialogs.messages().size(), 1);
-        QCOMPARE(g.screen->lblScore->caption(), QStringLiteral("1"));
+        QCOMPARE(g.screen->ui().lblScore->caption(), QStringLiteral("1"));
     }
 
     void keysPressTheButtonsTheyStandFor()
@@ -270,31 +264,31 @@ private slots:
         kk::GameScreen* s = g.screen;
         // While staking the guess keys do nothing: their buttons are hidden.
         QTest::keyClick(s, Qt::Key_H);
-        QTest::keyClick(s->cmdInzet[0], Qt::Key_Left);
+        QTest::keyClick(s->ui().cmdInzet[0], Qt::Key_Left);
         QVERIFY(g.env.dialogs.messages().isEmpty());
-        QCOMPARE(s->KaartPositie, qint16(1));
+        QCOMPARE(s->turn().KaartPositie(), qint16(1));
 
-        QTest::keyClick(s->cmdInzet[1], Qt::Key_4); // the key reaches the game from a focused button
-        QCOMPARE(s->txtInzet->text(), QStringLiteral("4"));
-        QVERIFY(s->cmdLager->isVisible());
+        QTest::keyClick(s->ui().cmdInzet[1], Qt::Key_4); // the key reaches the game from a focused button
+        QCOMPARE(s->ui().txtInzet->text(), QStringLiteral("4"));
+        QVERIFY(s->ui().cmdLager->isVisible());
         // While guessing the stake keys do nothing: their buttons are disabled.
         QTest::keyClick(s, Qt::Key_2);
-        QCOMPARE(s->txtInzet->text(), QStringLiteral("4"));
+        QCOMPARE(s->ui().txtInzet->text(), QStringLiteral("4"));
 
         g.rng.card('H', 3);
         QTest::keyClick(s, Qt::Key_L);
         QCOMPARE(g.env.dialogs.messages().size(), 1);
         QCOMPARE(g.env.dialogs.messages()[0].title, QStringLiteral("PRIMA !"));
-        QCOMPARE(s->lblScore->caption(), QStringLiteral("4"));
+        QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("4"));
 
         QTest::keyClick(s, Qt::Key_1);
         g.rng.card('R', 13);
         QTest::keyClick(s, Qt::Key_Up);
-        QCOMPARE(s->lblScore->caption(), QStringLiteral("5"));
+        QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("5"));
 
         QTest::keyClick(s, Qt::Key_F1);
         QCOMPARE(tk::Screens::all(QStringLiteral("frmHelp")).size(), 1);
-        QVERIFY(!s->tmrTijd->isEnabled());
+        QVERIFY(!s->ui().tmrTijd->isEnabled());
     }
 
     void closingTheSettingsRestartsTheGameButKeepsThePoints()
@@ -305,27 +299,27 @@ private slots:
         g.play(4, 'H', 'S', 9); // 5 points
         for (int i = 0; i < 5; ++i)
             g.screen->tmrTijd_Timer();
-        QCOMPARE(g.screen->lblTijd->caption(), QStringLiteral("295"));
+        QCOMPARE(g.screen->ui().lblTijd->caption(), QStringLiteral("295"));
         g.screen->cmdInzet_Click(1); // staked but never played
         g.screen->imgInstellen_Click();
         g.screen->imgInstellen_Click(); // a second click changes nothing
-        g.screen->chkGeluid->setChecked(false);
+        g.screen->ui().chkGeluid->setChecked(false);
         g.env.dialogs.answers << QVariant(QStringLiteral("Bram"));
         g.rng.card('R', 2);
         g.screen->cmdInstellen_Click();
 
         kk::GameScreen* s = g.screen;
-        QVERIFY(!s->fraInstellen3->isVisible());
+        QVERIFY(!s->ui().fraInstellen3->isVisible());
         QCOMPARE(g.env.dialogs.inputs().size(), 2);
-        for (tk::Button* b : s->cmdInzet)
+        for (tk::Button* b : s->ui().cmdInzet)
             QVERIFY(b->isEnabled());
-        QVERIFY(!s->cmdLager->isVisible() && !s->cmdHoger->isVisible());
-        QVERIFY(!s->lblInzet->isVisible() && !s->lblKiezen->isVisible());
-        QCOMPARE(s->lblBeurt->caption(), QStringLiteral("1"));
-        QCOMPARE(s->lblTijd->caption(), QStringLiteral("300"));
-        QCOMPARE(s->lblScore->caption(), QStringLiteral("5"));
-        QCOMPARE(s->imgKaart[0]->picture().path.section(u'/', -1), QStringLiteral("R2.gif"));
-        QVERIFY(!s->chkGeluid->isChecked());
+        QVERIFY(!s->ui().cmdLager->isVisible() && !s->ui().cmdHoger->isVisible());
+        QVERIFY(!s->ui().lblInzet->isVisible() && !s->ui().lblKiezen->isVisible());
+        QCOMPARE(s->ui().lblBeurt->caption(), QStringLiteral("1"));
+        QCOMPARE(s->ui().lblTijd->caption(), QStringLiteral("300"));
+        QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("5"));
+        QCOMPARE(s->ui().imgKaart[0]->picture().path.section(u'/', -1), QStringLiteral("R2.gif"));
+        QVERIFY(!s->ui().chkGeluid->isChecked());
         // Three restarts in a row: the marquee still starts with one gap of 30 blanks.
         for (int i = 0; i < 3; ++i) {
             g.screen->tmrTitel_Timer();

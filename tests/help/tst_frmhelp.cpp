@@ -2,20 +2,15 @@
 #include "support/testenv.h"
 
 #include <QPointer>
+#include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTest>
+#include <QWindow>
 
 using namespace kktest;
 using kk::HelpScreen;
 
 namespace {
-// Stands in for a game screen: only its countdown matters here.
-class GameProbe : public tk::Screen {
-    Q_OBJECT
-public:
-    explicit GameProbe(const QString& name) : tk::Screen(name) { tmrTijd = addTimer("tmrTijd", 6000, false); }
-    tk::Timer* tmrTijd;
-};
-
 QByteArray helpText(int lines, const QByteArray& text = "HHHHHHHH")
 {
     QByteArray b;
@@ -81,12 +76,7 @@ bool hasColour(const QImage& img, int top, int bottom, QRgb c)
 class TstFrmHelp : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        kk::registerHelpScreen();
-        tk::Screens::registerKind("frmKaartenklim", [] { return new GameProbe("frmKaartenklim"); });
-        tk::Screens::registerKind("frmKaartenklim2", [] { return new GameProbe("frmKaartenklim2"); });
-    }
+    void init() { kk::registerHelpScreen(); }
     void cleanup()
     {
         tk::Screens::reset();
@@ -131,6 +121,27 @@ private slots:
         QTest::newRow("2 lines") << 2;
         QTest::newRow("25 lines") << 25;
     }
+    // Help.txt gone by the time the text comes round: the screen stands still with its button, and
+    // says why on stderr only.
+    void textGoneAtTheRestart()
+    {
+        TestEnv env(false);
+        env.writeFile("Data/Help.txt", helpText(2));
+        HelpScreen* h = openHelp();
+        const int restartTick = 18 * 2 + h->picBuffer.image.height() + 26;
+        for (int tick = 0; tick < restartTick; ++tick)
+            h->tmrVeld_Timer();
+        env.removeFile("Data/Help.txt");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^the help text .*Help\\.txt could not be read again; the help "
+                                                "screen stops scrolling$"));
+        h->tmrVeld_Timer();
+        QVERIFY(!h->cmdEinde->isHidden());
+        QVERIFY(!h->tmrVeld->isEnabled());
+        QVERIFY(env.dialogs.messages().isEmpty());
+        QVERIFY(!h->isUnloaded());
+    }
+
     void closeButtonAfterFirstPass()
     {
         QFETCH(int, n);
@@ -249,46 +260,37 @@ private slots:
         QVERIFY(h->isUnloaded());
     }
 
-    // Closing with "Sluiten" switches on the countdown of the game screen that opened help, only.
-    void closeSwitchesOnTheOpenersCountdown_data()
+    // Closing with "Sluiten" tells the game that opened the screen (which switches its countdown
+    // on again); closing from the desktop or from outside does not.
+    void onlyTheButtonTellsTheOpener_data()
     {
-        QTest::addColumn<QString>("keuze");
-        QTest::addColumn<bool>("first");
-        QTest::newRow("from the 6-card screen") << "1" << true;
-        QTest::newRow("from the 10-card screen") << "2" << false;
-        QTest::newRow("anything else counts as 2") << "" << false;
+        QTest::addColumn<QString>("how");
+        QTest::addColumn<int>("told");
+        QTest::newRow("Sluiten") << "button" << 1;
+        QTest::newRow("from the desktop") << "desktop" << 0;
+        QTest::newRow("all closed by the game") << "all" << 0;
     }
-    void closeSwitchesOnTheOpenersCountdown()
+    void onlyTheButtonTellsTheOpener()
     {
-        QFETCH(QString, keuze);
-        QFETCH(bool, first);
+        QFETCH(QString, how);
+        QFETCH(int, told);
         TestEnv env(false);
         env.writeFile("Data/Help.txt", helpText(1));
-        auto* g1 = tk::Screens::get<GameProbe>("frmKaartenklim");
-        auto* g2 = tk::Screens::get<GameProbe>("frmKaartenklim2");
-        g1->Show();
-        g2->Show();
-        HelpScreen* h = openHelp(keuze);
+        HelpScreen* h = openHelp("1");
+        QSignalSpy spy(h, &HelpScreen::closedWithButton);
         while (h->cmdEinde->isHidden())
             h->tmrVeld_Timer();
         QPointer<tk::Timer> veld = h->tmrVeld;
-        QTest::mouseClick(h->cmdEinde, Qt::LeftButton);
-        QCOMPARE(g1->tmrTijd->isEnabled(), first);
-        QCOMPARE(g2->tmrTijd->isEnabled(), !first);
+        if (how == QStringLiteral("button"))
+            QTest::mouseClick(h->cmdEinde, Qt::LeftButton);
+        else if (how == QStringLiteral("desktop"))
+            h->windowHandle()->close();
+        else
+            kk::closeAllHelpScreens();
+        QCOMPARE(spy.count(), told);
         QVERIFY(h->isUnloaded());
-        QVERIFY(veld && !veld->isEnabled());
+        QVERIFY(veld && !veld->isRunning());
         QVERIFY(tk::Screens::all("frmHelp").isEmpty());
-    }
-
-    void closeNeverCreatesAGameScreen()
-    {
-        TestEnv env(false);
-        env.writeFile("Data/Help.txt", helpText(1));
-        HelpScreen* h = openHelp("2");
-        h->cmdEinde_Click();
-        QVERIFY(h->isUnloaded());
-        QVERIFY(!tk::Screens::find("frmKaartenklim"));
-        QVERIFY(!tk::Screens::find("frmKaartenklim2"));
     }
 
     void twoHelpScreensScrollOnTheirOwn()
@@ -328,15 +330,13 @@ private slots:
             screens << openHelp();
             timers << screens.last()->tmrVeld;
         }
-        auto* g1 = tk::Screens::get<GameProbe>("frmKaartenklim");
         kk::closeAllHelpScreens();
         QVERIFY(tk::Screens::all("frmHelp").isEmpty());
         for (HelpScreen* h : screens)
             QVERIFY(h->isUnloaded());
         for (const auto& t : timers)
             QVERIFY(t && !t->isRunning());
-        QVERIFY(!g1->tmrTijd->isEnabled()); // closing from outside leaves the countdown to the caller
-        kk::closeAllHelpScreens();          // nothing open: nothing happens
+        kk::closeAllHelpScreens(); // nothing open: nothing happens
     }
 
     // A frame as the visible box paints it: the gradient row by row, and each line in the

@@ -19,8 +19,7 @@ int main(int argc, char** argv)
     bool announced = false;
     for (;;) {
         ++total;
-        const auto result =
-            kk::updateTopTenFile(path, table, speler, QString::number(total), QString::number(total % 7));
+        const auto result = kk::updateTopTenFile(path, table, speler, total, total % 7);
         if (result == kk::UpdateResult::Written && !announced) {
             std::fputs("ready\n", stdout);
             std::fflush(stdout);

@@ -108,7 +108,7 @@ bool killWriterMidWrite(const QString& path)
         ::setrlimit(RLIMIT_FSIZE, &limit);
         TopTable t;
         QString speler = QString(10000, u'W');
-        kk::updateTopTenFile(path, t, speler, QStringLiteral("75"), QStringLiteral("3"));
+        kk::updateTopTenFile(path, t, speler, 75, 3);
         ::_exit(0); // not reached when the limit ends the writer
     }
     int status = 0;
@@ -154,7 +154,7 @@ private slots:
         QString speler = QStringLiteral("Piet");
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("75"), QStringLiteral("3")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(1, t, speler, 75, 3), UpdateResult::Written);
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
         const QByteArray written = readBytes(file1());
         QVERIFY(isTenRecordTable(written));
@@ -206,7 +206,7 @@ private slots:
         ReadOnly guard(file1());
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        const UpdateResult r = kk::updateTopTen(1, t, speler, QStringLiteral("75"), QStringLiteral("3"));
+        const UpdateResult r = kk::updateTopTen(1, t, speler, 75, 3);
         verifySavedEntriesKept(t);
         QCOMPARE(t.TopNaam[3], QStringLiteral("Piet"));
         if (QFileInfo(file1()).isWritable()) {
@@ -225,7 +225,7 @@ private slots:
         ReadOnly guard(folder);
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        const UpdateResult r = kk::updateTopTen(1, t, speler, QStringLiteral("75"), QStringLiteral("3"));
+        const UpdateResult r = kk::updateTopTen(1, t, speler, 75, 3);
         verifySavedEntriesKept(t);
         QCOMPARE(t.TopNaam[3], QStringLiteral("Piet"));
         if (QFileInfo(folder).isWritable()) {
@@ -251,7 +251,7 @@ private slots:
             ::setrlimit(RLIMIT_FSIZE, &limit);
             TopTable t;
             QString speler = QString(10000, u'W');
-            const UpdateResult r = kk::updateTopTen(1, t, speler, QStringLiteral("75"), QStringLiteral("3"));
+            const UpdateResult r = kk::updateTopTen(1, t, speler, 75, 3);
             const bool kept = t.TopNaam[3] == speler && t.TopNaam[0] == QStringLiteral("Speler 1");
             ::_exit(r == UpdateResult::NotWritten && kept ? 0 : 10 + int(r));
         }
@@ -266,7 +266,7 @@ private slots:
         // With room again the next update writes.
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("75"), QStringLiteral("3")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(1, t, speler, 75, 3), UpdateResult::Written);
         verifySavedEntriesKept(t);
     }
 
@@ -311,7 +311,7 @@ private slots:
             [&] {
                 TopTable t;
                 QString speler = QStringLiteral("Piet");
-                const UpdateResult r = kk::updateTopTenFile(path, t, speler, QStringLiteral("75"), QStringLiteral("3"));
+                const UpdateResult r = kk::updateTopTenFile(path, t, speler, 75, 3);
                 if (r != UpdateResult::NotWritten)
                     return 10 + int(r);
                 return t.TopNaam[0] == speler && t.TopPunten[0] == 75.0 ? 0 : 20;
@@ -366,8 +366,7 @@ private slots:
         for (int i = 0; i < 3; ++i) {
             TopTable t;
             QString speler = QStringLiteral("Piet");
-            QCOMPARE(kk::updateTopTenFile(path, t, speler, QString::number(75 + i), QStringLiteral("3")),
-                     UpdateResult::Written);
+            QCOMPARE(kk::updateTopTenFile(path, t, speler, 75 + i, 3), UpdateResult::Written);
         }
         QCOMPARE(readBytes(theirs), bytes);
         QStringList expected{QStringLiteral("scores1.dat"), name};
@@ -388,8 +387,7 @@ private slots:
         QVERIFY(killWriterMidWrite(path));
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTenFile(path, t, speler, QStringLiteral("75"), QStringLiteral("3")),
-                 UpdateResult::Written);
+        QCOMPARE(kk::updateTopTenFile(path, t, speler, 75, 3), UpdateResult::Written);
         verifySavedEntriesKept(t);
         QVERIFY(QFileInfo(path).isSymLink());
         QVERIFY(readBytes(elsewhere + QStringLiteral("/table.dat")).contains("\"Piet\",75,3\r\n"));

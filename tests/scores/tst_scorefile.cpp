@@ -72,7 +72,7 @@ private slots:
         QVERIFY(writeBytes(file1(), QByteArray()));
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("3"), QStringLiteral("1")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(1, t, speler, 3, 1), UpdateResult::Written);
         QCOMPARE(readBytes(file1()), QByteArray("\"Piet\",3,1\r\n") + emptyRecords(9));
         QCOMPARE(t.TopNaam[0], QStringLiteral("Piet"));
     }
@@ -83,7 +83,7 @@ private slots:
         QVERIFY(writeBytes(file1(), QByteArray()));
         TopTable t;
         QString speler;
-        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("0"), QStringLiteral("1")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(1, t, speler, 0, 1), UpdateResult::Written);
         QCOMPARE(readBytes(file1()), emptyRecords(10));
         QCOMPARE(speler, QStringLiteral("vriendje"));
     }
@@ -98,7 +98,7 @@ private slots:
 
         TopTable fresh;
         QString speler = QStringLiteral("Ann");
-        QCOMPARE(kk::updateTopTen(1, fresh, speler, QStringLiteral("5"), QStringLiteral("2")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(1, fresh, speler, 5, 2), UpdateResult::Written);
         QCOMPARE(readBytes(file1()), QByteArray("\"Ann\",5,2\r\n") + emptyRecords(9));
         // The lock is gone once the update is done.
         QVERIFY(!QFileInfo::exists(file1() + QStringLiteral(".lock")));
@@ -110,14 +110,14 @@ private slots:
         QVERIFY(writeBytes(file2(), other));
         TopTable t1;
         QString speler = QStringLiteral("Een");
-        kk::updateTopTen(1, t1, speler, QStringLiteral("50"), QStringLiteral("3"));
+        kk::updateTopTen(1, t1, speler, 50, 3);
         QCOMPARE(readBytes(file2()), other);
         QCOMPARE(t1.TopNaam[1], QString()); // nothing of scores2.dat came in
 
         const QByteArray one = readBytes(file1());
         TopTable t2;
         QString speler2 = QStringLiteral("Twee");
-        kk::updateTopTen(2, t2, speler2, QStringLiteral("60"), QStringLiteral("4"));
+        kk::updateTopTen(2, t2, speler2, 60, 4);
         QCOMPARE(readBytes(file1()), one);
         QVERIFY(readBytes(file2()).startsWith("\"Twee\",60,4\r\n\"de Vries, Jan\",12,3\r\n"));
     }
@@ -162,7 +162,7 @@ private slots:
         QFETCH(QByteArray, written);
         QVERIFY(writeBytes(file1(), ::fixture(qPrintable(fixture))));
         TopTable t;
-        QCOMPARE(kk::updateTopTen(1, t, speler, lblScore, QStringLiteral("4")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(1, t, speler, lblScore.toDouble(), 4), UpdateResult::Written);
         QCOMPARE(readBytes(file1()), written);
         // The table read back is the file, and writing it again changes nothing.
         TopTable again;
@@ -192,7 +192,7 @@ private slots:
         QVERIFY(writeBytes(file1(), bytes));
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("7"), QStringLiteral("1")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(1, t, speler, 7, 1), UpdateResult::Written);
         const QByteArray written = readBytes(file1());
         QVERIFY(isTenRecordTable(written));
         for (double v : t.TopPunten)
@@ -217,7 +217,11 @@ private slots:
         QCOMPARE(t, before);
 
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("5"), QStringLiteral("2")), UpdateResult::NotWritten);
+        // Nothing on screen, one line for whoever looks into it.
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^top-10 table .*scores1\\.dat not updated: it could "
+                                                               "not be read$")));
+        QCOMPARE(kk::updateTopTen(1, t, speler, 5, 2), UpdateResult::NotWritten);
         QCOMPARE(t.TopNaam[0], QStringLiteral("Ann"));
         QCOMPARE(t.TopNaam[1], QStringLiteral("Piet"));
         QCOMPARE(t.TopPunten[1], 5.0);
@@ -230,7 +234,7 @@ private slots:
         QVERIFY(writeBytes(m_dir->path() + QStringLiteral("/Data"), "not a folder"));
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("5"), QStringLiteral("2")), UpdateResult::NotWritten);
+        QCOMPARE(kk::updateTopTen(1, t, speler, 5, 2), UpdateResult::NotWritten);
         QCOMPARE(t.TopNaam[0], QStringLiteral("Piet"));
         QCOMPARE(readBytes(m_dir->path() + QStringLiteral("/Data")), QByteArray("not a folder"));
     }
@@ -245,13 +249,14 @@ private slots:
         QVERIFY(other.tryLock(0));
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTenFile(file1(), t, speler, QStringLiteral("50"), QStringLiteral("2"), 0),
-                 UpdateResult::Busy);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^top-10 table .*scores1\\.dat not updated: another copy of the "
+                                               "program held it too long$")));
+        QCOMPARE(kk::updateTopTenFile(file1(), t, speler, 50, 2, 0), UpdateResult::Busy);
         QCOMPARE(t, TopTable());
         QCOMPARE(readBytes(file1()), old);
         other.unlock();
-        QCOMPARE(kk::updateTopTenFile(file1(), t, speler, QStringLiteral("50"), QStringLiteral("2"), 0),
-                 UpdateResult::Written);
+        QCOMPARE(kk::updateTopTenFile(file1(), t, speler, 50, 2, 0), UpdateResult::Written);
         QVERIFY(readBytes(file1()).startsWith("\"Piet\",50,2\r\n\"de Vries, Jan\",12,3\r\n"));
     }
 
@@ -288,7 +293,7 @@ private slots:
         }
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("50"), QStringLiteral("2")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(1, t, speler, 50, 2), UpdateResult::Written);
         QVERIFY(readBytes(file1()).startsWith("\"Piet\",50,2\r\n\"de Vries, Jan\",12,3\r\n"));
         QCOMPARE(QDir(QFileInfo(file1()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("scores1.dat")});
@@ -328,8 +333,7 @@ private slots:
         leftover.close();
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTenFile(path, t, speler, QStringLiteral("1"), QStringLiteral("1")),
-                 UpdateResult::Written);
+        QCOMPARE(kk::updateTopTenFile(path, t, speler, 1, 1), UpdateResult::Written);
         QCOMPARE(QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("scores1.dat")});
     }

@@ -1,7 +1,9 @@
 #include "scores/scorefile.h"
 #include "scores/scoresscreen.h"
+#include "shell/frmeinde.h"
 #include "support/testenv.h"
 
+#include <QFile>
 #include <QListWidget>
 #include <QPushButton>
 #include <QScrollBar>
@@ -11,13 +13,6 @@
 using namespace kktest;
 
 namespace {
-// Stands in for the goodbye screen, which is built elsewhere.
-class EindeProbe : public tk::Screen {
-    Q_OBJECT
-public:
-    EindeProbe() : tk::Screen(QStringLiteral("frmEinde")) {}
-};
-
 QListWidget* list(tk::Screen* s)
 {
     return s->findChild<QListWidget*>(QStringLiteral("lstScores"));
@@ -41,8 +36,12 @@ private slots:
     void init()
     {
         env = new TestEnv(false);
+        // The goodbye screen that the viewers open shows the joker.
+        QFile joker(QStringLiteral(KK_TESTS_DIR "/fixtures/card.gif"));
+        QVERIFY(joker.open(QIODevice::ReadOnly));
+        env->writeFile(QStringLiteral("Beeld/joker.gif"), joker.readAll());
         kk::registerScoreScreens();
-        tk::Screens::registerKind(QStringLiteral("frmEinde"), [] { return new EindeProbe; });
+        tk::Screens::registerKind<kk::EindeScreen>(QStringLiteral("frmEinde"));
     }
     void cleanup()
     {
@@ -173,7 +172,7 @@ private slots:
         QWidget* target = onButton ? static_cast<QWidget*>(s->findChild<QPushButton*>(QStringLiteral("cmdSluiten")))
                                    : static_cast<QWidget*>(s.data());
         QTest::keyClick(target, Qt::Key(key));
-        auto* einde = tk::Screens::find<EindeProbe>(QStringLiteral("frmEinde"));
+        auto* einde = tk::Screens::find<kk::EindeScreen>();
         QVERIFY(einde);
         QVERIFY(einde->isVisible());
         QVERIFY(s->isUnloaded());

@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(kk::scoreFile(2), m_app->path() + QStringLiteral("/Data/scores2.dat"));
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("50"), QStringLiteral("3")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(1, t, speler, 50, 3), UpdateResult::Written);
         QVERIFY(readBytes(kk::scoreFile(1)).startsWith("\"Piet\",50,3\r\n\"Oma\",40,7\r\n"));
         QVERIFY(!QFileInfo::exists(m_home->path() + QStringLiteral("/kaartenklim")));
     }
@@ -132,20 +132,20 @@ private slots:
 
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("50"), QStringLiteral("3")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(1, t, speler, 50, 3), UpdateResult::Written);
         QVERIFY(readBytes(userFile("scores1.dat")).startsWith("\"Piet\",50,3\r\n\"Oma\",40,7\r\n"));
         QCOMPARE(t.TopNaam[1], QStringLiteral("Oma"));
 
         // A second update merges with the first: the user's file is used, not seeded again.
         TopTable t2;
         QString speler2 = QStringLiteral("Ans");
-        QCOMPARE(kk::updateTopTen(1, t2, speler2, QStringLiteral("45"), QStringLiteral("4")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(1, t2, speler2, 45, 4), UpdateResult::Written);
         QVERIFY(readBytes(userFile("scores1.dat")).startsWith("\"Piet\",50,3\r\n\"Ans\",45,4\r\n\"Oma\",40,7\r\n"));
 
         // The other variant ships no file here: nothing to seed, the update makes it.
         QVERIFY(!QFileInfo::exists(kk::scoreFile(2)));
         TopTable t3;
-        QCOMPARE(kk::updateTopTen(2, t3, speler, QStringLiteral("9"), QStringLiteral("1")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(2, t3, speler, 9, 1), UpdateResult::Written);
         QCOMPARE(kk::scoreFile(2), userFile("scores2.dat"));
         QVERIFY(readBytes(userFile("scores2.dat")).startsWith("\"Piet\",9,1\r\n"));
 
@@ -197,7 +197,7 @@ private slots:
         QCOMPARE(kk::scoreFile(1), expected);
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, QStringLiteral("50"), QStringLiteral("3")), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(1, t, speler, 50, 3), UpdateResult::Written);
         QVERIFY(readBytes(expected).startsWith("\"Piet\",50,3\r\n\"Oma\",40,7\r\n"));
         if (inUserFolder)
             QCOMPARE(snapshot(m_app->path()), before);

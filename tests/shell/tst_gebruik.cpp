@@ -7,6 +7,7 @@
 
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QUrlQuery>
 
@@ -40,7 +41,6 @@ private slots:
             return true;
         });
         tk::registerScreens();
-        registerProbeGames();
     }
     void cleanup()
     {
@@ -142,52 +142,17 @@ private slots:
         QCOMPARE(QKeySequence::mnemonic(info->cmdSluit->text()), QKeySequence(Qt::ALT | Qt::Key_A));
     }
 
-    void agreementButtonReturnsToTheGameThatOpenedIt_data()
+    // The agreement button tells the game that opened the screen (which comes back with its
+    // countdown on) and closes; the screen itself never opens a game.
+    void agreementButtonTellsTheOpenerAndCloses()
     {
-        QTest::addColumn<QString>("keuze");
-        QTest::addColumn<QString>("back");
-        QTest::addColumn<QString>("untouched");
-        QTest::newRow("1: 6 cards") << "1"
-                                    << "frmKaartenklim"
-                                    << "frmKaartenklim2";
-        QTest::newRow("2: 10 cards") << "2"
-                                     << "frmKaartenklim2"
-                                     << "frmKaartenklim";
-        QTest::newRow("1 with text after it") << "1x"
-                                              << "frmKaartenklim"
-                                              << "frmKaartenklim2";
-        QTest::newRow("empty counts as 0") << ""
-                                           << "frmKaartenklim2"
-                                           << "frmKaartenklim";
-    }
-    void agreementButtonReturnsToTheGameThatOpenedIt()
-    {
-        QFETCH(QString, keuze);
-        QFETCH(QString, back);
-        QFETCH(QString, untouched);
-        // Both games exist, hidden with their countdown off, as the info icon leaves them.
-        for (const QString& name : {back, untouched}) {
-            auto* g = tk::Screens::get<ProbeGame>(name);
-            g->Show();
-            g->Score = 17;
-            g->tmrTijd->setEnabled(false);
-            g->Hide();
-        }
-        auto* info = openInfo(keuze);
+        auto* info = openInfo(QStringLiteral("1"));
+        QSignalSpy agreed(info, &kk::GebruikScreen::agreed);
         QTest::mouseClick(info->cmdSluit, Qt::LeftButton);
-
-        auto* game = tk::Screens::find<ProbeGame>(back);
-        QVERIFY(game);
-        QVERIFY(game->isVisible());
-        QVERIFY(game->tmrTijd->isEnabled());
-        QVERIFY(game->tmrTijd->isRunning());
-        QCOMPARE(game->Score, 17);
-        QCOMPARE(game->loads, 1); // the same game: no new set-up, no new name prompt
-        auto* other = tk::Screens::find<ProbeGame>(untouched);
-        QVERIFY(!other->isVisible());
-        QVERIFY(!other->tmrTijd->isEnabled());
+        QCOMPARE(agreed.count(), 1);
         QVERIFY(!tk::Screens::find(QStringLiteral("frmGebruik")));
-        QCOMPARE(env->dialogs.inputs().size(), 2); // one per game, at its own start
+        QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim")));
+        QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim2")));
     }
 
     void agreementButtonNeverCreatesAGame()

@@ -1,5 +1,6 @@
 // The start of the program: the splash screen, its one tick, and the variant choice.
 #include "app.h"
+#include "game/gamescreen.h"
 #include "shell/frmintro.h"
 #include "shell/frmkiezen.h"
 #include "shellfixture.h"
@@ -26,7 +27,6 @@ private slots:
         player = RecordingPlayer();
         kk::setMusicPlayer(&player);
         tk::registerScreens();
-        registerProbeGames();
     }
     void cleanup()
     {
@@ -111,6 +111,9 @@ private slots:
         QFETCH(bool, pickTen);
         QFETCH(QString, opened);
         QFETCH(QString, notOpened);
+        // The real game screen, which deals from the pictures of a whole application folder.
+        env.reset();
+        env = std::make_unique<TestEnv>(true);
         auto* kiezen = tk::Screens::get<kk::KiezenScreen>(QStringLiteral("frmKiezen"));
         kiezen->Show();
         bool gameVisibleAtPrompt = true;
@@ -127,15 +130,13 @@ private slots:
         QPointer<kk::KiezenScreen> guard(kiezen);
         QTest::mouseClick(kiezen->cmdEinde, Qt::LeftButton);
 
-        auto* game = tk::Screens::find<ProbeGame>(opened);
+        auto* game = tk::Screens::find<kk::GameScreen>(opened);
         QVERIFY(game);
         QVERIFY(game->isVisible());
-        QCOMPARE(game->loads, 1);
         QVERIFY(!tk::Screens::find(notOpened));
-        // The name was asked once, before the game appeared, with the choice still on screen.
+        // The name was asked once, in the game's load step: before the game appeared, with the
+        // choice still on screen.
         QCOMPARE(env->dialogs.inputs().size(), 1);
-        QVERIFY(!game->visibleAtLoad);
-        QVERIFY(game->kiezenVisibleAtLoad);
         QVERIFY(!gameVisibleAtPrompt);
         QVERIFY(kiezenVisibleAtPrompt);
         // The choice is gone.

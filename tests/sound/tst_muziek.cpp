@@ -36,7 +36,7 @@ private slots:
         // The program is started from a working folder of its own, away from the application folder.
         QVERIFY(QDir::setCurrent(m_workDir.path()));
         m_env = std::make_unique<TestEnv>(false);
-        tk::Screens::registerKind(QStringLiteral("frmMuziek"), [] { return new kk::MuziekHost; });
+        tk::Screens::registerKind<kk::MuziekHost>(QStringLiteral("frmMuziek"));
         m_player = RecordingPlayer();
         kk::setMusicPlayer(&m_player);
     }

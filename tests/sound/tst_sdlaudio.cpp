@@ -285,7 +285,7 @@ private slots:
         tune.close();
         QVERIFY(QDir::setCurrent(work.path()));
         TestEnv env(false);
-        tk::Screens::registerKind(QStringLiteral("frmMuziek"), [] { return new kk::MuziekHost; });
+        tk::Screens::registerKind<kk::MuziekHost>(QStringLiteral("frmMuziek"));
 
         kk::MusicPlayer& player = kk::musicPlayer();
         kk::Muziek::startAtStartup();

@@ -53,8 +53,7 @@ private slots:
         // A guess's top-10 update, on this thread, while the signal waits: it is carried out whole.
         kk::TopTable table;
         QString speler = QStringLiteral("Anna");
-        QCOMPARE(kk::updateTopTenFile(path, table, speler, QStringLiteral("12"), QStringLiteral("3")),
-                 kk::UpdateResult::Written);
+        QCOMPARE(kk::updateTopTenFile(path, table, speler, 12, 3), kk::UpdateResult::Written);
         QCOMPARE(g_endCodes, QList<int>());
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));

@@ -6,13 +6,15 @@
 #include "app.h"
 #include "game/card.h"
 #include "game/gamescreen.h"
+#include "help/frmhelp.h"
+#include "shell/frmeinde.h"
+#include "shell/frmgebruik.h"
 #include "shell/spelernaam.h"
 #include "toolkit/folders.h"
 #include "toolkit/screen.h"
 #include "toolkit/toolkit.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <cstdio>
 
 using namespace Qt::StringLiterals;
@@ -56,9 +58,7 @@ int main(int argc, char* argv[])
 
     const QString what = args[1];
     if (what.startsWith(QStringLiteral("game"))) {
-        auto* g = tk::Screens::get<kk::GameScreen>(what.startsWith(QStringLiteral("game10"))
-                                                       ? QStringLiteral("frmKaartenklim2")
-                                                       : QStringLiteral("frmKaartenklim"));
+        kk::GameScreen* g = kk::gameScreen(what.startsWith(QStringLiteral("game10")) ? 2 : 1);
         g->Show();
         if (what.endsWith(QStringLiteral("-staked")))
             g->cmdInzet_Click(2);
@@ -66,23 +66,29 @@ int main(int argc, char* argv[])
             g->imgInstellen_Click();
             g->imgMuziek2_Click();
         }
+    } else if (what == QStringLiteral("help")) {
+        kk::openHelpScreen(QStringLiteral("1"));
+    } else if (what == QStringLiteral("gebruik")) {
+        auto* info = tk::Screens::get<kk::GebruikScreen>();
+        info->Show();
+        info->setKeuze(QStringLiteral("1"));
+    } else if (what == QStringLiteral("einde")) {
+        auto* einde = tk::Screens::get<kk::EindeScreen>();
+        einde->Timer1->setEnabled(false);
+        einde->Show();
     } else {
         static const QMap<QString, QString> names = {
-            {u"intro"_s, u"frmIntro"_s},     {u"kiezen"_s, u"frmKiezen"_s},   {u"einde"_s, u"frmEinde"_s},
-            {u"gebruik"_s, u"frmGebruik"_s}, {u"scores1"_s, u"frmScores1"_s}, {u"scores2"_s, u"frmScores2"_s},
-            {u"help"_s, u"frmHelp"_s},
+            {u"intro"_s, u"frmIntro"_s},
+            {u"kiezen"_s, u"frmKiezen"_s},
+            {u"scores1"_s, u"frmScores1"_s},
+            {u"scores2"_s, u"frmScores2"_s},
         };
-        const QString name = names.value(what);
-        tk::Screen* s = name == QStringLiteral("frmHelp") ? tk::Screens::create(name) : tk::Screens::get(name);
+        tk::Screen* s = tk::Screens::get(names.value(what));
         if (!s) {
             std::fprintf(stderr, "kk-demo: no screen %s\n", qPrintable(what));
             return 2;
         }
-        if (tk::Timer* t = s->timer(QStringLiteral("Timer1")); t && name == QStringLiteral("frmEinde"))
-            t->setEnabled(false);
         s->Show();
-        if (auto* t = s->findChild<QLineEdit*>(QStringLiteral("txtKeuze")))
-            t->setText(QStringLiteral("1"));
     }
     return QApplication::exec();
 }
