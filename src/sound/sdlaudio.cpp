@@ -23,6 +23,7 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -217,6 +218,8 @@ private:
         Mix_CloseAudio();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
         m_state = Closed;
+        // The synthesiser and its sound font are gone: their memory goes back to the system.
+        malloc_trim(0);
     }
 
     // Under m_mutex: something sounds, or is about to.
@@ -399,6 +402,10 @@ private:
                 music = m_device.playTune(std::move(music), request.playCount);
             lock.unlock();
             music.reset(); // the previous tune, or one that was not wanted any more
+            // FluidSynth reads the whole sound font for every tune it opens, and most of what the
+            // reading took is freed afterwards, in many small blocks that malloc keeps (in this
+            // thread's arena) unless asked to give them back.
+            malloc_trim(0);
             QMetaObject::invokeMethod(
                 this, [this, n = request.number] { m_settled = std::max(m_settled, n); }, Qt::QueuedConnection);
             lock.lock();
