@@ -56,10 +56,13 @@ QByteArray soundFont()
     return others.isEmpty() ? QByteArray() : QFile::encodeName(others.first().absoluteFilePath());
 }
 
-// How long the device stays open after the last sound has ended. An open device costs a mixing
-// pass every 23 ms even in silence, which keeps a core from sleeping; reopening it costs a few
-// milliseconds, once. Five seconds keeps the device open between the sounds of one guess and the
-// next one's, and closes it soon after the game falls silent.
+// How long the device stays open after the last sound has ended. An open device mixes silence
+// every 23 ms, some 2.6 ms of processor time a second, which keeps a core from sleeping; opening it
+// again costs less than a millisecond of processor time, and the next effect's first sample comes a
+// few milliseconds after the click (bench_game pause). So the delay is not set by processor time but
+// by the rhythm of play: an effect lasts under a second and a child guesses every few seconds, and
+// five seconds keeps the device open through a game in progress (a sound server is not asked for a
+// new stream at every click) and closes it soon after the game falls silent.
 constexpr int IdleCloseMs = 5000;
 
 // The audio device: opened on first use from whichever thread needs it, closed again by a thread of
