@@ -58,7 +58,7 @@ QByteArray soundFont()
 
 // How long the device stays open after the last sound has ended. An open device mixes silence
 // every 23 ms, some 2.6 ms of processor time a second, which keeps a core from sleeping; opening it
-// again costs less than a millisecond of processor time, and the next effect's first sample comes a
+// again costs about a millisecond of processor time, and the next effect's first sample comes a
 // few milliseconds after the click (bench_game pause). So the delay is not set by processor time but
 // by the rhythm of play: an effect lasts under a second and a child guesses every few seconds, and
 // five seconds keeps the device open through a game in progress (a sound server is not asked for a
