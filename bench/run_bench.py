@@ -21,16 +21,20 @@ from collections import defaultdict
 # key, figure, unit, target (text), test of the median (or of the ratio) against the target
 ROWS = [
     ("startup.ms", "start-up: launch to splash window mapped", "ms", "<= 1.3 x floor", lambda m, r: r <= 1.3),
-    ("mem.rss_playing_mib", "RSS, 6-card game, music playing", "MiB", "<= 64 MiB", lambda m, r: m <= 64),
+    ("mem.rss_playing_mib", "RSS, 6-card game, music playing", "MiB", "<= 58 MiB", lambda m, r: m <= 58),
     ("mem.pss_playing_mib", "PSS, 6-card game, music playing", "MiB", "", None),
-    ("mem.rss_halted_mib", "RSS, 6-card game, music halted", "MiB", "", None),
-    ("mem.pss_halted_mib", "PSS, 6-card game, music halted", "MiB", "", None),
-    ("idle.cpu_halted_s", "idle CPU per 30 s, music halted", "s", "< 0.05 s", lambda m, r: m < 0.05),
-    ("idle.cpu_playing_s", "idle CPU per 30 s, music playing", "s", "", None),
+    ("mem.rss_halted_mib", "RSS, 6-card game, music halted, audio closed", "MiB", "", None),
+    ("mem.pss_halted_mib", "PSS, 6-card game, music halted, audio closed", "MiB", "", None),
+    ("idle.close_s", "audio device closed, after the halt", "s", "", None),
+    ("idle.cpu_halted_s", "idle CPU per 30 s, music halted", "s", "<= 1.2 x floor", lambda m, r: r <= 1.2),
+    ("idle.cpu_playing_s", "idle CPU per 30 s, music playing", "s", "<= 1.1 x floor", lambda m, r: r <= 1.1),
     ("idle.cpu_silent_s", "idle CPU per 30 s, audio never opened", "s", "", None),
     ("guess.card_painted_ms", "guess: click to card painted", "ms", "<= 16 ms", lambda m, r: m <= 16),
     ("guess.card_flushed_ms", "guess: click to card frame flushed", "ms", "<= 16 ms", lambda m, r: m <= 16),
     ("guess.sound_ms", "guess: click to first effect sample", "ms", "<= 30 ms", lambda m, r: m <= 30),
+    ("pause.sound_ms", "guess after a 10 s pause: click to first effect sample", "ms", "<= 30 ms",
+     lambda m, r: m <= 30),
+    ("pause.click_cpu_ms", "guess after a 10 s pause: CPU of the click", "ms", "", None),
     ("help.frame_ms", "help: compose one frame (3000 lines)", "ms", "< 2 ms", lambda m, r: m < 2),
     ("help.scroll_cpu_pct", "help: CPU share while scrolling", "%", "", None),
     ("topten.disk_ms", "top-10 update, ext4 disk", "ms", "< 1 ms", lambda m, r: m < 1),
@@ -172,6 +176,9 @@ def main():
         print("a guess...", flush=True)
         b.run([b.exe("bench_game"), "guess", build, str(max(runs, 9))])
 
+        print(f"a guess after a pause ({runs} x 10 s)...", flush=True)
+        b.run([b.exe("bench_game"), "pause", build, str(runs), "10"])
+
         print("help screen...", flush=True)
         b.run([os.path.join(build, "bench", "help", "bench_help")], {"BENCH_RUNS": str(runs)})
 
@@ -212,6 +219,30 @@ def main():
     for r in rows:
         print(line(r))
 
+    # Resident memory by kind of mapping: keys "rss.<kind>.<column>".
+    columns = [("game_playing", "game, music playing"), ("game_halted", "game, halted, audio closed"),
+               ("floor_music", "floor with music"), ("floor_window", "floor window")]
+    kinds = sorted({k.split(".")[1] for k in b.samples if k.startswith("rss.")})
+    mem_header = ["RSS by mapping (MiB, median)"] + [c[1] for c in columns]
+    mem_rows = []
+    for kind in kinds + ["total"]:
+        cells = []
+        for col, _ in columns:
+            if kind == "total":
+                v = sum(median(b.samples.get(f"rss.{k}.{col}", [])) or 0 for k in kinds)
+            else:
+                v = median(b.samples.get(f"rss.{kind}.{col}", []))
+            cells.append(fmt(v))
+        mem_rows.append([kind.replace("_", " ")] + cells)
+    mem_widths = [max(len(r[i]) for r in mem_rows + [mem_header]) for i in range(len(mem_header))]
+    mem_line = lambda r: "  ".join(c.ljust(mem_widths[i]) if i == 0 else c.rjust(mem_widths[i])
+                                   for i, c in enumerate(r))
+    print()
+    print(mem_line(mem_header))
+    print("  ".join("-" * w for w in mem_widths))
+    for r in mem_rows:
+        print(mem_line(r))
+
     now = datetime.datetime.now().astimezone().strftime("%Y-%m-%d %H:%M %Z")
     with open(args.out, "w") as out:
         out.write("# Benchmark results\n\n")
@@ -230,6 +261,14 @@ def main():
                   "Mix_PlayChannel of the same WAV already loaded, on the same device; help: the same frame without "
                   "its text; top-10: QSaveFile replacing the same bytes and reading them back; music block: the "
                   "event loop's own longest gap before any music.\n")
+        out.write("\n| " + " | ".join(mem_header) + " |\n")
+        out.write("|" + "|".join(["---"] + ["---:"] * len(columns)) + "|\n")
+        for r in mem_rows:
+            out.write("| " + " | ".join(r) + " |\n")
+        out.write("\nFrom /proc/<pid>/smaps (bench/benchutil.h): each mapping's Rss by its name. Sound libraries: "
+                  "SDL, SDL_mixer, FluidSynth and the libraries they load, and the audio module; shared memory: "
+                  "the window's back buffer (MIT-SHM); heap and anonymous: what malloc holds (anonymous: large "
+                  "blocks, other threads' arenas, thread stacks).\n")
     print(f"\nwritten to {args.out}")
     return 1 if missing else 0
 

@@ -77,6 +77,7 @@ int main(int argc, char** argv)
         const kkbench::Memory m = kkbench::memory();
         kkbench::put(music ? "mem.rss_playing_mib.floor" : "mem.rss_halted_mib.floor", m.rssMiB);
         kkbench::put(music ? "mem.pss_playing_mib.floor" : "mem.pss_halted_mib.floor", m.pssMiB);
+        kkbench::putResidentByKind(music ? "floor_music" : "floor_window");
         return 0;
     }
     if (mode == QLatin1String("--idle")) {

@@ -5,6 +5,8 @@
 //   bench_game guess <data folder> <runs>       a click on "Hoger" to the new card painted and to the
 //                                               first sample of the effect handed to the audio device,
 //                                               each run followed by its floor
+//   bench_game pause <data folder> <runs> <s>   the same click after a pause of <s> seconds, in which
+//                                               the audio device has closed: to the first sample
 // <data folder> holds Beeld, Geluid and Data (the build folder); they are copied into a temporary
 // application folder, which is also the working folder, so the real top-10 files are never touched.
 // The screens are real; only the boxes are scripted (the name prompt answers "Anna", every message
@@ -80,6 +82,27 @@ void settle(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// SDL's mixing threads in this process ("SDLAudioP<n>"): one while the audio device is open.
+int audioThreads()
+{
+    int count = 0;
+    const QStringList tasks = QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString& task : tasks) {
+        QFile comm(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (comm.open(QIODevice::ReadOnly) && comm.readAll().startsWith("SDLAudio"))
+            ++count;
+    }
+    return count;
+}
+
+// Waits until the audio device has closed after the last sound, and gives the seconds it took.
+double waitAudioClosed()
+{
+    const double t0 = kkbench::monoMs();
+    waitFor([] { return audioThreads() == 0; }, 30000);
+    return (kkbench::monoMs() - t0) / 1000.0;
 }
 
 bool startMusic()
@@ -183,24 +206,31 @@ int memory()
     kkbench::Memory m = kkbench::memory();
     kkbench::put("mem.rss_playing_mib", m.rssMiB);
     kkbench::put("mem.pss_playing_mib", m.pssMiB);
+    kkbench::putResidentByKind("game_playing");
     kk::musicPlayer().halt();
+    // The game left alone: the audio device has closed.
+    waitAudioClosed();
     settle(1000);
     m = kkbench::memory();
     kkbench::put("mem.rss_halted_mib", m.rssMiB);
     kkbench::put("mem.pss_halted_mib", m.pssMiB);
+    kkbench::putResidentByKind("game_halted");
     return 0;
 }
 
 // mode: "playing", "halted" (started at start-up and switched off with the toggle, as a player has
-// it; the audio device stays open), or "silent" (the music never started: no audio device open).
+// it; measured once the audio device has closed after the halt), or "silent" (the music never
+// started: no audio device opened).
 int idle(const QString& mode, int seconds)
 {
     kk::GameScreen* g = openGame();
     const bool playing = mode == QLatin1String("playing");
     if (!g || (mode != QLatin1String("silent") && !startMusic()))
         return 1;
-    if (mode == QLatin1String("halted"))
+    if (mode == QLatin1String("halted")) {
         g->imgMuziek_Click();
+        kkbench::put("idle.close_s", waitAudioClosed());
+    }
     settle(1000);
     if (!g->ui().tmrTitel->isRunning() || !g->ui().tmrTijd->isRunning())
         return 1;
@@ -293,6 +323,53 @@ int guess(int runs, const QString& appFolder)
     return failed ? 1 : 0;
 }
 
+// The first guess after a pause, in which the audio device has closed: from the click to the
+// first sample, which has to wait for the device to open again. Also the processor time the click
+// costs, beside the same click on the open device.
+int pause(int runs, int seconds)
+{
+    kk::GameScreen* g = openGame();
+    if (!g)
+        return 1;
+    int failed = 0;
+    // The first guess opens the audio device (and loads the sound layer); it is a warm-up.
+    for (int i = -1; i < runs; ++i) {
+        g->cmdInzet_Click(0);
+        settle(50);
+        if (i >= 0) {
+            settle(seconds * 1000);
+            if (audioThreads() != 0) {
+                ++failed;
+                continue;
+            }
+        }
+        // Set each time: the hook is the mixer's, which opens afresh with the device.
+        Mix_SetPostMix(postMix, nullptr);
+        armAudio();
+        const double cpu0 = kkbench::cpuSeconds();
+        const double t0 = kkbench::monoMs();
+        g->cmdHoger->click();
+        const double cpu = kkbench::cpuSeconds() - cpu0;
+        g_armed.store(false);
+        if (i < 0)
+            continue;
+        if (g_firstSample.load() < 0) {
+            ++failed;
+            continue;
+        }
+        kkbench::put("pause.sound_ms", g_firstSample.load() - t0);
+        kkbench::put("pause.click_cpu_ms", cpu * 1000);
+        // The same click on the open device.
+        g->cmdInzet_Click(0);
+        settle(50);
+        const double warm0 = kkbench::cpuSeconds();
+        g->cmdHoger->click();
+        kkbench::put("pause.click_cpu_ms.floor", (kkbench::cpuSeconds() - warm0) * 1000);
+    }
+    Mix_SetPostMix(nullptr, nullptr);
+    return failed ? 1 : 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -301,7 +378,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_game memory|idle|guess <data folder> ...\n");
+        std::fprintf(stderr, "usage: bench_game memory|idle|guess|pause <data folder> ...\n");
         return 2;
     }
     QTemporaryDir dir;
@@ -327,6 +404,8 @@ int main(int argc, char* argv[])
         rc = memory();
     else if (mode == QLatin1String("idle"))
         rc = idle(args.value(3), std::max(1, args.value(4).toInt()));
+    else if (mode == QLatin1String("pause"))
+        rc = pause(std::max(1, args.value(3).toInt()), std::max(1, args.value(4).toInt()));
     else if (mode == QLatin1String("guess"))
         rc = guess(std::max(1, args.value(3).toInt()), dir.path());
     kk::musicPlayer().halt();

@@ -122,7 +122,7 @@ private:
         {
             std::lock_guard lock(m_mutex);
             m_real = found.sound && found.music;
-            m_players = m_real ? found : AudioModule{&m_silentSound, &m_silentMusic};
+            m_players = m_real ? found : AudioModule{&m_silentSound, &m_silentMusic, nullptr};
             m_state = Loaded;
         }
         m_settled.notify_all();
@@ -203,6 +203,12 @@ void preloadAudio()
 bool audioModuleLoaded()
 {
     return loader().isReal();
+}
+void setAudioIdleClose(int ms)
+{
+    const AudioModule players = loader().players();
+    if (players.setIdleCloseMs)
+        players.setIdleCloseMs(ms);
 }
 void setAudioModulePath(const QString& path)
 {

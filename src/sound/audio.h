@@ -48,5 +48,8 @@ bool audioModuleLoaded();
 // For tests: the module file to open instead of the one beside the program. Takes effect only
 // while no module is in use: before the first sound, or after a failed attempt.
 void setAudioModulePath(const QString& path);
+// For tests: how long the real audio device stays open after the last sound has ended (by default
+// a few seconds), in milliseconds. Opens the module if nobody has; nothing without it.
+void setAudioIdleClose(int ms);
 
 } // namespace kk

@@ -8,12 +8,14 @@ namespace kk {
 
 // Raised whenever these declarations or the interfaces in audio.h change, so that a module left
 // over from another build is refused (and the program is silent) instead of misread.
-inline constexpr int AudioModuleAbi = 1;
+inline constexpr int AudioModuleAbi = 2;
 
 // The module's players; they live until the process ends.
 struct AudioModule {
     SoundOut* sound = nullptr;
     MusicPlayer* music = nullptr;
+    // How long the device stays open after the last sound has ended, in milliseconds.
+    void (*setIdleCloseMs)(int ms) = nullptr;
 };
 
 } // namespace kk

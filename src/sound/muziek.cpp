@@ -49,8 +49,11 @@ MuziekHost* host()
 
 void StartMuziek()
 {
-    musicPlayer().setFileName(tk::joinPath(tk::curDir(), {QStringLiteral("Geluid"), QStringLiteral("cooleys.mid")}));
-    musicPlayer().play();
+    MusicPlayer& player = musicPlayer();
+    player.setFileName(tk::joinPath(tk::curDir(), {QStringLiteral("Geluid"), QStringLiteral("cooleys.mid")}));
+    // As many plays as a chosen tune, so that the music goes on until it is switched off.
+    player.setPlayCount(TunePlays);
+    player.play();
 }
 
 void WisselMuziek()
@@ -73,7 +76,7 @@ void KiesMuziek()
         if (choice == k)
             player.setFileName(tk::joinPath(tk::curDir(), {QStringLiteral("Geluid"), tuneFile(k)}));
     }
-    player.setPlayCount(20);
+    player.setPlayCount(TunePlays);
     player.play();
 }
 

@@ -19,9 +19,11 @@ protected:
 };
 
 namespace Muziek {
+// How many times in a row a tune plays: the start tune and a chosen one alike.
+inline constexpr int TunePlays = 20;
 // The file of tune k (1 to 8), or an empty text for any other number.
 QString tuneFile(int k);
-// Opens the start tune "cooleys.mid" from the current folder's Geluid and plays it.
+// Opens the start tune "cooleys.mid" from the current folder's Geluid and plays it 20 times.
 void StartMuziek();
 // The music toggle: halts a playing tune, plays a stopped one, leaves a busy player alone.
 void WisselMuziek();

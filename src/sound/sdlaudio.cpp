@@ -2,9 +2,9 @@
 // music rendered from MIDI through a General MIDI sound font. The only file that talks to SDL; it is
 // built as the audio module that the program opens at run time (see audiomodule.h).
 //
-// Audio is opened on first use and stays open. The music's work that takes time (opening the
-// device, and loading a tune, which with the FluidSynth back end reads the whole sound font every
-// time) runs on a worker thread, so that neither the splash screen nor a click waits for it.
+// Audio is opened on first use and closed again after a few seconds of silence. The music's work that takes time
+// (opening the device, and loading a tune, which with the FluidSynth back end reads the whole sound font every time)
+// runs on a worker thread, so that neither the splash screen nor a click waits for it.
 #include "sound/audio.h"
 #include "sound/audiomodule.h"
 #include "sound/wavimage.h"
@@ -20,8 +20,10 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -54,32 +56,54 @@ QByteArray soundFont()
     return others.isEmpty() ? QByteArray() : QFile::encodeName(others.first().absoluteFilePath());
 }
 
-// The audio device, opened once on first use from whichever thread needs it first.
+// How long the device stays open after the last sound has ended. An open device mixes silence
+// every 23 ms, some 2.6 ms of processor time a second, which keeps a core from sleeping; opening it
+// again costs about a millisecond of processor time, and the next effect's first sample comes a
+// few milliseconds after the click (bench_game pause). So the delay is not set by processor time but
+// by the rhythm of play: an effect lasts under a second and a child guesses every few seconds, and
+// five seconds keeps the device open through a game in progress (a sound server is not asked for a
+// new stream at every click) and closes it soon after the game falls silent.
+constexpr int IdleCloseMs = 5000;
+
+// The audio device: opened on first use from whichever thread needs it, closed again by a thread of
+// its own once nothing has sounded for a while, and opened again by the next sound or tune.
+// Whoever plays holds a Use, which keeps the device open; a playing tune keeps it open too. The
+// current tune belongs to the device, so that it is freed before the device closes (SDL_mixer
+// wants no tune left when its device goes).
 class Device {
 public:
+    // Keeps the device open while it lives; test with open().
+    class Use {
+    public:
+        explicit Use(Device& device) : m_device(device), m_open(device.acquire()) {}
+        ~Use()
+        {
+            if (m_open)
+                m_device.release();
+        }
+        Use(const Use&) = delete;
+        Use& operator=(const Use&) = delete;
+        bool open() const { return m_open; }
+
+    private:
+        Device& m_device;
+        const bool m_open;
+    };
+
+    Device() { s_lastSound.store(now()); }
+
     ~Device()
     {
-        if (m_state.load() == Open) {
-            Mix_HaltChannel(-1);
-            Mix_HaltMusic();
-            Mix_CloseAudio();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        {
+            std::lock_guard lock(m_mutex);
+            m_stop = true;
         }
-    }
-
-    // True when audio is open; a device that failed to open is not tried again.
-    bool open()
-    {
-        const int state = m_state.load(std::memory_order_acquire);
-        if (state != Unopened)
-            return state == Open;
+        m_wake.notify_all();
+        if (m_closer.joinable())
+            m_closer.join();
         std::lock_guard lock(m_mutex);
-        if (m_state.load() == Unopened)
-            m_state.store(tryOpen() ? Open : Failed, std::memory_order_release);
-        return m_state.load() == Open;
+        close();
     }
-
-    bool isOpen() const { return m_state.load(std::memory_order_acquire) == Open; }
 
     // Milliseconds of output that a chunk of this many bytes lasts.
     Uint32 durationMs(Uint32 bytes) const
@@ -88,9 +112,79 @@ public:
         return Uint32(Uint64(bytes / frameBytes) * 1000 / Uint64(std::max(1, m_frequency)));
     }
 
-private:
-    enum { Unopened, Open, Failed };
+    // Makes `tune` the current tune and plays it; the tune it replaces is handed back, to be freed
+    // by the caller outside the lock. Without `tune`, or when it cannot be played, the music halts.
+    // Needs a Use.
+    MusicPtr playTune(MusicPtr tune, int playCount)
+    {
+        std::lock_guard lock(m_mutex);
+        if (tune && Mix_PlayMusic(tune.get(), playCount) == 0) {
+            std::swap(m_tune, tune);
+            return tune;
+        }
+        Mix_HaltMusic();
+        return tune;
+    }
 
+    void haltMusic()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state == Open)
+            Mix_HaltMusic();
+    }
+
+    bool musicPlaying()
+    {
+        std::lock_guard lock(m_mutex);
+        return m_state == Open && Mix_PlayingMusic();
+    }
+
+    void setIdleCloseMs(int ms)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            // Not below a few mixing passes: the closing thread looks again every period while a
+            // tune plays.
+            m_idleClose = std::chrono::milliseconds(std::max(50, ms));
+        }
+        m_wake.notify_all();
+    }
+
+private:
+    enum State { Closed, Open, Failed };
+    using Clock = std::chrono::steady_clock;
+
+    static Clock::rep now() { return Clock::now().time_since_epoch().count(); }
+
+    // True when audio is open; a device that failed to open is not tried again.
+    bool acquire()
+    {
+        std::lock_guard lock(m_mutex);
+        if (m_state == Closed) {
+            m_state = tryOpen() ? Open : Failed;
+            if (m_state == Open && !m_closer.joinable())
+                m_closer = std::thread([this] {
+                    closeWhenIdle();
+                    SDL_TLSCleanup();
+                });
+        }
+        if (m_state != Open)
+            return false;
+        ++m_users;
+        return true;
+    }
+
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            --m_users;
+            s_lastSound.store(now());
+        }
+        m_wake.notify_all();
+    }
+
+    // Under m_mutex.
     bool tryOpen()
     {
         // SDL would otherwise catch SIGINT and SIGTERM and turn them into quit events that nobody
@@ -109,11 +203,67 @@ private:
             return false;
         }
         Mix_QuerySpec(&m_frequency, &m_format, &m_channels);
+        // The end of a tune (its last round, or a halt) starts the idle time.
+        Mix_HookMusicFinished([] { s_lastSound.store(now()); });
+        s_lastSound.store(now());
         return true;
     }
 
-    std::atomic<int> m_state{Unopened};
+    // Under m_mutex. Closing the subsystem as well ends every thread the audio driver runs.
+    void close()
+    {
+        if (m_state != Open)
+            return;
+        Mix_HookMusicFinished(nullptr);
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+        m_tune.reset();
+        Mix_CloseAudio();
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        m_state = Closed;
+        // The synthesiser and its sound font are gone: their memory goes back to the system.
+        malloc_trim(0);
+    }
+
+    // Under m_mutex: something sounds, or is about to.
+    bool sounding() const { return m_users > 0 || Mix_PlayingMusic() || Mix_Playing(-1) > 0; }
+
+    // The closing thread: sleeps while the device is closed, looks again every idle period while
+    // something sounds (the end of a tune is only noted, by SDL_mixer's audio thread), and closes the
+    // device once nothing has sounded for a whole period.
+    void closeWhenIdle()
+    {
+        std::unique_lock lock(m_mutex);
+        while (!m_stop) {
+            if (m_state != Open) {
+                m_wake.wait(lock);
+                continue;
+            }
+            if (sounding()) {
+                m_wake.wait_for(lock, m_idleClose);
+                continue;
+            }
+            const Clock::time_point due = Clock::time_point(Clock::duration(s_lastSound.load())) + m_idleClose;
+            if (Clock::now() < due) {
+                m_wake.wait_until(lock, due);
+                continue;
+            }
+            close();
+        }
+    }
+
+    // When the last sound ended; written by SDL_mixer's audio thread too, which must not wait for
+    // m_mutex (closing the device waits for that thread under m_mutex).
+    static inline std::atomic<Clock::rep> s_lastSound{0};
+
     std::mutex m_mutex;
+    std::condition_variable m_wake;
+    State m_state = Closed;
+    int m_users = 0;
+    bool m_stop = false;
+    std::chrono::milliseconds m_idleClose{IdleCloseMs};
+    MusicPtr m_tune;
+    std::thread m_closer;
     int m_frequency = 44100;
     Uint16 m_format = AUDIO_S16SYS;
     int m_channels = 2;
@@ -126,7 +276,10 @@ public:
     void playMemory(const QByteArray& wav) override
     {
         const QByteArray image = playableWav(wav);
-        if (image.isEmpty() || image.size() > INT_MAX || !m_device.open())
+        if (image.isEmpty() || image.size() > INT_MAX)
+            return;
+        const Device::Use use(m_device);
+        if (!use.open())
             return;
         SDL_RWops* rw = SDL_RWFromConstMem(image.constData(), int(image.size()));
         if (!rw)
@@ -182,8 +335,6 @@ public:
         m_wake.notify_all();
         if (m_worker.joinable())
             m_worker.join();
-        // The tune goes before the device closes (the device outlives this player).
-        m_current.reset();
     }
 
     void setFileName(const QString& path) override { m_fileName = path; }
@@ -193,9 +344,7 @@ public:
     {
         if (m_settled < m_requested)
             return Busy;
-        if (!m_device.isOpen())
-            return Stopped;
-        return Mix_PlayingMusic() ? Playing : Stopped;
+        return m_device.musicPlaying() ? Playing : Stopped;
     }
 
     void play() override
@@ -221,8 +370,7 @@ public:
         // Cancels a request still on its way, and leaves the player reporting stopped at once.
         m_requested = m_settled = ++m_latest;
         m_pending.reset();
-        if (m_device.isOpen())
-            Mix_HaltMusic();
+        m_device.haltMusic();
     }
 
 private:
@@ -247,19 +395,20 @@ private:
 
             // A tune that played before is reopened: playing a halted tune again would resume it
             // mid-tune.
+            const Device::Use use(m_device);
             MusicPtr music;
-            if (m_device.open() && stillWanted(request))
+            if (use.open() && stillWanted(request))
                 music.reset(Mix_LoadMUS(request.path.constData()));
 
             lock.lock();
-            if (request.number == m_latest && m_device.isOpen()) {
-                if (music && Mix_PlayMusic(music.get(), request.playCount) == 0)
-                    std::swap(m_current, music);
-                else
-                    Mix_HaltMusic(); // the current tune cannot be played: the player is stopped
-            }
+            if (request.number == m_latest && use.open())
+                music = m_device.playTune(std::move(music), request.playCount);
             lock.unlock();
             music.reset(); // the previous tune, or one that was not wanted any more
+            // FluidSynth reads the whole sound font for every tune it opens, and most of what the
+            // reading took is freed afterwards, in many small blocks that malloc keeps (in this
+            // thread's arena) unless asked to give them back.
+            malloc_trim(0);
             QMetaObject::invokeMethod(
                 this, [this, n = request.number] { m_settled = std::max(m_settled, n); }, Qt::QueuedConnection);
             lock.lock();
@@ -284,8 +433,6 @@ private:
     quint64 m_latest = 0;
     quint64 m_requested = 0;
     bool m_stop = false;
-    // The worker's own.
-    MusicPtr m_current;
     std::thread m_worker;
 };
 
@@ -313,6 +460,7 @@ extern "C" __attribute__((visibility("default"))) bool kk_audio_module(int abi, 
     kk::Backend& b = kk::backend();
     out->sound = &b.sound;
     out->music = &b.music;
+    out->setIdleCloseMs = [](int ms) { kk::backend().device.setIdleCloseMs(ms); };
     return true;
 }
 static_assert(std::is_same_v<decltype(&kk_audio_module), KkAudioEntry>);

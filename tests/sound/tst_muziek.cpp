@@ -138,10 +138,11 @@ private slots:
         QTest::addColumn<int>("afterPlay");
         QTest::addColumn<QStringList>("calls");
         const QString start = QStringLiteral("file ") + tunePath(QStringLiteral("cooleys.mid"));
-        QTest::newRow("busy while opening") << 1 << QStringList{start, "play", start, "play"};
+        const QString count = QStringLiteral("count 20");
+        QTest::newRow("busy while opening") << 1 << QStringList{start, count, "play", start, count, "play"};
         // Were it to report playing at once, each first toggle halts and each second plays again.
-        QTest::newRow("playing at once") << 2
-                                         << QStringList{start, "play", "halt", "play", start, "play", "halt", "play"};
+        QTest::newRow("playing at once") << 2 << QStringList{start, count, "play", "halt", "play",
+                                                             start, count, "play", "halt", "play"};
     }
 
     void startUpEndsWithTheStartTunePlaying()
@@ -164,6 +165,17 @@ private slots:
         }
         QCOMPARE(m_player.calls.last(), QStringLiteral("play"));
         QCOMPARE(QFileInfo(m_player.fileName).fileName(), QStringLiteral("cooleys.mid"));
+    }
+
+    // The start tune is opened with as many plays as a chosen tune, the count set before the play
+    // request, so that the music does not fall silent after one round.
+    void startTuneOpensWithTwentyPlays()
+    {
+        kk::Muziek::StartMuziek();
+        QCOMPARE(m_player.calls.size(), 3);
+        QVERIFY(m_player.calls[0].startsWith(QStringLiteral("file ")));
+        QCOMPARE(QFileInfo(m_player.fileName).fileName(), QStringLiteral("cooleys.mid"));
+        QCOMPARE(m_player.calls.mid(1), (QStringList{"count 20", "play"}));
     }
 
     void unloadHaltsOnlyAPlayingTune_data()

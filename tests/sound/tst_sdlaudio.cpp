@@ -1,5 +1,6 @@
 // The real SDL2_mixer path, in the audio module, heard through SDL's disk driver: it writes the
 // mixed output (16-bit stereo at 44100 Hz) to a file that these tests read back.
+#include "diskoutput.h"
 #include "sound/audio.h"
 #include "sound/muziek.h"
 #include "soundfiles.h"
@@ -16,56 +17,6 @@
 #include <memory>
 
 using namespace kktest;
-
-namespace {
-constexpr qint64 BytesPerSecond = 44100 * 4;
-
-qint64 bytesFor(qint64 ms)
-{
-    return ms * BytesPerSecond / 1000 / 4 * 4;
-}
-
-// The loudest sample of 16-bit output.
-int peak(const QByteArray& out)
-{
-    int p = 0;
-    for (qsizetype i = 0; i + 1 < out.size(); i += 2)
-        p = std::max(p, std::abs(int(qFromLittleEndian<qint16>(out.constData() + i))));
-    return p;
-}
-
-// Seconds from the first to the last sample louder than the threshold.
-double loudSpan(const QByteArray& out, int threshold)
-{
-    qsizetype first = -1, last = -1;
-    for (qsizetype i = 0; i + 1 < out.size(); i += 2) {
-        if (std::abs(int(qFromLittleEndian<qint16>(out.constData() + i))) > threshold) {
-            if (first < 0)
-                first = i;
-            last = i;
-        }
-    }
-    return first < 0 ? 0.0 : double(last - first) / BytesPerSecond;
-}
-
-// Stretches of loud output, apart from each other by at least `gapMs` of quiet.
-int bursts(const QByteArray& out, int threshold, int gapMs)
-{
-    const qsizetype window = bytesFor(20);
-    int count = 0;
-    int quietWindows = gapMs / 20;
-    for (qsizetype at = 0; at + window <= out.size(); at += window) {
-        if (peak(out.mid(at, window)) > threshold) {
-            if (quietWindows >= gapMs / 20)
-                ++count;
-            quietWindows = 0;
-        } else {
-            ++quietWindows;
-        }
-    }
-    return count;
-}
-} // namespace
 
 class TstSdlAudio : public QObject {
     Q_OBJECT
@@ -118,6 +69,9 @@ private slots:
         // Everything below goes through the audio module, opened as the program opens it.
         kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
         QVERIFY(kk::audioModuleLoaded());
+        // These tests read one output file, which the driver starts afresh whenever it opens the
+        // device: the device stays open throughout (tst_audioidle tests the closing).
+        kk::setAudioIdleClose(3600 * 1000);
     }
 
     void soundPlaysAndBlocksForItsLength_data()

@@ -1,0 +1,58 @@
+#pragma once
+// Reading back what SDL's disk audio driver wrote: the mixed output, 16-bit stereo at 44100 Hz.
+#include <QByteArray>
+#include <QtEndian>
+#include <algorithm>
+#include <cstdlib>
+
+namespace kktest {
+
+inline constexpr qint64 BytesPerSecond = 44100 * 4;
+
+inline qint64 bytesFor(qint64 ms)
+{
+    return ms * BytesPerSecond / 1000 / 4 * 4;
+}
+
+// The loudest sample of 16-bit output.
+inline int peak(const QByteArray& out)
+{
+    int p = 0;
+    for (qsizetype i = 0; i + 1 < out.size(); i += 2)
+        p = std::max(p, std::abs(int(qFromLittleEndian<qint16>(out.constData() + i))));
+    return p;
+}
+
+// Seconds from the first to the last sample louder than the threshold.
+inline double loudSpan(const QByteArray& out, int threshold)
+{
+    qsizetype first = -1, last = -1;
+    for (qsizetype i = 0; i + 1 < out.size(); i += 2) {
+        if (std::abs(int(qFromLittleEndian<qint16>(out.constData() + i))) > threshold) {
+            if (first < 0)
+                first = i;
+            last = i;
+        }
+    }
+    return first < 0 ? 0.0 : double(last - first) / BytesPerSecond;
+}
+
+// Stretches of loud output, apart from each other by at least `gapMs` of quiet.
+inline int bursts(const QByteArray& out, int threshold, int gapMs)
+{
+    const qsizetype window = bytesFor(20);
+    int count = 0;
+    int quietWindows = gapMs / 20;
+    for (qsizetype at = 0; at + window <= out.size(); at += window) {
+        if (peak(out.mid(at, window)) > threshold) {
+            if (quietWindows >= gapMs / 20)
+                ++count;
+            quietWindows = 0;
+        } else {
+            ++quietWindows;
+        }
+    }
+    return count;
+}
+
+} // namespace kktest
