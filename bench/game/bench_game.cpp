@@ -348,7 +348,7 @@ int pause(int runs, int seconds)
         armAudio();
         const double cpu0 = kkbench::cpuSeconds();
         const double t0 = kkbench::monoMs();
-        g->cmdHoger->click();
+        g->ui().cmdHoger->click();
         const double cpu = kkbench::cpuSeconds() - cpu0;
         g_armed.store(false);
         if (i < 0)
@@ -363,7 +363,7 @@ int pause(int runs, int seconds)
         g->cmdInzet_Click(0);
         settle(50);
         const double warm0 = kkbench::cpuSeconds();
-        g->cmdHoger->click();
+        g->ui().cmdHoger->click();
         kkbench::put("pause.click_cpu_ms.floor", (kkbench::cpuSeconds() - warm0) * 1000);
     }
     Mix_SetPostMix(nullptr, nullptr);
