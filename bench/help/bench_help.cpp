@@ -115,7 +115,8 @@ int main(int argc, char** argv)
         const double cpu0 = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        QTimer::singleShot(seconds * 1000, &app, &QCoreApplication::quit);
+        // exit(), not quit(): quit() first asks every window to close, and the help screen would go.
+        QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
         app.exec();
         floorTimer.stop();
         h->tmrVeld->setEnabled(false);
