@@ -2,9 +2,9 @@
 """Draws the pictures that are built into the program as Qt resources.
 
   res/pictures/background.png          850 x 580 screen background, plus @2x, @3x and @4x
-  res/pictures/logo.png, logo@2x.png   TAVIRO maker's logo, 434 x 290 and 868 x 580
+  res/pictures/logo.png, @2x, @4x      TAVIRO maker's logo, 434 x 290, 868 x 580, 1736 x 1160
   res/pictures/icon32.png, icon64.png  window icon
-  res/pictures/<button>.png            button bar icons, 42 x 42, plus @2x and @3x
+  res/pictures/<button>.png            button bar icons, 42 x 42, plus @2x, @3x and @4x
   res/pictures/goed.png, fout.png      right / wrong marks, 32 x 32, plus @4x
   res/pictures/hand.png, @2x, @4x      pointing hand cursor; hot spot in hand.hotspot
   res/icons/kaartenklim-<n>.png        desktop icon at 48, 64, 128 and 256 pixels
@@ -272,7 +272,7 @@ def make_logo():
         x += w + spacing
     # tagline
     c.text("leren met plezier", W / 2, 270, 15, NAVY + (255,))
-    return downsample(c.img, W * 2, H * 2), downsample(c.img, W, H)
+    return downsample(c.img, W * 2, H * 2), downsample(c.img, W, H), downsample(c.img, W * 4, H * 4)
 
 
 # ---------------------------------------------------------------------------
@@ -437,9 +437,10 @@ def main():
     for scale in (2, 3, 4):
         written.append(save_png(make_background(scale), f"background@{scale}x.png"))
 
-    big, small = make_logo()
+    big, small, biggest = make_logo()
     written.append(save_png(small, "logo.png"))
     written.append(save_png(big, "logo@2x.png"))
+    written.append(save_png(biggest, "logo@4x.png"))
 
     for size in (32, 64):
         written.append(save_png(draw_program_icon(size), f"icon{size}.png"))
@@ -449,7 +450,7 @@ def main():
     for name, draw in BUTTONS.items():
         c = Canvas(42, 42, 12)
         draw(c)
-        for suffix, size in (("", 42), ("@2x", 84), ("@3x", 126)):
+        for suffix, size in (("", 42), ("@2x", 84), ("@3x", 126), ("@4x", 168)):
             written.append(save_png(downsample(c.img, size, size), f"{name}{suffix}.png"))
 
     for name, good in (("goed", True), ("fout", False)):
