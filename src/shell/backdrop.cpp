@@ -28,6 +28,9 @@ QImage backgroundPicture(qreal scale)
     const QSize device = (QSizeF(designed) * scale).toSize();
     if (picture.size() != device)
         picture = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // Three bytes a pixel: the picture is opaque, and it is kept for the whole run (6 MiB at
+    // 1920 x 1080 in four bytes a pixel).
+    picture = std::move(picture).convertToFormat(QImage::Format_RGB888);
     picture.setDevicePixelRatio(scale);
     return picture;
 }
