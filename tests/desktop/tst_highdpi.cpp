@@ -113,6 +113,9 @@ private slots:
                               .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const double fromLarge = meanDifference(shown, down);
         const double fromSmall = meanDifference(shown, up);
+        qInfo("slot %dx%d device pixels: mean difference from the @4x card scaled down %.3f, from the plain card "
+              "scaled up %.3f",
+              shown.width(), shown.height(), fromLarge, fromSmall);
         QVERIFY2(fromLarge < 1.0 && fromSmall > 4 * fromLarge + 1.0,
                  qPrintable(QStringLiteral("from @4x %1, from plain %2").arg(fromLarge).arg(fromSmall)));
     }
