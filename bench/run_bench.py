@@ -21,7 +21,11 @@ from collections import defaultdict
 # key, figure, unit, target (text), test of the median (or of the ratio) against the target
 ROWS = [
     ("startup.ms", "start-up: launch to splash window mapped", "ms", "<= 1.3 x floor", lambda m, r: r <= 1.3),
+    ("startup.ms@1920x1080", "start-up at 1920 x 1080, fit", "ms", "<= 1.3 x floor", lambda m, r: r <= 1.3),
     ("mem.rss_playing_mib", "RSS, 6-card game, music playing", "MiB", "<= 58 MiB", lambda m, r: m <= 58),
+    ("mem.rss_playing_mib@1920x1080", "RSS at 1920 x 1080 fit, music playing", "MiB", "<= 72 MiB",
+     lambda m, r: m <= 72),
+    ("mem.rss_halted_mib@1920x1080", "RSS at 1920 x 1080 fit, music halted", "MiB", "", None),
     ("mem.pss_playing_mib", "PSS, 6-card game, music playing", "MiB", "", None),
     ("mem.rss_halted_mib", "RSS, 6-card game, music halted, audio closed", "MiB", "", None),
     ("mem.pss_halted_mib", "PSS, 6-card game, music halted, audio closed", "MiB", "", None),
@@ -67,6 +71,8 @@ class Bench:
         self.build = build
         self.env = env
         self.samples = defaultdict(list)
+        # Added to every key taken: the figures of another screen size go into rows of their own.
+        self.suffix = ""
 
     def exe(self, name):
         return os.path.join(self.build, "bench", name)
@@ -76,7 +82,10 @@ class Bench:
             parts = line.split()
             if len(parts) == 2:
                 try:
-                    self.samples[parts[0]].append(float(parts[1]))
+                    key = parts[0]
+                    if self.suffix:
+                        key = key[:-6] + self.suffix + ".floor" if key.endswith(".floor") else key + self.suffix
+                    self.samples[key].append(float(parts[1]))
                 except ValueError:
                     pass
 
@@ -98,9 +107,9 @@ class Bench:
                 print(f"  failed ({p.returncode}): {' '.join(c)}\n{err[-2000:]}", file=sys.stderr)
 
 
-def start_xvfb():
+def start_xvfb(size="1280x1024"):
     r, w = os.pipe()
-    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", "1280x1024x24", "-nolisten", "tcp"],
+    xvfb = subprocess.Popen(["Xvfb", "-displayfd", str(w), "-screen", "0", size + "x24", "-nolisten", "tcp"],
                             pass_fds=(w,), stderr=subprocess.DEVNULL)
     os.close(w)
     number = b""
@@ -190,6 +199,20 @@ def main():
         for _ in range(runs):
             b.run([os.path.join(build, "bench", "sound", "bench_sound"), "--once", tune])
             b.run([b.exe("bench_floor_music"), "--font", tune])
+    finally:
+        xvfb.terminate()
+        xvfb.wait()
+
+    # The same start-up and memory on a 1920 x 1080 screen, where the game is drawn larger to fit it.
+    xvfb, display = start_xvfb("1920x1080")
+    b.env = dict(env, DISPLAY=display)
+    b.suffix = "@1920x1080"
+    try:
+        print(f"start-up and memory at 1920 x 1080 ({runs} runs each)...", flush=True)
+        b.run([b.exe("bench_mapwatch"), str(runs), build, os.path.join(build, "kaartenklim"),
+               b.exe("bench_floor_window")])
+        for _ in range(runs):
+            b.run([b.exe("bench_game"), "memory", build])
     finally:
         xvfb.terminate()
         xvfb.wait()

@@ -1,8 +1,11 @@
 #include "app.h"
+#include "toolkit/displayscale.h"
+#include "toolkit/scale.h"
 #include "toolkit/signals.h"
 #include "toolkit/toolkit.h"
 
 #include <QApplication>
+#include <cstdio>
 
 #ifdef __GLIBC__
 #include <malloc.h>
@@ -10,12 +13,27 @@
 
 int main(int argc, char* argv[])
 {
+    // The options are read before anything starts: a bad one ends the program with no window.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const tk::StartOptions options = tk::parseStartOptions(arguments);
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(options.error));
+        return 2;
+    }
+    if (options.help) {
+        std::fputs(qPrintable(tk::usageText()), stdout);
+        return 0;
+    }
 #ifdef __GLIBC__
     // Pictures are decoded and freed at every deal. With a fixed threshold their buffers are
     // given back to the system when freed, instead of staying in the heap for the whole run.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     QApplication app(argc, argv);
+    // One factor for every screen, chosen from the screen we start on before any window exists.
+    tk::applyScale(options.scale);
     tk::nameApplication();
     // The program ends only through its goodbye screen; closing windows never ends it.
     QApplication::setQuitOnLastWindowClosed(false);

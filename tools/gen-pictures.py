@@ -1,12 +1,12 @@
 #!/usr/bin/python3
 """Draws the pictures that are built into the program as Qt resources.
 
-  res/pictures/background.png          850 x 580 screen background
-  res/pictures/logo.png, logo@2x.png   TAVIRO maker's logo, 434 x 290 and 868 x 580
+  res/pictures/background.png          850 x 580 screen background, plus @2x, @3x and @4x
+  res/pictures/logo.png, @2x, @4x      TAVIRO maker's logo, 434 x 290, 868 x 580, 1736 x 1160
   res/pictures/icon32.png, icon64.png  window icon
-  res/pictures/<button>.png            button bar icons, 42 x 42, plus @2x and @3x
+  res/pictures/<button>.png            button bar icons, 42 x 42, plus @2x, @3x and @4x
   res/pictures/goed.png, fout.png      right / wrong marks, 32 x 32, plus @4x
-  res/pictures/hand.png, hand@2x.png   pointing hand cursor; hot spot in hand.hotspot
+  res/pictures/hand.png, @2x, @4x      pointing hand cursor; hot spot in hand.hotspot
   res/icons/kaartenklim-<n>.png        desktop icon at 48, 64, 128 and 256 pixels
 
 Everything is drawn with supersampling and downsampled, without randomness,
@@ -165,9 +165,11 @@ def draw_program_icon(size):
 # Background
 # ---------------------------------------------------------------------------
 
-def make_background():
+def make_background(scale=1):
+    """The background at `scale` times its size; the same drawing, only with more pixels."""
     W, H = 850, 580
-    k = 2
+    # Supersampled twice up to @2x; at @3x and @4x the pixels are fine enough as they are.
+    k = 2 * scale if scale <= 2 else scale
     c = Canvas(W, H, k, bg=WINDOW_GREY + (255,))
     # a slightly lighter sky towards the top-left, where the titles sit
     yy, xx = np.mgrid[0:H * k, 0:W * k].astype(np.float32) / k
@@ -205,12 +207,12 @@ def make_background():
         soft.putalpha(alpha)
         c.img.alpha_composite(soft)
 
-    img = downsample(c.img, W, H)
+    img = downsample(c.img, W * scale, H * scale)
 
-    # fade to exactly the window grey at the right and bottom edges
+    # fade to exactly the window grey at the right and bottom edges (distances in design pixels)
     a = np.asarray(img.convert("RGB"), np.float32)
-    fx = np.clip((W - 1 - np.arange(W, dtype=np.float32) - 6) / 130.0, 0, 1)
-    fy = np.clip((H - 1 - np.arange(H, dtype=np.float32) - 6) / 90.0, 0, 1)
+    fx = np.clip((W - 1 - (np.arange(W * scale, dtype=np.float32) + 0.5) / scale + 0.5 - 6) / 130.0, 0, 1)
+    fy = np.clip((H - 1 - (np.arange(H * scale, dtype=np.float32) + 0.5) / scale + 0.5 - 6) / 90.0, 0, 1)
     sm = lambda t: t * t * (3 - 2 * t)
     wgt = (sm(fy)[:, None] * sm(fx)[None, :])[..., None]
     out = np.array(WINDOW_GREY, np.float32) + (a - np.array(WINDOW_GREY, np.float32)) * wgt
@@ -270,7 +272,7 @@ def make_logo():
         x += w + spacing
     # tagline
     c.text("leren met plezier", W / 2, 270, 15, NAVY + (255,))
-    return downsample(c.img, W * 2, H * 2), downsample(c.img, W, H)
+    return downsample(c.img, W * 2, H * 2), downsample(c.img, W, H), downsample(c.img, W * 4, H * 4)
 
 
 # ---------------------------------------------------------------------------
@@ -397,7 +399,7 @@ def hand_mask(k):
 
 def make_hand():
     out = []
-    for size in (32, 64):
+    for size in (32, 64, 128):
         k = size / 32 * 8
         inner = hand_mask(k)
         # black outline: the hand grown by one cursor pixel all round
@@ -421,7 +423,7 @@ def make_hand():
     top = int(rows[0])
     cols = np.nonzero(a[top] >= 128)[0]
     hot = (int(round((cols[0] + cols[-1]) / 2)), top)
-    return out[0], out[1], hot
+    return out[0], out[1:], hot
 
 
 # ---------------------------------------------------------------------------
@@ -432,10 +434,13 @@ def main():
     written = []
 
     written.append(save_png(make_background(), "background.png"))
+    for scale in (2, 3, 4):
+        written.append(save_png(make_background(scale), f"background@{scale}x.png"))
 
-    big, small = make_logo()
+    big, small, biggest = make_logo()
     written.append(save_png(small, "logo.png"))
     written.append(save_png(big, "logo@2x.png"))
+    written.append(save_png(biggest, "logo@4x.png"))
 
     for size in (32, 64):
         written.append(save_png(draw_program_icon(size), f"icon{size}.png"))
@@ -445,7 +450,7 @@ def main():
     for name, draw in BUTTONS.items():
         c = Canvas(42, 42, 12)
         draw(c)
-        for suffix, size in (("", 42), ("@2x", 84), ("@3x", 126)):
+        for suffix, size in (("", 42), ("@2x", 84), ("@3x", 126), ("@4x", 168)):
             written.append(save_png(downsample(c.img, size, size), f"{name}{suffix}.png"))
 
     for name, good in (("goed", True), ("fout", False)):
@@ -455,7 +460,8 @@ def main():
 
     small, big, hot = make_hand()
     written.append(save_png(small, "hand.png"))
-    written.append(save_png(big, "hand@2x.png"))
+    for scale, picture in zip((2, 4), big):
+        written.append(save_png(picture, f"hand@{scale}x.png"))
     with open(os.path.join(PICS, "hand.hotspot"), "w") as f:
         f.write(f"{hot[0]} {hot[1]}\n")
 

@@ -17,6 +17,7 @@
 #include "game/gamescreen.h"
 #include "sound/audio.h"
 #include "sound/muziek.h"
+#include "toolkit/displayscale.h"
 #include "toolkit/folders.h"
 #include "toolkit/toolkit.h"
 
@@ -30,6 +31,10 @@
 #include <QTimer>
 
 #include <SDL.h>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 #include <SDL_mixer.h>
 
 #include <algorithm>
@@ -374,7 +379,13 @@ int pause(int runs, int seconds)
 
 int main(int argc, char* argv[])
 {
+#ifdef __GLIBC__
+    // As the program: large buffers (decoded pictures) go back to the system when freed.
+    mallopt(M_MMAP_THRESHOLD, 128 * 1024);
+#endif
     QApplication app(argc, argv);
+    // As the program: the game scaled to fit the screen.
+    tk::applyScale(std::nullopt);
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -115,9 +116,11 @@ int main(int argc, char** argv)
         const double cpu0 = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
-        // exit(), not quit(): quit() first asks every window to close, and the help screen would go.
-        QTimer::singleShot(seconds * 1000, &app, [] { QCoreApplication::exit(0); });
-        app.exec();
+        // A loop of its own: quitting the application would close its windows, and a help
+        // screen closed from outside unloads itself.
+        QEventLoop loop;
+        QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
+        loop.exec();
         floorTimer.stop();
         h->tmrVeld->setEnabled(false);
         return 100.0 * (cpuSeconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);

@@ -8,6 +8,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 namespace kk {
@@ -22,12 +23,23 @@ int toPixel(int v, int unit)
 }
 } // namespace
 
+QImage deviceImage(QSize logical, qreal scale)
+{
+    QImage image((QSizeF(logical) * scale).toSize(), QImage::Format_RGB32);
+    image.setDevicePixelRatio(scale);
+    return image;
+}
+
 void PictureImage::fillBox(int x1, int y1, int x2, int y2, QRgb colour)
 {
-    int left = toPixel(std::min(x1, x2), unit);
-    int right = toPixel(std::max(x1, x2), unit);
-    int top = toPixel(std::min(y1, y2), unit);
-    int bottom = toPixel(std::max(y1, y2), unit);
+    // Logical pixels first, as the box's unit rounds them; then the device pixels they cover.
+    const qreal d = image.devicePixelRatio();
+    const auto first = [d](int logical) { return int(std::floor(logical * d + 1e-9)); };
+    const auto last = [d](int logical) { return int(std::ceil((logical + 1) * d - 1e-9)) - 1; };
+    int left = first(toPixel(std::min(x1, x2), unit));
+    int right = last(toPixel(std::max(x1, x2), unit));
+    int top = first(toPixel(std::min(y1, y2), unit));
+    int bottom = last(toPixel(std::max(y1, y2), unit));
     left = std::max(left, 0);
     top = std::max(top, 0);
     right = std::min(right, image.width() - 1);
@@ -45,7 +57,9 @@ void copyPixels(QImage& dst, int x, int y, int w, int h, const QImage& src, int 
 {
     QPainter p(&dst);
     p.setCompositionMode(QPainter::CompositionMode_Source);
-    p.drawImage(QPoint(x, y), src, QRect(sx, sy, w, h));
+    // The painter works in the destination's logical pixels; the source rectangle is in pixels.
+    const qreal d = dst.devicePixelRatio();
+    p.drawImage(QRectF(x / d, y / d, w / d, h / d), src, QRectF(sx, sy, w, h));
 }
 
 PictureBox::PictureBox(QWidget* parent, const QString& name, const QRect& geometry, QRgb background) : QFrame(parent)
@@ -53,7 +67,7 @@ PictureBox::PictureBox(QWidget* parent, const QString& name, const QRect& geomet
     setObjectName(name);
     setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     setGeometry(geometry);
-    image = QImage(contentsRect().size(), QImage::Format_RGB32);
+    image = deviceImage(contentsRect().size(), devicePixelRatioF());
     image.fill(background);
     // The image covers the whole inside: nothing needs erasing before a paint.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -81,10 +95,10 @@ HelpScreen::HelpScreen() : tk::Screen(QStringLiteral("frmHelp"))
     picEinde = new PictureBox(this, QStringLiteral("picEinde"), tk::twipsRect(0, 0, 8415, 4215), qRgb(0, 0, 0));
     // The two hidden boxes have the same border, so the same inner area.
     const QSize inner = picEinde->contentsRect().size();
-    picBuffer.image = QImage(inner, QImage::Format_RGB32);
+    picBuffer.image = deviceImage(inner, picEinde->devicePixelRatioF());
     picBuffer.image.fill(qRgb(0, 0, 0));
     picBuffer.unit = 1; // pixels
-    picBackBuffer.image = QImage(inner, QImage::Format_RGB32);
+    picBackBuffer.image = deviceImage(inner, picEinde->devicePixelRatioF());
     picBackBuffer.image.fill(qRgb(0, 0, 0));
     picBackBuffer.unit = 15; // twips
 
@@ -136,7 +150,7 @@ bool HelpScreen::loadStep(bool fatal)
     Regels = std::move(*lines);
     AantalRegels = int(Regels.size());
 
-    TekstTop = picBuffer.image.height();
+    TekstTop = picBuffer.logicalSize().height();
     TekenVerloop(picBackBuffer);
     tmrVeld->setInterval(100);
     tmrVeld->setEnabled(true);
@@ -155,7 +169,7 @@ void HelpScreen::printLine(int i, qint64 y, help::Rgb colour)
     if (i < 1 || i > Regels.size())
         return;
     // A line well above or below the buffer leaves no pixel in it: spare the text layout.
-    if (y + 2 * m_lineHeight < 0 || y - m_lineHeight > picBuffer.image.height())
+    if (y + 2 * m_lineHeight < 0 || y - m_lineHeight > picBuffer.logicalSize().height())
         return;
     const QString& text = Regels.at(i - 1);
     if (text.isEmpty())
@@ -164,7 +178,7 @@ void HelpScreen::printLine(int i, qint64 y, help::Rgb colour)
     QPainter p(&picBuffer.image);
     p.setFont(m_font);
     p.setPen(QColor(colour.r, colour.g, colour.b));
-    const double x = picBuffer.image.width() / 2.0 - fm.horizontalAdvance(text) / 2.0;
+    const double x = picBuffer.logicalSize().width() / 2.0 - fm.horizontalAdvance(text) / 2.0;
     p.drawText(QPointF(x, double(y) + fm.ascent()), text);
 }
 

@@ -11,19 +11,27 @@
 
 namespace kk {
 
-// A picture box's persistent image, with the box's unit: how many of its units make one pixel
-// (1 for a box that works in pixels, 15 for one that keeps twips).
+// An image of a box's inside at the device's resolution: `logical` pixels at that scale, so that
+// text and gradient drawn into it are as sharp as the screen can show them.
+QImage deviceImage(QSize logical, qreal scale);
+
+// A picture box's persistent image, with the box's unit: how many of its units make one logical
+// pixel (1 for a box that works in pixels, 15 for one that keeps twips). The image itself holds
+// device pixels.
 struct PictureImage {
     QImage image;
     int unit = 1;
-    double scaleWidth() const { return double(image.width()) * unit; }
-    double scaleHeight() const { return double(image.height()) * unit; }
-    // Fills the rectangle from (x1, y1) to (x2, y2), both corners included, given in the unit.
+    // The image's size in logical pixels.
+    QSize logicalSize() const { return image.deviceIndependentSize().toSize(); }
+    double scaleWidth() const { return double(logicalSize().width()) * unit; }
+    double scaleHeight() const { return double(logicalSize().height()) * unit; }
+    // Fills the rectangle from (x1, y1) to (x2, y2), both corners included, given in the unit:
+    // every device pixel of the logical pixels it covers.
     void fillBox(int x1, int y1, int x2, int y2, QRgb colour);
 };
 
-// A plain copy of a rectangle of pixels from one image to another, in place of the platform's
-// image copy call.
+// A plain copy of a rectangle of pixels (device pixels of both images, which share one scale)
+// from one image to another, in place of the platform's image copy call.
 void copyPixels(QImage& dst, int x, int y, int w, int h, const QImage& src, int sx, int sy);
 
 // The visible picture box: a sunken 3-D border around its persistent image, painted from that

@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
+#include <cmath>
 
 namespace {
 
@@ -32,6 +33,19 @@ QStringList blurry(tk::Screen* screen)
                          .arg(need.height());
     }
     return found;
+}
+
+// The mean difference per colour channel of two images of one size.
+double meanDifference(const QImage& a, const QImage& b)
+{
+    double sum = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            sum += std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q));
+        }
+    return sum / (3.0 * a.width() * a.height());
 }
 
 } // namespace
@@ -74,6 +88,36 @@ private slots:
         }
         const QStringList found = blurry(s);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
+
+    // The first slot of the 6-card row shows its card drawn from the @4x picture: the pixels on
+    // the screen are that picture scaled down to the slot's device size, and clearly not the
+    // plain picture scaled up.
+    void cardSlotDrawnFromLargePicture()
+    {
+        kktest::TestEnv env;
+        env.dialogs.answers << QStringLiteral("Anna");
+        auto* g = tk::Screens::get<kk::GameScreen>(QStringLiteral("frmKaartenklim"));
+        g->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(g));
+        tk::Image* slot = g->ui().imgKaart[0];
+        const tk::Picture& card = slot->picture();
+        QVERIFY(card.largePath.endsWith(QStringLiteral("@4x.gif")));
+        const QImage shown = slot->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shown.size(), slot->size() * 2);
+        const QImage down = QImage(card.largePath)
+                                .convertToFormat(QImage::Format_RGB32)
+                                .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const QImage up = card.natural.toImage()
+                              .convertToFormat(QImage::Format_RGB32)
+                              .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const double fromLarge = meanDifference(shown, down);
+        const double fromSmall = meanDifference(shown, up);
+        qInfo("slot %dx%d device pixels: mean difference from the @4x card scaled down %.3f, from the plain card "
+              "scaled up %.3f",
+              shown.width(), shown.height(), fromLarge, fromSmall);
+        QVERIFY2(fromLarge < 1.0 && fromSmall > 4 * fromLarge + 1.0,
+                 qPrintable(QStringLiteral("from @4x %1, from plain %2").arg(fromLarge).arg(fromSmall)));
     }
 
     // The icons come with @2x and @3x pictures: at this scale the @2x one, exactly twice as large.

@@ -1,5 +1,5 @@
 // Opens one screen of the game with a scripted player, for screenshots and for looking at the
-// screens by hand:  kk-demo <screen> [appfolder]
+// screens by hand:  kk-demo [--scale fit|<factor>] <screen> [appfolder]
 //   screens: game6, game10, game6-staked, intro, kiezen, einde, gebruik, help, scores1, scores2
 // The player is "Anna", or the name in KK_DEMO_NAME. The goodbye screen stays up (its timer, which
 // ends the program, is held). KK_DEMO_SEED fixes the deal, so that two builds draw the same screens.
@@ -10,12 +10,17 @@
 #include "shell/frmeinde.h"
 #include "shell/frmgebruik.h"
 #include "shell/spelernaam.h"
+#include "toolkit/displayscale.h"
 #include "toolkit/folders.h"
+#include "toolkit/scale.h"
 #include "toolkit/screen.h"
 #include "toolkit/toolkit.h"
 
 #include <QApplication>
+#include <QTimer>
+#include <QWindow>
 #include <cstdio>
+#include <qpa/qplatformwindow.h>
 
 using namespace Qt::StringLiterals;
 
@@ -36,11 +41,21 @@ public:
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The scale as the program chooses it: the fit by default, or the factor given.
+    QStringList args = QApplication::arguments();
+    const tk::StartOptions options = tk::parseStartOptions(args);
+    if (!options.error.isEmpty()) {
+        std::fprintf(stderr, "%s\n", qPrintable(options.error));
+        return 2;
+    }
+    const double factor = tk::applyScale(options.scale);
+    std::fprintf(stderr, "kk-demo: scale %.2f\n", factor);
+    for (qsizetype i = args.indexOf(QStringLiteral("--scale")); i > 0; i = args.indexOf(QStringLiteral("--scale")))
+        args.remove(i, std::min<qsizetype>(2, args.size() - i));
     tk::nameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
-    const QStringList args = QApplication::arguments();
     if (args.size() < 2) {
-        std::fprintf(stderr, "usage: kk-demo <screen> [appfolder]\n");
+        std::fprintf(stderr, "usage: kk-demo [--scale fit|<factor>] <screen> [appfolder]\n");
         return 2;
     }
     if (args.size() > 2)
@@ -90,5 +105,13 @@ int main(int argc, char* argv[])
         }
         s->Show();
     }
+    // Where the window stands, in device pixels, once the window manager has placed it: what
+    // tools/screenshots measures the play area against.
+    QTimer::singleShot(2000, [] {
+        if (const QWidget* w = QApplication::activeWindow(); w && w->windowHandle() && w->windowHandle()->handle()) {
+            const QRect r = w->windowHandle()->handle()->geometry();
+            std::fprintf(stderr, "kk-demo: window %d %d %d %d\n", r.x(), r.y(), r.width(), r.height());
+        }
+    });
     return QApplication::exec();
 }

@@ -1,0 +1,200 @@
+// The program at a factor that is not a whole number (1.75, set before the first window as the
+// program sets its own), on a 1920 x 1080 screen: clicks land where the controls are drawn, the
+// help screen opens at its place scaled, and the goodbye screen stands as designed, only larger.
+#include "drawn.h"
+#include "game/gamefixture.h"
+#include "game/gamescreen.h"
+#include "help/frmhelp.h"
+#include "shell/backdrop.h"
+#include "shell/frmeinde.h"
+#include "shell/spelernaam.h"
+#include "toolkit/displayscale.h"
+
+#include <QApplication>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+
+using namespace kktest;
+
+namespace {
+constexpr double factor = 1.75;
+
+// A logical rectangle of the window in device pixels, one pixel of rounding either way.
+QRect scaled(const QRect& logical)
+{
+    const QRectF r(logical.x() * factor, logical.y() * factor, logical.width() * factor, logical.height() * factor);
+    return r.toAlignedRect().adjusted(-1, -1, 1, 1);
+}
+
+QRect inWindow(QWidget* control)
+{
+    return QRect(control->mapTo(control->window(), QPoint(0, 0)), control->size());
+}
+
+// Clicks a control where it is drawn, after checking that it is drawn where the design puts it.
+bool clickControl(QWidget* control)
+{
+    const QRect drawn = clickWhereDrawn(control);
+    if (drawn.isEmpty() || !scaled(inWindow(control)).contains(drawn)) {
+        qWarning() << control->objectName() << "drawn at" << drawn << "expected within" << scaled(inWindow(control));
+        return false;
+    }
+    return true;
+}
+} // namespace
+
+class TstScaled : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase() { QCOMPARE(qApp->devicePixelRatio(), factor); }
+    void cleanup() { tk::Screens::reset(); }
+
+    // A whole guess by the mouse: a stake, then "Hoger", each clicked where it is drawn.
+    void guessByClicks()
+    {
+        Game g(1);
+        g.rng.card('S', 4);
+        g.open();
+        QVERIFY(QTest::qWaitForWindowExposed(g.screen));
+        kk::GameScreen* s = g.screen;
+        QVERIFY(clickControl(s->ui().cmdInzet[2]));
+        QCOMPARE(s->ui().txtInzet->text(), QStringLiteral("3"));
+        QVERIFY(s->ui().cmdHoger->isEnabled());
+        g.rng.card('R', 13);
+        QVERIFY(clickControl(s->ui().cmdHoger));
+        QCOMPARE(g.env.dialogs.messages().size(), 1);
+        QCOMPARE(s->turn().Score().value_or(-1), 3.0);
+        QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("3"));
+    }
+
+    // Each stake button, clicked where it is drawn, stakes its own points.
+    void stakeButtons_data()
+    {
+        QTest::addColumn<int>("index");
+        for (int i = 0; i < 5; ++i)
+            QTest::addRow("cmdInzet(%d)", i) << i;
+    }
+    void stakeButtons()
+    {
+        QFETCH(int, index);
+        Game g(2);
+        g.open();
+        QVERIFY(QTest::qWaitForWindowExposed(g.screen));
+        QVERIFY(clickControl(g.screen->ui().cmdInzet[index]));
+        QCOMPARE(g.screen->ui().txtInzet->text(), QString::number(index + 1));
+    }
+
+    // The icon bar, the music options and the free surface, each clicked where it is drawn.
+    void iconBarMusicAndSurface()
+    {
+        Game g(1);
+        g.open();
+        QVERIFY(QTest::qWaitForWindowExposed(g.screen));
+        kk::GameScreen* s = g.screen;
+
+        QVERIFY(!s->ui().fraInstellen3->isVisible());
+        QVERIFY(clickControl(s->ui().imgInstellen));
+        QVERIFY(s->ui().fraInstellen3->isVisible());
+        s->ui().fraInstellen3->hide();
+
+        QVERIFY(clickControl(s->ui().imgMuziek2));
+        QVERIFY(s->ui().fraMuziek->isVisible());
+        QVERIFY(!s->ui().optMuziek[2]->isChecked());
+        QVERIFY(clickControl(s->ui().optMuziek[2]));
+        QVERIFY(s->ui().optMuziek[2]->isChecked());
+        QVERIFY(clickControl(s->ui().cmdMuziekKeuze));
+        QVERIFY(!s->ui().fraMuziek->isVisible());
+
+        QVERIFY(tk::Screens::all(QStringLiteral("frmHelp")).isEmpty());
+        QVERIFY(clickControl(s->ui().imgHelp));
+        QCOMPARE(tk::Screens::all(QStringLiteral("frmHelp")).size(), 1);
+
+        // The grey surface right of the play area: a click there closes the help screens.
+        s->activateWindow();
+        const QRect line = drawnRect(s->ui().Line2);
+        const QImage window = drawnWindow(s);
+        QVERIFY(!line.isEmpty() && line.right() + 40 < window.width());
+        clickAtDevicePixel(s, QPointF((line.right() + window.width()) / 2.0, line.center().y()));
+        QTRY_VERIFY(tk::Screens::all(QStringLiteral("frmHelp")).isEmpty());
+        QVERIFY(s->ui().tmrTijd->isEnabled());
+    }
+
+    // The help screen opens at its place on the screen, scaled, and keeps its text and gradient
+    // at the device's resolution.
+    void helpScreenPlace()
+    {
+        TestEnv env;
+        tk::registerScreens();
+        kk::HelpScreen* h = kk::openHelpScreen(QStringLiteral("1"));
+        QVERIFY(h);
+        QVERIFY(QTest::qWaitForWindowExposed(h));
+        // 3000 x 2400 twips: 200 x 160 logical pixels, 350 x 280 device pixels, where the window's
+        // frame begins.
+        const QPlatformWindow* native = h->windowHandle()->handle();
+        const QMargins frame = native->frameMargins();
+        QCOMPARE(native->geometry().topLeft() - QPoint(frame.left(), frame.top()), QPoint(350, 280));
+        const QSize inner = h->picEinde->contentsRect().size();
+        for (const QImage* image : {&h->picEinde->image, &h->picBuffer.image, &h->picBackBuffer.image}) {
+            QCOMPARE(image->devicePixelRatio(), factor);
+            QCOMPARE(image->size(), (QSizeF(inner) * factor).toSize());
+        }
+        // The gradient covers every device pixel: in its upper half, where it is still bright,
+        // no device row or column at the edges is left black between two bands.
+        const QImage& back = h->picBackBuffer.image;
+        for (int y = 0; y < back.height() / 2; ++y)
+            QVERIFY2(qBlue(back.pixel(0, y)) > 0 && qBlue(back.pixel(back.width() - 1, y)) > 0,
+                     qPrintable(QString::number(y)));
+        // A line of text is drawn into the device pixels at its scaled place: text columns lie
+        // across the middle of the full device width.
+        h->TekstTop = h->picBuffer.logicalSize().height() / 2;
+        h->tmrVeld_Timer();
+        const QImage& shown = h->picEinde->image;
+        int textColumns = 0;
+        for (int x = 0; x < shown.width(); ++x)
+            for (int y = 0; y < shown.height(); ++y)
+                if (shown.pixel(x, y) != back.pixel(x, y)) {
+                    ++textColumns;
+                    break;
+                }
+        QVERIFY2(textColumns > shown.width() / 4, qPrintable(QString::number(textColumns)));
+    }
+
+    // The goodbye screen: the name centred in its box and the background from its sharp picture.
+    void goodbyeScreen()
+    {
+        TestEnv env;
+        tk::registerScreens();
+        kk::SpelerNaam() = QStringLiteral("Anna");
+        auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        einde->timer(QStringLiteral("Timer1"))->setEnabled(false);
+        einde->Show();
+        QVERIFY(QTest::qWaitForWindowExposed(einde));
+        const QRect naamBox = tk::twipsRect(5880, 5760, 1590, 480);
+        const QRect drawn = drawnRect(einde->lblNaam);
+        QVERIFY(!drawn.isEmpty());
+        QVERIFY2(qAbs(drawn.center().x() - naamBox.center().x() * factor) <= 3,
+                 qPrintable(QStringLiteral("%1 vs %2").arg(drawn.center().x()).arg(naamBox.center().x() * factor)));
+        for (QWidget* w : {static_cast<QWidget*>(einde->lblNaam), static_cast<QWidget*>(einde->Label1)})
+            QVERIFY(scaled(inWindow(w)).contains(drawnRect(w)));
+        const QImage background = kk::backgroundPicture(factor);
+        QCOMPARE(background.size(), QSize(1488, 1015));
+        // The goodbye still ends the program after its pause.
+        try {
+            einde->Timer1_Timer();
+        } catch (const tk::ProgramEnded&) {
+        }
+        QCOMPARE(env.endCodes, QList<int>{0});
+        kk::SpelerNaam().clear();
+    }
+};
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    tk::setScale(factor);
+    TstScaled test;
+    return QTest::qExec(&test, argc, argv);
+}
+#include "tst_scaled.moc"
