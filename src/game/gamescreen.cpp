@@ -165,17 +165,17 @@ void addControl(GameControls& ui, QWidget* screen, const GameLayout& layout, con
 {
     const QString name = QString::fromLatin1(row.name);
     const QRect place = twips(layout.*row.rect);
-    const QFont font = tk::arial(row.points, row.bold, row.underline);
+    const auto font = [&row] { return tk::arial(row.points, row.bold, row.underline); };
     switch (row.kind) {
     case Kind::Label: {
-        auto* l = new tk::Label(screen, name, QString::fromLatin1(row.text), place, font, row.colour, row.autoSize);
+        auto* l = new tk::Label(screen, name, QString::fromLatin1(row.text), place, font(), row.colour, row.autoSize);
         if (row.align)
             l->setAlignment(row.align);
         ui.*row.label = l;
         break;
     }
     case Kind::Button:
-        ui.*row.button = new tk::Button(screen, name, QString::fromLatin1(row.text), place, font, row.colour);
+        ui.*row.button = new tk::Button(screen, name, QString::fromLatin1(row.text), place, font(), row.colour);
         break;
     case Kind::Image:
         ui.*row.image = new tk::Image(screen, name);

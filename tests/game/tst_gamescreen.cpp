@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QTest>
 
 using namespace kktest;
@@ -27,6 +28,8 @@ private slots:
     void setUpDealsTheFirstSeries()
     {
         QFETCH(int, code);
+        // Building the screen from its tables asks Qt for nothing it refuses (a font of size 0).
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("QFont")));
         Game g(code);
         g.rng.card('K', 12);
         bool visibleDuringPrompt = true;
