@@ -1,6 +1,12 @@
 #pragma once
-// Reading back what SDL's disk audio driver wrote: the mixed output, 16-bit stereo at 44100 Hz.
+// Playing through SDL's disk audio driver and reading back what it wrote: the mixed output, 16-bit
+// stereo at 44100 Hz.
+#include "sound/audio.h"
+
 #include <QByteArray>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QtEndian>
 #include <algorithm>
 #include <cstdlib>
@@ -53,6 +59,25 @@ inline int bursts(const QByteArray& out, int threshold, int gapMs)
         }
     }
     return count;
+}
+
+// Writes a tune into the folder; returns its path.
+inline QString writeTune(const QTemporaryDir& dir, const QString& name, const QByteArray& midi)
+{
+    QFile f(dir.path() + u'/' + name);
+    if (f.open(QIODevice::WriteOnly))
+        f.write(midi);
+    return f.fileName();
+}
+
+// Plays a tune and waits until the player reports it playing.
+inline void startTune(const QString& path, int count)
+{
+    kk::MusicPlayer& player = kk::musicPlayer();
+    player.setFileName(path);
+    player.setPlayCount(count);
+    player.play();
+    QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
 }
 
 } // namespace kktest

@@ -48,24 +48,6 @@ class TstAudioIdle : public QObject {
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
 
-    QString writeTune(const QString& name, const QByteArray& midi)
-    {
-        QFile f(m_dir.path() + u'/' + name);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(midi);
-        return f.fileName();
-    }
-
-    // Plays a tune and waits until the player reports it playing.
-    void startTune(const QString& path, int count)
-    {
-        kk::MusicPlayer& player = kk::musicPlayer();
-        player.setFileName(path);
-        player.setPlayCount(count);
-        player.play();
-        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
-    }
-
     // Waits until the device has closed: its thread has ended, and the output stays as it is. The
     // driver's last buffered bytes reach the file as it closes, just after the thread has ended.
     void waitUntilClosed()
@@ -92,13 +74,13 @@ class TstAudioIdle : public QObject {
             kk::soundOut().playMemory(sineWav(44100, 2, 16, 0.3));
             break;
         case TuneHalted:
-            startTune(writeTune(QStringLiteral("long.mid"), midiTune(40, 240, 0)), 1);
+            startTune(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)), 1);
             QTest::qWait(500);
             player.halt();
             break;
         case TuneToTheEnd:
             // One quarter-second note; FluidSynth reports playing for about 3 s more.
-            startTune(writeTune(QStringLiteral("short.mid"), midiTune(1, 240, 0)), 1);
+            startTune(writeTune(m_dir, QStringLiteral("short.mid"), midiTune(1, 240, 0)), 1);
             QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 0, 20000);
             break;
         }
@@ -160,7 +142,7 @@ private slots:
     void playingTuneKeepsTheDeviceOpen()
     {
         kk::MusicPlayer& player = kk::musicPlayer();
-        startTune(writeTune(QStringLiteral("long.mid"), midiTune(40, 240, 0)), 1);
+        startTune(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)), 1);
         QTest::qWait(4 * IdleCloseMs);
         QCOMPARE(player.playState(), 2);
         QCOMPARE(audioThreads(), 1);

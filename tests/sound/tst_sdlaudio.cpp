@@ -36,24 +36,6 @@ class TstSdlAudio : public QObject {
         return f.read(to - from);
     }
 
-    QString writeTune(const QString& name, const QByteArray& midi)
-    {
-        QFile f(m_dir.path() + u'/' + name);
-        if (f.open(QIODevice::WriteOnly))
-            f.write(midi);
-        return f.fileName();
-    }
-
-    // Plays a tune and waits until the player reports it playing.
-    void startTune(const QString& path, int count)
-    {
-        kk::MusicPlayer& player = kk::musicPlayer();
-        player.setFileName(path);
-        player.setPlayCount(count);
-        player.play();
-        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
-    }
-
 private slots:
     void initTestCase()
     {
@@ -155,7 +137,7 @@ private slots:
     {
         kk::MusicPlayer& player = kk::musicPlayer();
         QCOMPARE(player.playState(), 0); // nothing started yet
-        player.setFileName(writeTune(QStringLiteral("long.mid"), midiTune(40, 240, 0)));
+        player.setFileName(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)));
         player.play();
         QCOMPARE(player.playState(), 1); // busy while the tune is opened
         QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
@@ -181,7 +163,7 @@ private slots:
     {
         kk::MusicPlayer& player = kk::musicPlayer();
         // One note of half a second, then two seconds of rest.
-        startTune(writeTune(QStringLiteral("note.mid"), midiTune(1, 480, 1920)), 1);
+        startTune(writeTune(m_dir, QStringLiteral("note.mid"), midiTune(1, 480, 1920)), 1);
         QTest::qWait(1200);
         player.halt();
         player.play();
@@ -203,7 +185,7 @@ private slots:
         kk::MusicPlayer& player = kk::musicPlayer();
         const qint64 before = outputSize();
         // A quarter-second note, then three quarters of a second of rest: one second a round.
-        startTune(writeTune(QStringLiteral("short.mid"), midiTune(1, 240, 720)), count);
+        startTune(writeTune(m_dir, QStringLiteral("short.mid"), midiTune(1, 240, 720)), count);
         // The FluidSynth back end reports playing for about 3 s after the last round has sounded.
         QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 0, 20000);
         QFile f(m_output);
@@ -214,7 +196,7 @@ private slots:
     void missingTunePlaysNothing()
     {
         kk::MusicPlayer& player = kk::musicPlayer();
-        startTune(writeTune(QStringLiteral("long.mid"), midiTune(40, 240, 0)), 1);
+        startTune(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)), 1);
         // The missing file becomes the current tune: what played before stops.
         player.setFileName(m_dir.filePath(QStringLiteral("bestaatniet.mid")));
         player.play();
