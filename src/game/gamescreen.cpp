@@ -610,8 +610,25 @@ void GameScreen::VergelijkKaarten()
 {
     const std::optional<qint16> nieuw = m_turn.NieuweWaarde();
     const std::optional<Outcome> o = kk::VergelijkKaarten(m_turn.keuze(), m_turn.OudeWaarde(), nieuw.value_or(0));
-    if (o)
-        runOutcome(*o);
+    if (!o)
+        return;
+    switch (*o) {
+    case Outcome::GoedLager:
+        GoedLager();
+        break;
+    case Outcome::GoedHoger:
+        GoedHoger();
+        break;
+    case Outcome::FoutHoger:
+        FoutHoger();
+        break;
+    case Outcome::FoutLager:
+        FoutLager();
+        break;
+    case Outcome::KaartGelijk:
+        KaartGelijk();
+        break;
+    }
 }
 
 void GameScreen::GoedLager()
