@@ -198,24 +198,20 @@ private slots:
         QCOMPARE(again, t);
     }
 
-    // A file the program may not write: the update does not stop the game and the file keeps the
-    // saved table (or, where the permission does not bind, as for root, holds it merged).
+    // A file without any write bit is read-only on purpose, for root too (whom the permission does
+    // not bind): the update does not stop the game, the merge stays in memory, the file keeps the
+    // saved table and says why in the log.
     void readOnlyFile()
     {
         QVERIFY(writeBytes(file1(), savedTable()));
         ReadOnly guard(file1());
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        const UpdateResult r = kk::updateTopTen(1, t, speler, 75, 3);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not updated: it is read-only$")));
+        QCOMPARE(kk::updateTopTen(1, t, speler, 75, 3), UpdateResult::NotWritten);
         verifySavedEntriesKept(t);
         QCOMPARE(t.TopNaam[3], QStringLiteral("Piet"));
-        if (QFileInfo(file1()).isWritable()) {
-            QCOMPARE(r, UpdateResult::Written);
-            QVERIFY(readBytes(file1()).contains("\"Piet\",75,3\r\n"));
-        } else {
-            QCOMPARE(r, UpdateResult::NotWritten);
-            QCOMPARE(readBytes(file1()), savedTable());
-        }
+        QCOMPARE(readBytes(file1()), savedTable());
     }
 
     void readOnlyFolder()
