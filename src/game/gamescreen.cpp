@@ -658,6 +658,11 @@ void GameScreen::runOutcome(Outcome o)
     if (chkGeluid->isChecked())
         soundOut().playMemory(goed ? GeluidGoed : GeluidFout);
 
+    // The top-10 update of this guess, with the total and the series' number it leads to, runs
+    // before any box opens: a desktop that ends the program while a box is open (a logout, a
+    // shutdown) then loses nothing of the guess.
+    updateTopTen(V.code, Top, SpelerNaam(), scoreAfter(m_turn.Score(), o, m_turn.Inzet()), m_turn.BeurtAfterGuess());
+
     imgControle->show();
     imgControle->setPicture((goed ? imgGoed : imgFout)->picture());
     tk::MsgBox(outcomeMessage(o, m_turn.Inzet()), tk::vbInformation, outcomeTitle(o));
@@ -675,8 +680,6 @@ void GameScreen::VolgendeKaart()
     txtKeuzeNieuw->setText(QString());
     if (m_turn.VolgendeKaart())
         EindeReeks();
-    // The top-10 update after every guess: read, merge, write, read, on the variant's file.
-    updateTopTen(V.code, Top, SpelerNaam(), m_turn.scoreOrZero(), m_turn.Beurt());
 }
 
 void GameScreen::EindeReeks()
