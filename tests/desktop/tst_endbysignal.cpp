@@ -1,6 +1,7 @@
 // The real program, stopped by a signal once its sound layer runs (as a desktop stops it at logout,
-// or Ctrl+C in a terminal): it ends at once, with 128 + the signal's number. The sound layer starts
-// SDL a few seconds after the splash; SDL must not take the signals for itself.
+// or Ctrl+C in a terminal): it ends at once, by that signal. The sound layer starts SDL a few
+// seconds after the splash; SDL must not take the signals for itself. And a program whose UI thread
+// is stuck still ends on a second signal.
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
@@ -29,13 +30,13 @@ private slots:
     {
         QTest::addColumn<QList<int>>("sent");
         QTest::addColumn<int>("ignoredAtStart"); // 0: none
-        QTest::addColumn<int>("status");
-        QTest::newRow("SIGTERM") << QList<int>{SIGTERM} << 0 << 128 + SIGTERM;
-        QTest::newRow("SIGINT") << QList<int>{SIGINT} << 0 << 128 + SIGINT;
-        QTest::newRow("SIGHUP") << QList<int>{SIGHUP} << 0 << 128 + SIGHUP;
+        QTest::addColumn<int>("status");         // the signal that ended it
+        QTest::newRow("SIGTERM") << QList<int>{SIGTERM} << 0 << int(SIGTERM);
+        QTest::newRow("SIGINT") << QList<int>{SIGINT} << 0 << int(SIGINT);
+        QTest::newRow("SIGHUP") << QList<int>{SIGHUP} << 0 << int(SIGHUP);
         // Started under nohup: the hang-up passes by, the SIGTERM after it ends the program.
         QTest::newRow("SIGHUP ignored from the start, then SIGTERM")
-            << QList<int>{SIGHUP, SIGTERM} << int(SIGHUP) << 128 + SIGTERM;
+            << QList<int>{SIGHUP, SIGTERM} << int(SIGHUP) << int(SIGTERM);
     }
 
     void endsOnceTheSoundLayerRuns()
@@ -85,8 +86,56 @@ private slots:
             QCOMPARE(::kill(pid_t(proc.processId()), s), 0);
         // Generous, for a busy machine: the program itself ends within milliseconds.
         QVERIFY2(proc.waitForFinished(20000), qPrintable(describe(proc)));
-        QVERIFY2(proc.exitStatus() == QProcess::NormalExit, qPrintable(describe(proc)));
+        // Ended by the signal itself, as a shell must see it ("killed by SIGINT"), not by a normal
+        // exit that only looks like one.
+        QVERIFY2(proc.exitStatus() == QProcess::CrashExit, qPrintable(describe(proc)));
         QCOMPARE(proc.exitCode(), status);
+    }
+
+    // The first signal waits for the UI thread, which never comes back to its event loop; the
+    // second ends the program at once, by that second signal.
+    void secondSignalEndsAStuckProgram_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("SIGTERM twice") << int(SIGTERM) << int(SIGTERM);
+        QTest::newRow("Ctrl+C, then SIGTERM") << int(SIGINT) << int(SIGTERM);
+        QTest::newRow("SIGHUP, then Ctrl+C") << int(SIGHUP) << int(SIGINT);
+    }
+    void secondSignalEndsAStuckProgram()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QProcess proc;
+        proc.setProcessChannelMode(QProcess::MergedChannels);
+        proc.setChildProcessModifier([] {
+            sigset_t set;
+            sigemptyset(&set);
+            for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+                std::signal(s, SIG_DFL);
+                sigaddset(&set, s);
+            }
+            sigprocmask(SIG_UNBLOCK, &set, nullptr);
+        });
+        proc.start(QStringLiteral(KK_STUCK), {});
+        auto stop = qScopeGuard([&proc] {
+            if (proc.state() != QProcess::NotRunning) {
+                proc.kill();
+                proc.waitForFinished(10000);
+            }
+        });
+        QByteArray said;
+        while (!said.contains("stuck\n") && proc.waitForReadyRead(30000))
+            said += proc.readAll();
+        QVERIFY2(said.contains("stuck\n"), said.constData());
+
+        QCOMPARE(::kill(pid_t(proc.processId()), first), 0);
+        // Stuck: the first signal cannot end it, however long we wait.
+        QVERIFY(!proc.waitForFinished(500));
+        QCOMPARE(::kill(pid_t(proc.processId()), second), 0);
+        QVERIFY2(proc.waitForFinished(20000), qPrintable(describe(proc)));
+        QVERIFY2(proc.exitStatus() == QProcess::CrashExit, qPrintable(describe(proc)));
+        QCOMPARE(proc.exitCode(), second);
     }
 };
 
