@@ -1,11 +1,15 @@
 #include "help/helpcore.h"
+#include "toolkit/logging.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kk::help {
 
@@ -74,12 +78,36 @@ QStringList splitLines(const QByteArray& bytes)
 
 std::optional<QStringList> readLines(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    // Only a plain file, opened without waiting: a pipe in its place would hold the screen.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
+    struct stat st {};
+    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    QByteArray bytes;
+    bool cut = false;
+    while (ok) {
+        char buffer[16384];
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+            const qsizetype room = MaxBytes - bytes.size();
+            bytes.append(buffer, std::min<qsizetype>(n, room));
+            if (n > room) {
+                cut = true;
+                break;
+            }
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            ok = false;
+        }
+    }
+    ::close(fd);
+    if (!ok)
         return std::nullopt;
+    if (cut)
+        qCWarning(lcKaartenklim, "help text %s cut after its first %lld bytes", qUtf8Printable(path),
+                  static_cast<long long>(MaxBytes));
     return splitLines(bytes);
 }
 
