@@ -403,6 +403,12 @@ private slots:
         QVERIFY(writeBytes(table, savedTable()));
         const QString log = at(QStringLiteral("calls.txt"));
         QProcess p;
+        // LeakSanitizer (in the sanitizer build) stops the program with ptrace at its end, which a
+        // traced program may not do; leaks are looked for in every other test.
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":detect_leaks=0"));
+        p.setProcessEnvironment(env);
         p.start(strace, {QStringLiteral("-f"), QStringLiteral("-qq"), QStringLiteral("-o"), log, QStringLiteral("-e"),
                          QStringLiteral("trace=openat,rename,renameat,renameat2,fsync,fdatasync"),
                          QStringLiteral(KK_SCORES_HAMMER), table, QStringLiteral("70"), QStringLiteral("1")});
