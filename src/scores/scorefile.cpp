@@ -21,6 +21,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace kk {
 
@@ -118,19 +119,19 @@ Resolved resolveTable(const QString& path)
     QByteArray start = QFile::encodeName(path);
     if (!start.startsWith('/'))
         start = QFile::encodeName(QDir::currentPath()) + '/' + start;
-    QList<QByteArray> todo; // names still to walk, the next one last
-    const auto push = [&todo](const QByteArray& p) {
+    // Names still to walk, the next one last, each with whether a link's text named it.
+    QList<std::pair<QByteArray, bool>> todo;
+    const auto push = [&todo](const QByteArray& p, bool fromLink) {
         const QList<QByteArray> parts = p.split('/');
         for (auto it = parts.crbegin(); it != parts.crend(); ++it)
             if (!it->isEmpty() && *it != ".")
-                todo.append(*it);
+                todo.append({*it, fromLink});
     };
-    push(start);
+    push(start, false);
     QByteArray current = "/";
-    bool throughLink = false;
     int links = 0;
     while (!todo.isEmpty()) {
-        const QByteArray name = todo.takeLast();
+        const auto [name, fromLink] = todo.takeLast();
         if (name == "..") {
             current = parentOf(current);
             continue;
@@ -142,7 +143,7 @@ Resolved resolveTable(const QString& path)
                 return {{}, "its path cannot be followed"};
             if (todo.isEmpty())
                 return {next};
-            if (throughLink)
+            if (fromLink)
                 return {{}, "a link leads to a folder that does not exist"};
             if (::mkdir(next.constData(), 0777) != 0 && errno != EEXIST)
                 return {{}, "its folder cannot be made"};
@@ -164,8 +165,7 @@ Resolved resolveTable(const QString& path)
             target.truncate(n);
             if (target.startsWith('/'))
                 current = "/";
-            push(target);
-            throughLink = true;
+            push(target, true);
             continue;
         }
         if (!todo.isEmpty() && !S_ISDIR(st.st_mode))

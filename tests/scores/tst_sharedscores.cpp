@@ -200,6 +200,19 @@ private slots:
         }
     }
 
+    // The application folder reached through a link (a home folder on another disk, say), its
+    // Data not made yet: the path as written is the player's, so Data is made as always.
+    void missingDataBehindALinkedFolderIsMade()
+    {
+        QVERIFY(QDir().mkpath(at(QStringLiteral("echt/app"))));
+        QVERIFY(QFile::link(at(QStringLiteral("echt")), at(QStringLiteral("koppeling"))));
+        TopTable t;
+        QString speler = QStringLiteral("Anna");
+        QCOMPARE(kk::updateTopTenFile(at(QStringLiteral("koppeling/app/Data/scores1.dat")), t, speler, 12, 1),
+                 UpdateResult::Written);
+        QVERIFY(readBytes(at(QStringLiteral("echt/app/Data/scores1.dat"))).startsWith("\"Anna\",12,1\r\n"));
+    }
+
     // Data is a link to a shared folder, and the table in it a relative link "../tabel.dat": the
     // kernel takes ".." from the real folder, so the table is shared/tabel.dat. The update reads,
     // writes and locks that one file, and nothing else appears.
