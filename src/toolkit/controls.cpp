@@ -132,8 +132,10 @@ public:
     }
     void doAction(const QString& action) override
     {
+        // Pressed from the event loop, as Qt's own buttons are: the press may open a modal box,
+        // and the screen reader's request must be answered before that.
         if (action == pressAction() && image()->isPushButton())
-            image()->press();
+            QMetaObject::invokeMethod(image(), &Image::press, Qt::QueuedConnection);
         else
             QAccessibleWidget::doAction(action);
     }
@@ -155,7 +157,7 @@ public:
     void doAction(const QString& action) override
     {
         if (action == pressAction())
-            emit label()->activated();
+            QMetaObject::invokeMethod(label(), &Label::activated, Qt::QueuedConnection);
         else
             QAccessibleWidget::doAction(action);
     }
@@ -170,9 +172,15 @@ QAccessibleInterface* accessibleControl(const QString& className, QObject* objec
         return new ImageAccessible(static_cast<Image*>(object));
     if (className == QLatin1String("tk::Label") && static_cast<Label*>(object)->isLink())
         return new LinkAccessible(static_cast<Label*>(object));
+    // A screen is a window with its title as name (a screen reader says it when it opens).
+    if (className == QLatin1String("tk::Screen"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
     return nullptr;
 }
 
+} // namespace
+
+namespace {
 // A mouse press ends keyboard navigation in its window: the focus frame goes until the next Tab.
 class MousePressWatch : public QObject {
 public:
@@ -191,6 +199,8 @@ public:
     }
 };
 
+} // namespace
+
 void installAccessibleControls()
 {
     static const bool installed = [] {
@@ -201,7 +211,6 @@ void installAccessibleControls()
     }();
     (void)installed;
 }
-} // namespace
 
 bool hasKeyboardFocus(const QWidget* w)
 {

@@ -146,6 +146,10 @@ protected:
     void keyPressEvent(QKeyEvent* e) override;
 };
 
+// Our controls' descriptions for screen readers (pictures, icons as buttons, links, screens as
+// windows) and the end of keyboard navigation at a mouse press; once, before the first control.
+void installAccessibleControls();
+
 // Gives a control its name for screen readers and tells them it changed (a card that turns).
 void setAccessibleName(QWidget* control, const QString& name);
 

@@ -152,14 +152,17 @@ private slots:
             QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
         }
         QVERIFY(!ui.fraInstellen3->isVisible());
+        // Pressed from the event loop, so that the screen reader gets its answer first.
         iface(ui.imgInstellen)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(ui.fraInstellen3->isVisible());
-        // A disabled icon is not pressed.
+        QVERIFY(!ui.fraInstellen3->isVisible());
+        QTRY_VERIFY(ui.fraInstellen3->isVisible());
         iface(ui.imgMuziek2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
-        QVERIFY(ui.fraMuziek->isVisible());
+        QTRY_VERIFY(ui.fraMuziek->isVisible());
         QVERIFY(!ui.imgMuziek2->isEnabled());
+        // A disabled icon is not pressed.
         ui.fraMuziek->hide();
         iface(ui.imgMuziek2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
         QVERIFY(!ui.fraMuziek->isVisible());
     }
 
@@ -180,6 +183,7 @@ private slots:
             QCOMPARE(a->text(QAccessible::Name), link->text());
             a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         }
+        QTRY_COMPARE(opened.size(), 2);
         tk::setUrlOpener({});
         QCOMPARE(opened, QList<QUrl>({kk::GebruikScreen::mailUrl(), kk::GebruikScreen::webUrl()}));
     }
