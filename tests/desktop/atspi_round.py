@@ -26,7 +26,7 @@ GLib = None
 
 # Generous: the program may run under the sanitizers on a busy two-core machine.
 SLOW = os.environ.get("KK_SLOW") == "1"
-DEADLINE = 600 if SLOW else 180
+DEADLINE = int(os.environ.get("KK_DEADLINE", 600 if SLOW else 180))
 
 SUITS = {"schoppen": "S", "harten": "H", "klaveren": "K", "ruiten": "R"}
 VALUES = {"aas": 1, "boer": 11, "vrouw": 12, "heer": 13}
