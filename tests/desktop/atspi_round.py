@@ -7,10 +7,11 @@ goodbye. Nothing is clicked or typed: every step is a press action or a text set
 Runs inside its own D-Bus session (dbus-run-session), on a private Xvfb, with a copy of the
 application folder so that the top-10 file it writes is its own.
 
-    atspi_round.py PROGRAM [--screenshots FOLDER]
+    atspi_round.py PROGRAM [--screenshots FILE [--scale=FACTOR]]
 
-With --screenshots the round also Tabs to the close icon with real key presses and takes a
-picture of the screen there: the focus frame as a keyboard player sees it.
+With --screenshots the round also Tabs to the close icon with real key presses (under openbox,
+which gives the window the keyboard) and takes a picture of the screen there: the focus frame as
+a keyboard player sees it. KK_SCREEN sets the screen's size (default 1280x1024x24).
 """
 import os
 import re
@@ -180,7 +181,7 @@ def main():
     size = os.environ.get("KK_SCREEN", "1280x1024x24")
     work = tempfile.mkdtemp(prefix="kk-atspi-")
     xvfb, display = start_xvfb(size)
-    proc = None
+    proc = wm = None
     try:
         os.environ["DISPLAY"] = display
         # The accessibility bus and its registry are started by D-Bus on first use: with the
@@ -203,7 +204,10 @@ def main():
             "GSETTINGS_BACKEND": "memory",
             "QT_LOGGING_RULES": "qt.qpa.*=false;qt.accessibility.*=false",
         })
-        args = [program] + [a for a in sys.argv[2:] if a.startswith("--scale")]
+        args = [program] + [a for a in sys.argv[2:] if a.startswith("--scale=")]
+        if shots:
+            # A window manager gives the window the keyboard focus, so that real key presses reach it.
+            wm = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         proc = subprocess.Popen(args, cwd=work, env=env)
         log("program %d on %s" % (proc.pid, display))
 
@@ -292,9 +296,10 @@ def main():
             fail("the program ended with status %d" % status)
         log("PASS")
     finally:
-        if proc is not None:
-            proc.kill()
-            proc.wait()
+        for p in (proc, wm):
+            if p is not None:
+                p.kill()
+                p.wait()
         xvfb.send_signal(signal.SIGTERM)
         xvfb.wait()
         shutil.rmtree(work, ignore_errors=True)
