@@ -271,6 +271,7 @@ void GameScreen::buildIconBar()
         img->setPicture(tk::resourcePicture(QString::fromLatin1(row.picture)));
         img->setToolTip(QString::fromLatin1(row.tip));
         img->setAccessibleName(QString::fromLatin1(row.tip));
+        img->setPushButton(true);
         connect(img, &tk::Image::clicked, this, row.click);
         this->*row.control = img;
     }
@@ -317,10 +318,8 @@ void GameScreen::buildMusicPanel()
         optMuziekTag << QString::fromLatin1(row.tag);
     }
     tk::onClickArray(optMuziek, this, [this](int index) { optMuziek_Click(index); });
-    cmdMuziekKeuze = new QPushButton(QStringLiteral("O.K."), fraMuziek);
-    cmdMuziekKeuze->setObjectName(QStringLiteral("cmdMuziekKeuze"));
-    cmdMuziekKeuze->setGeometry(tk::twipsRect(720, 3000, 855, 375));
-    cmdMuziekKeuze->setFont(tk::arial(12));
+    cmdMuziekKeuze = new tk::Button(fraMuziek, QStringLiteral("cmdMuziekKeuze"), QStringLiteral("O.K."),
+                                    tk::twipsRect(720, 3000, 855, 375), tk::arial(12));
     connect(cmdMuziekKeuze, &QPushButton::clicked, this, &GameScreen::cmdMuziekKeuze_Click);
     fraMuziek->hide();
 }
@@ -395,8 +394,33 @@ bool GameScreen::playKey(const QKeyEvent* e)
 
 void GameScreen::keyPressEvent(QKeyEvent* e)
 {
-    if (!playKey(e))
+    if (!closePanelKey(e) && !playKey(e))
         tk::Screen::keyPressEvent(e);
+}
+
+bool GameScreen::closePanelKey(const QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape)
+        return false;
+    // The panel that holds the focus, else the one on top (the music panel).
+    const QWidget* focus = focusWidget();
+    QAbstractButton* close = nullptr;
+    if (fraInstellen3->isVisible() && (!fraMuziek->isVisible() || fraInstellen3->isAncestorOf(focus)))
+        close = cmdInstellen;
+    else if (fraMuziek->isVisible())
+        close = cmdMuziekKeuze;
+    if (!close)
+        return false;
+    if (!e->isAutoRepeat())
+        close->click();
+    return true;
+}
+
+// Keyboard players get the focus moved along with what they open and close; mouse players keep
+// the focus where Qt puts it, so nothing changes for them.
+bool GameScreen::keyboardFocusShown() const
+{
+    return testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 bool GameScreen::eventFilter(QObject* watched, QEvent* event)
@@ -404,6 +428,8 @@ bool GameScreen::eventFilter(QObject* watched, QEvent* event)
     // The music and settings panels keep their own keys (arrows move between the options).
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
+        if (closePanelKey(static_cast<QKeyEvent*>(event)))
+            return true;
         const bool inPanel = fraMuziek->isAncestorOf(w) || fraInstellen3->isAncestorOf(w);
         if (!inPanel && playKey(static_cast<QKeyEvent*>(event)))
             return true;
@@ -462,6 +488,7 @@ void GameScreen::SetUp()
 
     TitelTekst = marqueeText(QString::fromLatin1(V.caption));
     img01->setPicture(tk::LoadPicture(picturePath(kJokerFile)));
+    img01->setAccessibleName(kJokerName);
     imgControle->hide();
 
     const QCursor hand = handCursor();
@@ -482,6 +509,8 @@ void GameScreen::SetUp()
 // Back to staking: the stake buttons offered, the choice and its texts put away.
 void GameScreen::showStakeButtons(bool choiceEnabled)
 {
+    // A guess button with the focus hands it to the first stake button, the next thing to press.
+    const bool guessHadFocus = cmdLager->hasFocus() || cmdHoger->hasFocus();
     for (tk::Button* b : cmdInzet) {
         b->show();
         b->setEnabled(true);
@@ -492,6 +521,8 @@ void GameScreen::showStakeButtons(bool choiceEnabled)
     cmdLager->hide();
     cmdHoger->setEnabled(choiceEnabled);
     cmdHoger->hide();
+    if (guessHadFocus)
+        cmdInzet[0]->setFocus(Qt::TabFocusReason);
 }
 
 void GameScreen::tmrTitel_Timer()
@@ -517,8 +548,11 @@ void GameScreen::NieuweReeks()
     lblBeurt->setCaption(QString::number(m_turn.Beurt()));
     txtKeuzeOud->setText(Getrokken.WaardeTekst);
     imgKaart[0]->setPicture(tk::LoadPicture(picturePath(faceFileName(Getrokken))));
-    for (int n = 1; n < imgKaart.size(); ++n)
+    tk::setAccessibleName(imgKaart[0], cardName(Getrokken));
+    for (int n = 1; n < imgKaart.size(); ++n) {
         imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile)));
+        tk::setAccessibleName(imgKaart[n], kFaceDownName);
+    }
 }
 
 void GameScreen::Form_Click()
@@ -542,6 +576,7 @@ void GameScreen::setScore(std::optional<double> score)
 
 void GameScreen::cmdInzet_Click(int index)
 {
+    const bool stakeHadFocus = cmdInzet[index]->hasFocus();
     txtInzet->setText(cmdInzet[index]->tag);
     m_turn.stake(static_cast<qint16>(index + 1));
     for (tk::Button* b : cmdInzet)
@@ -554,6 +589,8 @@ void GameScreen::cmdInzet_Click(int index)
     cmdLager->show();
     cmdHoger->setEnabled(true);
     cmdHoger->show();
+    if (stakeHadFocus && keyboardFocusShown())
+        cmdLager->setFocus(Qt::TabFocusReason);
 }
 
 void GameScreen::cmdLager_Click()
@@ -601,6 +638,7 @@ void GameScreen::ToonNieuweKaart()
         return;
     tk::Image* slot = imgKaart[k];
     slot->setPicture(tk::LoadPicture(picturePath(faceFileName(Getrokken))));
+    tk::setAccessibleName(slot, cardName(Getrokken));
     // The card is on screen before the sound of the outcome holds the screen.
     if (slot->isVisible())
         slot->repaint();
@@ -665,7 +703,7 @@ void GameScreen::runOutcome(Outcome o)
 
     imgControle->show();
     imgControle->setPicture((goed ? imgGoed : imgFout)->picture());
-    tk::MsgBox(outcomeMessage(o, m_turn.Inzet()), tk::vbInformation, outcomeTitle(o));
+    tk::MsgBox(outcomeMessage(o, m_turn.Inzet()), tk::vbInformation, outcomeTitle(o), newCardSentence(Getrokken));
 
     m_turn.settle(o);
     lblScore->setCaption(formatNumber(m_turn.scoreOrZero()));
@@ -783,10 +821,14 @@ void GameScreen::backFromHelp()
 void GameScreen::imgInstellen_Click()
 {
     fraInstellen3->show();
+    if (imgInstellen->hasFocus())
+        chkGeluid->setFocus(Qt::TabFocusReason);
 }
 
 void GameScreen::cmdInstellen_Click()
 {
+    if (fraInstellen3->isAncestorOf(focusWidget()))
+        imgInstellen->setFocus(Qt::TabFocusReason);
     fraInstellen3->hide();
     SetUp();
 }
@@ -798,8 +840,11 @@ void GameScreen::imgMuziek_Click()
 
 void GameScreen::imgMuziek2_Click()
 {
+    const bool byKeyboard = imgMuziek2->hasFocus();
     imgMuziek2->setEnabled(false);
     fraMuziek->show();
+    if (byKeyboard)
+        optMuziek[0]->setFocus(Qt::TabFocusReason);
 }
 
 void GameScreen::optMuziek_Click(int index)
@@ -810,8 +855,11 @@ void GameScreen::optMuziek_Click(int index)
 
 void GameScreen::cmdMuziekKeuze_Click()
 {
+    const bool hadFocus = fraMuziek->isAncestorOf(focusWidget());
     fraMuziek->hide();
     imgMuziek2->setEnabled(true);
+    if (hadFocus)
+        imgMuziek2->setFocus(Qt::TabFocusReason);
     Muziek::KiesMuziek();
 }
 

@@ -56,6 +56,7 @@ void EindeScreen::Form_Load()
     const int width = lblNaam->width();
     lblNaam->move(std::max(naamBox.left(), naamBox.center().x() - width / 2), naamBox.top());
     imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")})));
+    imgEinde->setAccessibleName(QStringLiteral("joker"));
 }
 
 void EindeScreen::showWindow()

@@ -56,6 +56,7 @@ KiezenScreen::KiezenScreen() : tk::Screen(QStringLiteral("frmKiezen"))
 void KiezenScreen::Form_Load()
 {
     imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")})));
+    imgEinde->setAccessibleName(QStringLiteral("joker"));
 }
 
 void KiezenScreen::paintEvent(QPaintEvent*)
