@@ -25,6 +25,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace kk {
 
 namespace {
@@ -374,6 +376,9 @@ bool GameScreen::playKey(const QKeyEvent* e)
     case Qt::Key_3:
     case Qt::Key_4:
     case Qt::Key_5:
+        // Whoever stakes by a key plays by the keyboard: the focus follows the game from here.
+        if (act)
+            setAttribute(Qt::WA_KeyboardFocusChange);
         return press(cmdInzet[e->key() - Qt::Key_1]);
     case Qt::Key_L:
     case Qt::Key_Left:
@@ -576,7 +581,10 @@ void GameScreen::setScore(std::optional<double> score)
 
 void GameScreen::cmdInzet_Click(int index)
 {
-    const bool stakeHadFocus = cmdInzet[index]->hasFocus();
+    // The stake buttons go disabled: a stake button with the focus hands it to Lager, the next
+    // thing to press, rather than let it wander to whatever control comes next.
+    const bool stakeHadFocus =
+        std::any_of(cmdInzet.begin(), cmdInzet.end(), [](const tk::Button* b) { return b->hasFocus(); });
     txtInzet->setText(cmdInzet[index]->tag);
     m_turn.stake(static_cast<qint16>(index + 1));
     for (tk::Button* b : cmdInzet)

@@ -123,6 +123,15 @@ private slots:
         QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("3"));
         // Back to staking, with the focus on the first stake button.
         QCOMPARE(focusedName(), QStringLiteral("cmdInzet_0"));
+        // A stake by its digit key hands the focus to Lager as well; the guess by its letter.
+        press(Qt::Key_2);
+        QCOMPARE(s->ui().txtInzet->text(), QStringLiteral("2"));
+        QCOMPARE(focusedName(), QStringLiteral("cmdLager"));
+        g.rng.card('R', 5);
+        press(Qt::Key_L);
+        QCOMPARE(g.env.dialogs.messages().last().title, QStringLiteral("PRIMA !"));
+        QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("5"));
+        QCOMPARE(focusedName(), QStringLiteral("cmdInzet_0"));
 
         // The music panel: opened by its icon, its options and O.K. reached by Tab, Escape closes it.
         QVERIFY(tabTo(QStringLiteral("imgMuziek2")));
@@ -148,7 +157,7 @@ private slots:
         press(Qt::Key_Escape);
         QVERIFY(!s->ui().fraInstellen3->isVisible());
         QCOMPARE(g.env.dialogs.inputs().size(), 2);
-        QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("3"));
+        QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("5"));
         QCOMPARE(s->ui().imgKaart[0]->accessibleName(), QStringLiteral("klaveren 2"));
 
         // Leaving: the close icon by Enter, the question answered No, the goodbye.
