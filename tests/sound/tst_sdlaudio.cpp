@@ -184,6 +184,10 @@ private slots:
     {
         QFETCH(int, count);
         kk::MusicPlayer& player = kk::musicPlayer();
+        // The last buffer the previous test's tune was mixed into may reach the file only after
+        // its halt (on a busy machine the audio thread writes it late): let it land first, so
+        // that only this tune's rounds are counted.
+        outputAfter(outputSize(), 100);
         const qint64 before = outputSize();
         // A quarter-second note, then three quarters of a second of rest: one second a round.
         startTune(writeTune(m_dir, QStringLiteral("short.mid"), midiTune(1, 240, 720)), count);
