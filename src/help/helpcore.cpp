@@ -1,4 +1,5 @@
 #include "help/helpcore.h"
+#include "toolkit/folders.h"
 #include "toolkit/logging.h"
 
 #include <QFile>
@@ -78,37 +79,13 @@ QStringList splitLines(const QByteArray& bytes)
 
 std::optional<QStringList> readLines(const QString& path)
 {
-    // Only a plain file, opened without waiting: a pipe in its place would hold the screen.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
+    const tk::FileStart file = tk::readPlainFile(path, MaxBytes);
+    if (file.error != 0)
         return std::nullopt;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    QByteArray bytes;
-    bool cut = false;
-    while (ok) {
-        char buffer[16384];
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-            const qsizetype room = MaxBytes - bytes.size();
-            bytes.append(buffer, std::min<qsizetype>(n, room));
-            if (n > room) {
-                cut = true;
-                break;
-            }
-        } else if (n == 0) {
-            break;
-        } else if (errno != EINTR) {
-            ok = false;
-        }
-    }
-    ::close(fd);
-    if (!ok)
-        return std::nullopt;
-    if (cut)
+    if (file.cut)
         qCWarning(lcKaartenklim, "help text %s cut after its first %lld bytes", qUtf8Printable(path),
                   static_cast<long long>(MaxBytes));
-    return splitLines(bytes);
+    return splitLines(file.bytes);
 }
 
 Rgb lineColour(qint64 y)

@@ -367,26 +367,13 @@ bool takesFiles(const QString& folder)
 // file along, but there it names another folder and does not count.
 bool installedIn(const QString& appFolder)
 {
-    // Only a plain file, opened without waiting, and only as much as a folder's name can take:
-    // a pipe or a huge file at that name is not a marker.
+    // Only a plain file, and only as much as a folder's name can take: a pipe or a huge file at
+    // that name is not a marker. Editors and other tools leave CR LF, spaces or an empty line at
+    // the end.
     constexpr qsizetype MaxMarkerBytes = 4096;
-    const QByteArray name = QFile::encodeName(tk::joinPath(appFolder, {QString::fromLatin1(InstalledMarker)}));
-    const int fd = ::open(name.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat st {};
-    QByteArray named;
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode)) {
-        named.resize(MaxMarkerBytes);
-        ssize_t n;
-        do
-            n = ::read(fd, named.data(), size_t(named.size()));
-        while (n < 0 && errno == EINTR);
-        named.truncate(std::max<ssize_t>(n, 0));
-    }
-    ::close(fd);
-    // Editors and other tools leave CR LF, spaces or an empty line at the end.
-    named = named.trimmed();
+    const QByteArray named =
+        tk::readPlainFile(tk::joinPath(appFolder, {QString::fromLatin1(InstalledMarker)}), MaxMarkerBytes)
+            .bytes.trimmed();
     if (named.isEmpty())
         return false;
     const QString installedFolder = QFileInfo(QFile::decodeName(named)).canonicalFilePath();
@@ -453,26 +440,10 @@ bool readTableFile(const QByteArray& name, TopTable& table, bool noFollow)
 {
     // Opened once, and a missing file told by the open's own answer: a look before the open can
     // miss the file in the moment another copy of the program puts a new table in its place.
-    const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | (noFollow ? O_NOFOLLOW : 0));
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR;
-    QByteArray bytes;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    while (ok && bytes.size() < MaxReadBytes) {
-        char buffer[16384];
-        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(sizeof buffer, MaxReadBytes - bytes.size())));
-        if (n > 0)
-            bytes.append(buffer, n);
-        else if (n == 0)
-            break;
-        else if (errno != EINTR)
-            ok = false;
-    }
-    ::close(fd);
-    if (!ok)
-        return false;
-    readTopTable(decodeCp1252(bytes), table);
+    const tk::FileStart file = tk::readPlainFile(QFile::decodeName(name), MaxReadBytes, noFollow);
+    if (file.error != 0)
+        return file.error == ENOENT || file.error == ENOTDIR;
+    readTopTable(decodeCp1252(file.bytes), table);
     return true;
 }
 
