@@ -21,6 +21,33 @@ QString describe(QProcess& proc)
         .arg(proc.exitCode())
         .arg(QString::fromLocal8Bit(proc.readAll()));
 }
+
+// Starts the program as a desktop starts it, whatever the test runner left ignored or blocked:
+// the end signals at their default, but for one ignored from the start (as under nohup).
+void startAsFromADesktop(QProcess& proc, const QString& program, int ignoredAtStart = 0)
+{
+    proc.setChildProcessModifier([ignoredAtStart] {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+            std::signal(s, s == ignoredAtStart ? SIG_IGN : SIG_DFL);
+            sigaddset(&set, s);
+        }
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    });
+    proc.start(program, {});
+}
+
+// Kills the program at the end of the test, if it still runs.
+auto killedAtTheEnd(QProcess& proc)
+{
+    return qScopeGuard([&proc] {
+        if (proc.state() != QProcess::NotRunning) {
+            proc.kill();
+            proc.waitForFinished(10000);
+        }
+    });
+}
 } // namespace
 
 class TstEndBySignal : public QObject {
@@ -59,23 +86,8 @@ private slots:
         // The program's folder is the working folder, as `make run` starts it: the music plays.
         proc.setWorkingDirectory(QFileInfo(QStringLiteral(KK_PROGRAM)).absolutePath());
         proc.setProcessChannelMode(QProcess::MergedChannels);
-        // Whatever the test runner left ignored or blocked, the program starts as from a desktop.
-        proc.setChildProcessModifier([ignoredAtStart] {
-            sigset_t set;
-            sigemptyset(&set);
-            for (int s : {SIGTERM, SIGINT, SIGHUP}) {
-                std::signal(s, s == ignoredAtStart ? SIG_IGN : SIG_DFL);
-                sigaddset(&set, s);
-            }
-            sigprocmask(SIG_UNBLOCK, &set, nullptr);
-        });
-        proc.start(QStringLiteral(KK_PROGRAM), {});
-        auto stop = qScopeGuard([&proc] {
-            if (proc.state() != QProcess::NotRunning) {
-                proc.kill();
-                proc.waitForFinished(10000);
-            }
-        });
+        startAsFromADesktop(proc, QStringLiteral(KK_PROGRAM), ignoredAtStart);
+        auto stop = killedAtTheEnd(proc);
         QVERIFY2(proc.waitForStarted(30000), qPrintable(proc.errorString()));
 
         // The splash stays 3 s; then the music starts and, with it, SDL and the audio device.
@@ -108,22 +120,8 @@ private slots:
         QFETCH(int, second);
         QProcess proc;
         proc.setProcessChannelMode(QProcess::MergedChannels);
-        proc.setChildProcessModifier([] {
-            sigset_t set;
-            sigemptyset(&set);
-            for (int s : {SIGTERM, SIGINT, SIGHUP}) {
-                std::signal(s, SIG_DFL);
-                sigaddset(&set, s);
-            }
-            sigprocmask(SIG_UNBLOCK, &set, nullptr);
-        });
-        proc.start(QStringLiteral(KK_STUCK), {});
-        auto stop = qScopeGuard([&proc] {
-            if (proc.state() != QProcess::NotRunning) {
-                proc.kill();
-                proc.waitForFinished(10000);
-            }
-        });
+        startAsFromADesktop(proc, QStringLiteral(KK_STUCK));
+        auto stop = killedAtTheEnd(proc);
         QByteArray said;
         while (!said.contains("stuck\n") && proc.waitForReadyRead(30000))
             said += proc.readAll();

@@ -2,11 +2,11 @@
 // SIGTERM): the guess's points are already in the top-10 file, with the series' number they
 // are recorded with, so nothing of the game is lost.
 #include "gamefixture.h"
+#include "scores/scorebytes.h"
 #include "shell/spelernaam.h"
 #include "toolkit/signals.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QTest>
 
 #include <csignal>
@@ -18,12 +18,6 @@ QList<int> g_endCodes;
 void recordEnd(int code)
 {
     g_endCodes.append(code);
-}
-
-QByteArray readAll(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 } // namespace
 
@@ -61,7 +55,7 @@ private slots:
             QCOMPARE(::raise(SIGTERM), 0);
             // The box's own event loop, as a real modal box runs it.
             QTRY_COMPARE_WITH_TIMEOUT(g_endCodes, QList<int>{128 + SIGTERM}, 10000);
-            seen << call.title + u' ' + QString::fromLatin1(readAll(file).split('\r').first());
+            seen << call.title + u' ' + QString::fromLatin1(readBytes(file).split('\r').first());
         };
         g.rng.card('S', 1);
         g.open();

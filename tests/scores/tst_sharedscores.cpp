@@ -13,13 +13,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "accounts.h"
 #include "scorebytes.h"
 
 #include <algorithm>
 #include <functional>
-#include <grp.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using kk::TopTable;
@@ -30,15 +29,6 @@ namespace {
 constexpr uid_t Anna = 1001; // the player
 constexpr uid_t Bas = 1002;  // another account on the same machine
 constexpr gid_t Klas = 1500; // a group both belong to
-
-// Ten records, best first, as a previous game saved them.
-QByteArray savedTable()
-{
-    QByteArray out;
-    for (int i = 1; i <= 10; ++i)
-        out += QStringLiteral("\"Speler %1\",%2,%3\r\n").arg(i).arg(110 - 10 * i).arg(i).toLatin1();
-    return out;
-}
 
 QByteArray enc(const QString& path)
 {
@@ -52,36 +42,16 @@ struct stat statOf(const QString& path)
     return st;
 }
 
-// Runs body in a child process as the account uid (its own group, plus the extra groups), and
-// gives its exit code, or -1 when a signal ended it.
-int asAccount(uid_t uid, const std::function<int()>& body, const QList<gid_t>& groups = {})
-{
-    const pid_t child = ::fork();
-    if (child < 0)
-        return -2;
-    if (child == 0) {
-        const std::vector<gid_t> g(groups.begin(), groups.end());
-        if (::setgroups(g.size(), g.data()) != 0 || ::setgid(uid) != 0 || ::setuid(uid) != 0)
-            ::_exit(99);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child)
-        return -2;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
 // One top-10 update as the account, on the file at path: the result's number.
 int updateAs(uid_t uid, const QString& path, double total, const QList<gid_t>& groups = {})
 {
-    return asAccount(
-        uid,
+    return inChild(
         [&] {
             TopTable t;
             QString speler = QStringLiteral("Anna");
             return int(kk::updateTopTenFile(path, t, speler, total, 2));
         },
-        groups);
+        uid, groups);
 }
 
 bool setOwner(const QString& path, uid_t uid, gid_t gid)
@@ -97,7 +67,7 @@ bool setMode(const QString& path, mode_t mode)
 // A link made by the account, so that the account owns it.
 bool linkAs(uid_t uid, const QString& target, const QString& link)
 {
-    return asAccount(uid, [&] { return ::symlink(enc(target).constData(), enc(link).constData()) == 0 ? 0 : 1; }) == 0;
+    return inChild([&] { return ::symlink(enc(target).constData(), enc(link).constData()) == 0 ? 0 : 1; }, uid) == 0;
 }
 
 } // namespace
