@@ -76,17 +76,17 @@ int main(int argc, char* argv[])
         kk::GameScreen* g = kk::gameScreen(what.startsWith(QStringLiteral("game10")) ? 2 : 1);
         g->Show();
         if (what.endsWith(QStringLiteral("-staked")))
-            g->cmdInzet_Click(2);
+            g->ui().cmdInzet[2]->click();
         if (what.endsWith(QStringLiteral("-panels"))) {
-            g->imgInstellen_Click();
-            g->imgMuziek2_Click();
+            emit g->ui().imgInstellen->clicked();
+            emit g->ui().imgMuziek2->clicked();
         }
     } else if (what == QStringLiteral("help")) {
-        kk::openHelpScreen(QStringLiteral("1"));
+        kk::openHelpScreen(1);
     } else if (what == QStringLiteral("gebruik")) {
         auto* info = tk::Screens::get<kk::GebruikScreen>();
         info->Show();
-        info->setKeuze(QStringLiteral("1"));
+        info->setKeuze(1);
     } else if (what == QStringLiteral("einde")) {
         auto* einde = tk::Screens::get<kk::EindeScreen>();
         einde->Timer1->setEnabled(false);
