@@ -42,16 +42,27 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     // The scale as the program chooses it: the fit by default, or the factor given.
-    QStringList args = QApplication::arguments();
-    const tk::StartOptions options = tk::parseStartOptions(args);
+    // The program's parser sees only the scale: the screen and the folder are the demo's own.
+    const QStringList all = QApplication::arguments();
+    QStringList scaleArgs{all.value(0)};
+    QStringList args{all.value(0)};
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        if (all[i] == QStringLiteral("--scale")) {
+            scaleArgs << all.mid(i, 2);
+            ++i;
+        } else if (all[i].startsWith(QStringLiteral("--scale="))) {
+            scaleArgs << all[i];
+        } else {
+            args << all[i];
+        }
+    }
+    const tk::StartOptions options = tk::parseStartOptions(scaleArgs);
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 2;
     }
     const double factor = tk::applyScale(options.scale);
     std::fprintf(stderr, "kk-demo: scale %.2f\n", factor);
-    for (qsizetype i = args.indexOf(QStringLiteral("--scale")); i > 0; i = args.indexOf(QStringLiteral("--scale")))
-        args.remove(i, std::min<qsizetype>(2, args.size() - i));
     tk::nameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     if (args.size() < 2) {
