@@ -27,11 +27,9 @@ public:
     const TopTable& top() const { return m_top; }
     const QByteArray& geluidGoed() const { return m_geluidGoed; }
     const QByteArray& geluidFout() const { return m_geluidFout; }
-    // Sets the running total and its caption, as an earlier part of the game would have left it.
+    // The one test seam: sets the running total and its caption, as an earlier part of the game
+    // would have left it.
     void setScore(std::optional<double> score);
-
-    // The countdown goes on, as when a screen opened over the game closes.
-    void resumeCountdown();
 
 protected:
     void Form_Load() override;
@@ -85,6 +83,8 @@ private:
     void watchKeys(QObject* parent);
     void backFromInfo();
     void backFromHelp();
+    // The countdown goes on, as when a screen opened over the game closes.
+    void resumeCountdown();
     void showOutcome(const GuessResult& r);
     void announce(const GuessResult& r);
     void guess(Keuze keuze, tk::Button* other);
