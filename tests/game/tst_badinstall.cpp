@@ -52,7 +52,9 @@ private slots:
             QVERIFY(g.env.endCodes.isEmpty());
             g.rng.card('R', 13);
             g.screen->ui().cmdInzet[0]->click();
-            QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, g.screen->ui().cmdHoger->click());
+            // The test's end throws; the signal is emitted straight, since a throw out of the
+            // button's own click() skips Qt Widgets' clean-up there (a leak the sanitizer reports).
+            QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, emit g.screen->ui().cmdHoger->clicked());
         }
         QCOMPARE(g.env.endCodes.size(), 1);
         QVERIFY(g.env.endCodes[0] != 0);
