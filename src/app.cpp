@@ -3,6 +3,7 @@
 #include "game/gamescreen.h"
 #include "help/frmhelp.h"
 #include "scores/scoresscreen.h"
+#include "shell/backdrop.h"
 #include "shell/frmeinde.h"
 #include "shell/frmgebruik.h"
 #include "shell/frmintro.h"
@@ -11,7 +12,8 @@
 #include "sound/muziek.h"
 #include "toolkit/screen.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QTimer>
 
 // The pictures and texts built into the program live in a static library: they must be
 // initialised by name, and from the global namespace.
@@ -50,8 +52,18 @@ void registerScreens()
 void startProgram()
 {
     Screens::get<kk::IntroScreen>()->Show();
-    // The sound layer is opened while the splash is up, well before its first tune.
-    kk::preloadAudio();
+    // While the splash stands still, once it has been put on the screen: the sound layer is
+    // opened, well before its first tune, and a worker thread makes the backdrop and the
+    // pictures of the choice and of both game screens, so that they appear at once.
+    QTimer::singleShot(0, qApp, [] {
+        kk::preloadAudio();
+        const qreal scale = qApp->devicePixelRatio();
+        QList<tk::PictureWork> work{kk::backdropAhead(scale)};
+        work += kk::KiezenScreen::picturesAhead(scale);
+        for (int code : {1, 2})
+            work += kk::GameScreen::picturesAhead(code, scale);
+        tk::preparePictures(work);
+    });
 }
 
 } // namespace tk

@@ -537,6 +537,8 @@ int changes()
             return;
         if (steps[next].key)
             kkbench::put(steps[next].key, watch.frameAt - watch.clickedAt);
+        if (qEnvironmentVariableIsSet("KK_BENCH_TIMES"))
+            std::fprintf(stderr, "step %zu from %.3f to %.3f\n", next, watch.clickedAt / 1e3, watch.frameAt / 1e3);
         watch.isTarget = nullptr;
         watch.frameAt = -1;
         ++next;

@@ -6,6 +6,7 @@
 #include "game/turn.h"
 #include "game/variant.h"
 #include "scores/toptable.h"
+#include "toolkit/pictures.h"
 #include "toolkit/screen.h"
 
 #include <QByteArray>
@@ -44,6 +45,9 @@ struct GameControls {
 class GameScreen : public tk::Screen, private GameControls {
     Q_OBJECT
 public:
+    // The pictures of a variant's screen that do not depend on the deal, for the worker to make
+    // while the splash stands.
+    static QList<tk::PictureWork> picturesAhead(int code, qreal scale);
     explicit GameScreen(int variantCode);
 
     // What the screen's tests look at.

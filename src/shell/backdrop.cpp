@@ -2,11 +2,13 @@
 
 #include "toolkit/controls.h"
 
+#include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
 #include <QScreen>
+#include <QTimer>
 
 namespace kk {
 
@@ -35,17 +37,58 @@ QImage backgroundPicture(qreal scale)
     return picture;
 }
 
+namespace {
+QString backdropKey(qreal scale)
+{
+    return QStringLiteral("backdrop@") + tk::ratioKey(scale);
+}
+} // namespace
+
+QImage backdrop(qreal scale)
+{
+    // An image, not a pixmap: it is made in the worker, and it may outlive the application object
+    // at the program's end.
+    return tk::keptPicture(backdropKey(scale), [scale] { return backgroundPicture(scale); });
+}
+
+tk::PictureWork backdropAhead(qreal scale)
+{
+    return {{}, {}, scale, backdropKey(scale), [scale] { return backgroundPicture(scale); }};
+}
+
 void paintBackdrop(QWidget* screen)
 {
-    // An image, not a pixmap: it may outlive the application object at the program's end. It is
-    // made again only when a screen of another scale paints.
-    static QImage picture;
-    const qreal scale = screen->devicePixelRatioF();
-    if (picture.isNull() || !qFuzzyCompare(picture.devicePixelRatio(), scale))
-        picture = backgroundPicture(scale);
+    const QImage picture = backdrop(screen->devicePixelRatioF());
     QPainter p(screen);
     p.fillRect(screen->rect(), tk::rgb(0xE0E0E0));
     p.drawImage(0, 0, picture);
+}
+
+void prepareMaximizedScreen(QWidget* screen)
+{
+    if (screen->isVisible())
+        return;
+    if (const QScreen* s = QGuiApplication::primaryScreen())
+        screen->setGeometry(s->availableGeometry());
+    screen->winId();
+    QBackingStore* store = screen->backingStore();
+    if (!store)
+        return;
+    const QRect all(QPoint(0, 0), screen->size());
+    store->resize(all.size());
+    store->beginPaint(all);
+    if (QPaintDevice* device = store->paintDevice()) {
+        QPainter p(device);
+        p.fillRect(all, tk::rgb(0xE0E0E0));
+    }
+    store->endPaint();
+}
+
+void prepareMaximizedScreenSoon(QWidget* screen)
+{
+    // Long enough for a box opened just now to show its first frame; far shorter than anyone
+    // takes to answer it.
+    QTimer::singleShot(150, screen, [screen] { prepareMaximizedScreen(screen); });
 }
 
 void showMaximizedScreen(QWidget* screen)

@@ -10,6 +10,9 @@
 namespace kk {
 
 namespace {
+const QRect jokerBox = tk::twipsRect(2400, 480, 2775, 3015);
+const QString jokerFile = QStringLiteral("joker.gif");
+
 QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, int top)
 {
     auto* o = new QRadioButton(caption, parent);
@@ -50,12 +53,17 @@ KiezenScreen::KiezenScreen() : tk::Screen(QStringLiteral("frmKiezen"))
     connect(cmdEinde, &QPushButton::clicked, this, &KiezenScreen::cmdEinde_Click);
 
     imgEinde = new tk::Image(Frame1, QStringLiteral("imgEinde"), true);
-    tk::placeTwips(imgEinde, 2400, 480, 2775, 3015);
+    imgEinde->setGeometry(jokerBox);
 }
 
 void KiezenScreen::Form_Load()
 {
-    imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")})));
+    imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));
+}
+
+QList<tk::PictureWork> KiezenScreen::picturesAhead(qreal scale)
+{
+    return {{tk::appFile({QStringLiteral("Beeld"), jokerFile}), jokerBox.size(), scale, {}, {}}};
 }
 
 void KiezenScreen::paintEvent(QPaintEvent*)

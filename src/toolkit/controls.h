@@ -7,6 +7,7 @@
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPixmap>
@@ -76,9 +77,9 @@ private:
     Picture m_picture;
     bool m_stretch;
     bool m_pressed = false;
-    // The sharper variant scaled once to the size it is drawn at. The variant itself is not kept
-    // (a card's has 16 times the pixels of its slot); it is read again only if the size changes.
-    QPixmap m_scaled;
+    // The sharper variant scaled to the size it is drawn at (shared through the picture store). The
+    // variant itself is not kept (a card's has 16 times the pixels of its slot).
+    QImage m_scaled;
     QSize m_largeSize;
 };
 
