@@ -54,14 +54,14 @@ void startProgram()
     Screens::get<kk::IntroScreen>()->Show();
     // While the splash stands still, once it has been put on the screen: the sound layer is
     // opened, well before its first tune, and a worker thread makes the backdrop and the
-    // pictures of the choice and of both game screens, so that they appear at once.
+    // pictures of the choice and of the game screen, so that they appear at once.
     QTimer::singleShot(0, qApp, [] {
         kk::preloadAudio();
         const qreal scale = qApp->devicePixelRatio();
         QList<tk::PictureWork> work{kk::backdropAhead(scale)};
         work += kk::KiezenScreen::picturesAhead(scale);
-        for (int code : {1, 2})
-            work += kk::GameScreen::picturesAhead(code, scale);
+        // The choice offers 6 cards first; the other game's pictures are made when it is chosen.
+        work += kk::GameScreen::picturesAhead(1, scale);
         tk::preparePictures(work);
     });
 }

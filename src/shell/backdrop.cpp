@@ -30,9 +30,12 @@ QImage backgroundPicture(qreal scale)
     const QSize device = (QSizeF(designed) * scale).toSize();
     if (picture.size() != device)
         picture = picture.scaled(device, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    // Three bytes a pixel: the picture is opaque, and it is kept for the whole run (6 MiB at
-    // 1920 x 1080 in four bytes a pixel).
-    picture = std::move(picture).convertToFormat(QImage::Format_RGB888);
+    // The picture is opaque and kept for the whole run: three bytes a pixel keep a quarter less
+    // memory, but every full frame of a screen then converts the whole picture to the window's
+    // four. On large screens that costs tens of milliseconds a frame (40 ms at 3840 x 2160), so
+    // from 4 million pixels on (a screen larger than 2560 x 1440) it is kept in the window's format.
+    const bool large = qint64(picture.width()) * picture.height() >= 4'000'000;
+    picture = std::move(picture).convertToFormat(large ? QImage::Format_RGB32 : QImage::Format_RGB888);
     picture.setDevicePixelRatio(scale);
     return picture;
 }

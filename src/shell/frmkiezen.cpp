@@ -47,6 +47,12 @@ KiezenScreen::KiezenScreen() : tk::Screen(QStringLiteral("frmKiezen"))
     opt1 = option(Frame1, QStringLiteral("opt1"), QStringLiteral("6 kaarten"), 600);
     opt2 = option(Frame1, QStringLiteral("opt2"), QStringLiteral("10 kaarten"), 1080);
     opt1->setChecked(true);
+    // The 10-card game's pictures are made ahead once it is chosen (the 6-card game's were made
+    // while the splash stood).
+    connect(opt2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            tk::preparePictures(GameScreen::picturesAhead(2, devicePixelRatioF()));
+    });
 
     cmdEinde = new tk::Button(Frame1, QStringLiteral("cmdEinde"), QStringLiteral("Sluiten"),
                               tk::twipsRect(720, 1800, 1215, 495), tk::arial(15.75), 0x00FFFF);

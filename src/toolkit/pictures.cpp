@@ -20,9 +20,9 @@ namespace tk {
 namespace {
 
 // Pictures nobody shows any more are kept up to this many bytes (the least recently used go
-// first): enough for every card of a game at its slot size on a usual screen, while the pictures
-// on screen and those made ahead are always kept.
-constexpr qsizetype kSpareBytes = 2 * 1024 * 1024;
+// first): the last few cards of a game at their slot size, while the pictures on screen and those
+// made ahead (until they are shown) are always kept.
+constexpr qsizetype kSpareBytes = 1024 * 1024;
 
 struct Entry {
     QImage image;
@@ -145,14 +145,22 @@ QImage decode(const QString& path)
     return reader.read();
 }
 
-QImage decodeAndScale(const QString& path, QSize size, qreal ratio)
+// The format the screen draws fastest, which is also a pixmap's: a pixmap made from a picture in
+// it shares the picture's pixels instead of copying them.
+QImage forScreen(QImage image)
 {
-    QImage image = decode(path);
     if (image.isNull())
         return image;
-    // Scaled in one smooth pass, in the format the screen draws fastest.
-    image = std::move(image).convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
-                                                                     : QImage::Format_RGB32);
+    return std::move(image).convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                    : QImage::Format_RGB32);
+}
+
+QImage decodeAndScale(const QString& path, QSize size, qreal ratio)
+{
+    QImage image = forScreen(decode(path));
+    if (image.isNull())
+        return image;
+    // Scaled in one smooth pass.
     if (image.size() != size)
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     image.setDevicePixelRatio(ratio);
@@ -165,7 +173,7 @@ QImage decoded(const QString& path, bool ahead)
     if (key.isEmpty())
         return {};
     return store().get(
-        key, [&] { return decode(path); }, ahead, false);
+        key, [&] { return forScreen(decode(path)); }, ahead, false);
 }
 
 QImage scaled(const QString& path, QSize size, qreal ratio, bool ahead)

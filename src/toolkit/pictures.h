@@ -15,7 +15,8 @@
 
 namespace tk {
 
-// The file decoded; a null image when it cannot be read as a picture.
+// The file decoded, in the format the screen draws fastest (32 bits a pixel, premultiplied where
+// it has transparent parts); a null image when it cannot be read as a picture.
 QImage decodedPicture(const QString& path);
 
 // The file decoded and scaled down smoothly (area averaging) to exactly `size` device pixels, with

@@ -19,14 +19,14 @@ const QString fixtures = QStringLiteral(KK_TESTS_DIR "/fixtures/");
 QImage direct(const QString& path)
 {
     QImageReader reader(path);
-    return reader.read();
+    const QImage i = reader.read();
+    return i.convertToFormat(i.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
 
 // The sharper variant scaled as the image control has always scaled it, for a screen of that scale.
 QImage directScaled(const QString& path, QSize size, qreal ratio)
 {
     QImage i = direct(path);
-    i = i.convertToFormat(i.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     i = i.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     i.setDevicePixelRatio(ratio);
     return i;
