@@ -14,6 +14,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <functional>
 
 // The pictures and texts built into the program live in a static library: they must be
 // initialised by name, and from the global namespace.
@@ -23,6 +24,28 @@ static void initResources()
 }
 
 namespace tk {
+
+namespace {
+// Runs a step once a widget has painted its first frame (after the frame has gone out).
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWidget* widget, std::function<void()> then) : QObject(widget), m_then(std::move(then)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && m_then) {
+            QTimer::singleShot(0, parent(), std::move(m_then));
+            m_then = nullptr;
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+} // namespace
 
 void nameApplication()
 {
@@ -51,11 +74,18 @@ void registerScreens()
 
 void startProgram()
 {
-    Screens::get<kk::IntroScreen>()->Show();
-    // While the splash stands still, once it has been put on the screen: the sound layer is
-    // opened, well before its first tune, and a worker thread makes the backdrop and the
-    // pictures of the choice and of the game screen, so that they appear at once.
-    QTimer::singleShot(0, qApp, [] {
+    auto* intro = Screens::get<kk::IntroScreen>();
+    intro->Show();
+    // While the splash stands still, once its first frame is on the screen (so that none of it
+    // delays the splash): the sound layer is opened, well before its first tune, and a worker
+    // thread makes the backdrop and the pictures of the choice and of the game screen, so that
+    // they appear at once. Should no frame come, it starts a little later anyway.
+    static bool started = false;
+    started = false;
+    auto startBackground = [] {
+        if (started)
+            return;
+        started = true;
         kk::preloadAudio();
         const qreal scale = qApp->devicePixelRatio();
         QList<tk::PictureWork> work{kk::backdropAhead(scale)};
@@ -63,7 +93,10 @@ void startProgram()
         // The choice offers 6 cards first; the other game's pictures are made when it is chosen.
         work += kk::GameScreen::picturesAhead(1, scale);
         tk::preparePictures(work);
-    });
+    };
+    auto* firstFrame = new FirstFrameWatch(intro, startBackground);
+    intro->installEventFilter(firstFrame);
+    QTimer::singleShot(500, intro, startBackground);
 }
 
 } // namespace tk
