@@ -100,6 +100,10 @@ void Image::setPicture(const Picture& p)
     m_scaled = QImage();
     if (!m_stretch && !p.isNull())
         resize(p.size());
+    // The worker starts on the sharper picture at once, beside whatever else comes before this
+    // image paints (the rest of the screen, a new window), and the paint takes it from there.
+    if (needsLarge() && isVisibleTo(window()))
+        preparePictures({PictureWork{p.path, m_stretch ? size() : p.size(), devicePixelRatioF(), {}, {}}});
     update();
 }
 
