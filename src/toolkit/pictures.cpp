@@ -274,6 +274,8 @@ private:
 
 Worker& worker()
 {
+    // The store is made first, so that it is gone only after the worker has stopped.
+    store();
     static Worker w;
     return w;
 }
