@@ -1,6 +1,6 @@
 #include "toolkit/pictures.h"
 
-#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QImageReader>
@@ -10,6 +10,8 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+
+#include <sys/stat.h>
 
 #ifdef Q_OS_LINUX
 #include <sys/resource.h>
@@ -128,14 +130,24 @@ Store& store()
     return s;
 }
 
-// The file as the key knows it: a file replaced or removed during the run is a new picture.
+// The file as the key knows it: a file replaced or removed during the run is a new picture. Read
+// with stat itself: QFileInfo's time of change goes through the local time zone, which is not
+// for two threads at once.
 QString fileKey(const QString& kind, const QString& path)
 {
-    const QFileInfo fi(path);
-    if (!fi.exists())
-        return {};
-    return kind + QLatin1Char('|') + QString::number(fi.size()) + QLatin1Char('|') +
-           QString::number(fi.lastModified().toMSecsSinceEpoch()) + QLatin1Char('|') + path;
+    QString stamp;
+    if (path.startsWith(u':')) {
+        // Built into the program: never changes.
+        if (!QFileInfo::exists(path))
+            return {};
+    } else {
+        struct stat st {};
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+            return {};
+        stamp = QString::number(qint64(st.st_size)) + QLatin1Char('|') + QString::number(qint64(st.st_mtim.tv_sec)) +
+                QLatin1Char('.') + QString::number(qint64(st.st_mtim.tv_nsec));
+    }
+    return kind + QLatin1Char('|') + stamp + QLatin1Char('|') + path;
 }
 
 QImage decode(const QString& path)
