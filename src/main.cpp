@@ -22,8 +22,8 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 2;
     }
-    if (options.help) {
-        std::fputs(qPrintable(tk::usageText()), stdout);
+    if (options.help || options.version) {
+        std::fputs(qPrintable(options.help ? tk::usageText() : tk::versionText()), stdout);
         return 0;
     }
 #ifdef __GLIBC__

@@ -26,6 +26,23 @@ QString faceFileName(const Card& card)
     return card.KleurLetter + card.WaardeTekst + QStringLiteral(".gif");
 }
 
+QString cardName(const Card& card)
+{
+    static const char* const suits[] = {"schoppen", "harten", "klaveren", "ruiten"};
+    static const char* const faces[] = {"boer", "vrouw", "heer"};
+    const int suit = std::clamp(card.KleurNummer, 1, 4);
+    const int value = std::clamp(card.WaardeNummer, 1, 13);
+    const QString valueName = value == 1   ? QStringLiteral("aas")
+                              : value > 10 ? QString::fromLatin1(faces[value - 11])
+                                           : QString::number(value);
+    return QString::fromLatin1(suits[suit - 1]) + u' ' + valueName;
+}
+
+QString newCardSentence(const Card& card)
+{
+    return QStringLiteral("De nieuwe kaart is ") + cardName(card) + u'.';
+}
+
 namespace {
 std::uint64_t clockReading()
 {

@@ -22,8 +22,16 @@ Card cardFromFractions(float r1, float r2);
 
 // "K12.gif", "H10.gif", "S1.gif".
 QString faceFileName(const Card& card);
+// What a seeing player sees, as a screen reader says it: the suit and the value in Dutch, lower
+// case ("harten vrouw", "klaveren 7"); a card that lies face down is kFaceDownName.
+QString cardName(const Card& card);
+inline const QString kFaceDownName = QStringLiteral("dichte kaart");
+// The sentence a screen reader adds to the outcome: "De nieuwe kaart is harten vrouw."
+QString newCardSentence(const Card& card);
+
 inline const QString kBackFile = QStringLiteral("speelkaartA.gif");
 inline const QString kJokerFile = QStringLiteral("joker.gif");
+inline const QString kJokerName = QStringLiteral("joker");
 
 // The source of uniform fractions. Reseeding mixes the time of day into the generator's state
 // rather than replacing it, so that two draws within one clock tick still differ.

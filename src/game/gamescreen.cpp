@@ -25,6 +25,8 @@
 #include <QMouseEvent>
 #include <QRadioButton>
 
+#include <algorithm>
+
 namespace kk {
 
 namespace {
@@ -271,6 +273,7 @@ void GameScreen::buildIconBar()
         img->setPicture(tk::resourcePicture(QString::fromLatin1(row.picture)));
         img->setToolTip(QString::fromLatin1(row.tip));
         img->setAccessibleName(QString::fromLatin1(row.tip));
+        img->setPushButton(true);
         connect(img, &tk::Image::clicked, this, row.click);
         this->*row.control = img;
     }
@@ -317,10 +320,8 @@ void GameScreen::buildMusicPanel()
         optMuziekTag << QString::fromLatin1(row.tag);
     }
     tk::onClickArray(optMuziek, this, [this](int index) { optMuziek_Click(index); });
-    cmdMuziekKeuze = new QPushButton(QStringLiteral("O.K."), fraMuziek);
-    cmdMuziekKeuze->setObjectName(QStringLiteral("cmdMuziekKeuze"));
-    cmdMuziekKeuze->setGeometry(tk::twipsRect(720, 3000, 855, 375));
-    cmdMuziekKeuze->setFont(tk::arial(12));
+    cmdMuziekKeuze = new tk::Button(fraMuziek, QStringLiteral("cmdMuziekKeuze"), QStringLiteral("O.K."),
+                                    tk::twipsRect(720, 3000, 855, 375), tk::arial(12));
     connect(cmdMuziekKeuze, &QPushButton::clicked, this, &GameScreen::cmdMuziekKeuze_Click);
     fraMuziek->hide();
 }
@@ -375,6 +376,9 @@ bool GameScreen::playKey(const QKeyEvent* e)
     case Qt::Key_3:
     case Qt::Key_4:
     case Qt::Key_5:
+        // Whoever stakes by a key plays by the keyboard: the focus follows the game from here.
+        if (act)
+            setAttribute(Qt::WA_KeyboardFocusChange);
         return press(cmdInzet[e->key() - Qt::Key_1]);
     case Qt::Key_L:
     case Qt::Key_Left:
@@ -395,8 +399,33 @@ bool GameScreen::playKey(const QKeyEvent* e)
 
 void GameScreen::keyPressEvent(QKeyEvent* e)
 {
-    if (!playKey(e))
+    if (!closePanelKey(e) && !playKey(e))
         tk::Screen::keyPressEvent(e);
+}
+
+bool GameScreen::closePanelKey(const QKeyEvent* e)
+{
+    if (e->key() != Qt::Key_Escape)
+        return false;
+    // The panel that holds the focus, else the one on top (the music panel).
+    const QWidget* focus = focusWidget();
+    QAbstractButton* close = nullptr;
+    if (fraInstellen3->isVisible() && (!fraMuziek->isVisible() || fraInstellen3->isAncestorOf(focus)))
+        close = cmdInstellen;
+    else if (fraMuziek->isVisible())
+        close = cmdMuziekKeuze;
+    if (!close)
+        return false;
+    if (!e->isAutoRepeat())
+        close->click();
+    return true;
+}
+
+// Keyboard players get the focus moved along with what they open and close; mouse players keep
+// the focus where Qt puts it, so nothing changes for them.
+bool GameScreen::keyboardFocusShown() const
+{
+    return testAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 bool GameScreen::eventFilter(QObject* watched, QEvent* event)
@@ -404,6 +433,8 @@ bool GameScreen::eventFilter(QObject* watched, QEvent* event)
     // The music and settings panels keep their own keys (arrows move between the options).
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
+        if (closePanelKey(static_cast<QKeyEvent*>(event)))
+            return true;
         const bool inPanel = fraMuziek->isAncestorOf(w) || fraInstellen3->isAncestorOf(w);
         if (!inPanel && playKey(static_cast<QKeyEvent*>(event)))
             return true;
@@ -464,6 +495,7 @@ void GameScreen::SetUp()
 
     TitelTekst = marqueeText(QString::fromLatin1(V.caption));
     img01->setPicture(tk::LoadPicture(picturePath(kJokerFile)));
+    img01->setAccessibleName(kJokerName);
     imgControle->hide();
 
     const QCursor hand = handCursor();
@@ -484,6 +516,8 @@ void GameScreen::SetUp()
 // Back to staking: the stake buttons offered, the choice and its texts put away.
 void GameScreen::showStakeButtons(bool choiceEnabled)
 {
+    // A guess button with the focus hands it to the first stake button, the next thing to press.
+    const bool guessHadFocus = cmdLager->hasFocus() || cmdHoger->hasFocus();
     for (tk::Button* b : cmdInzet) {
         b->show();
         b->setEnabled(true);
@@ -494,6 +528,8 @@ void GameScreen::showStakeButtons(bool choiceEnabled)
     cmdLager->hide();
     cmdHoger->setEnabled(choiceEnabled);
     cmdHoger->hide();
+    if (guessHadFocus)
+        cmdInzet[0]->setFocus(Qt::TabFocusReason);
 }
 
 void GameScreen::tmrTitel_Timer()
@@ -519,8 +555,11 @@ void GameScreen::NieuweReeks()
     lblBeurt->setCaption(QString::number(m_turn.Beurt()));
     txtKeuzeOud->setText(Getrokken.WaardeTekst);
     imgKaart[0]->setPicture(tk::LoadPicture(picturePath(faceFileName(Getrokken))));
-    for (int n = 1; n < imgKaart.size(); ++n)
+    tk::setAccessibleName(imgKaart[0], cardName(Getrokken));
+    for (int n = 1; n < imgKaart.size(); ++n) {
         imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile)));
+        tk::setAccessibleName(imgKaart[n], kFaceDownName);
+    }
 }
 
 void GameScreen::Form_Click()
@@ -544,6 +583,10 @@ void GameScreen::setScore(std::optional<double> score)
 
 void GameScreen::cmdInzet_Click(int index)
 {
+    // The stake buttons go disabled: a stake button with the focus hands it to Lager, the next
+    // thing to press, rather than let it wander to whatever control comes next.
+    const bool stakeHadFocus =
+        std::any_of(cmdInzet.begin(), cmdInzet.end(), [](const tk::Button* b) { return b->hasFocus(); });
     txtInzet->setText(cmdInzet[index]->tag);
     m_turn.stake(static_cast<qint16>(index + 1));
     for (tk::Button* b : cmdInzet)
@@ -556,6 +599,8 @@ void GameScreen::cmdInzet_Click(int index)
     cmdLager->show();
     cmdHoger->setEnabled(true);
     cmdHoger->show();
+    if (stakeHadFocus && keyboardFocusShown())
+        cmdLager->setFocus(Qt::TabFocusReason);
 }
 
 void GameScreen::cmdLager_Click()
@@ -603,6 +648,7 @@ void GameScreen::ToonNieuweKaart()
         return;
     tk::Image* slot = imgKaart[k];
     slot->setPicture(tk::LoadPicture(picturePath(faceFileName(Getrokken))));
+    tk::setAccessibleName(slot, cardName(Getrokken));
     // The card is on screen before the sound of the outcome holds the screen.
     if (slot->isVisible())
         slot->repaint();
@@ -660,9 +706,14 @@ void GameScreen::runOutcome(Outcome o)
     if (chkGeluid->isChecked())
         soundOut().playMemory(goed ? GeluidGoed : GeluidFout);
 
+    // The top-10 update of this guess, with the total and the series' number it leads to, runs
+    // before any box opens: a desktop that ends the program while a box is open (a logout, a
+    // shutdown) then loses nothing of the guess.
+    updateTopTen(V.code, Top, SpelerNaam(), scoreAfter(m_turn.Score(), o, m_turn.Inzet()), m_turn.BeurtAfterGuess());
+
     imgControle->show();
     imgControle->setPicture((goed ? imgGoed : imgFout)->picture());
-    tk::MsgBox(outcomeMessage(o, m_turn.Inzet()), tk::vbInformation, outcomeTitle(o));
+    tk::MsgBox(outcomeMessage(o, m_turn.Inzet()), tk::vbInformation, outcomeTitle(o), newCardSentence(Getrokken));
 
     m_turn.settle(o);
     lblScore->setCaption(formatNumber(m_turn.scoreOrZero()));
@@ -677,8 +728,6 @@ void GameScreen::VolgendeKaart()
     txtKeuzeNieuw->setText(QString());
     if (m_turn.VolgendeKaart())
         EindeReeks();
-    // The top-10 update after every guess: read, merge, write, read, on the variant's file.
-    updateTopTen(V.code, Top, SpelerNaam(), m_turn.scoreOrZero(), m_turn.Beurt());
 }
 
 void GameScreen::EindeReeks()
@@ -787,10 +836,14 @@ void GameScreen::backFromHelp()
 void GameScreen::imgInstellen_Click()
 {
     fraInstellen3->show();
+    if (imgInstellen->hasFocus())
+        chkGeluid->setFocus(Qt::TabFocusReason);
 }
 
 void GameScreen::cmdInstellen_Click()
 {
+    if (fraInstellen3->isAncestorOf(focusWidget()))
+        imgInstellen->setFocus(Qt::TabFocusReason);
     fraInstellen3->hide();
     SetUp();
 }
@@ -802,8 +855,11 @@ void GameScreen::imgMuziek_Click()
 
 void GameScreen::imgMuziek2_Click()
 {
+    const bool byKeyboard = imgMuziek2->hasFocus();
     imgMuziek2->setEnabled(false);
     fraMuziek->show();
+    if (byKeyboard)
+        optMuziek[0]->setFocus(Qt::TabFocusReason);
 }
 
 void GameScreen::optMuziek_Click(int index)
@@ -814,8 +870,11 @@ void GameScreen::optMuziek_Click(int index)
 
 void GameScreen::cmdMuziekKeuze_Click()
 {
+    const bool hadFocus = fraMuziek->isAncestorOf(focusWidget());
     fraMuziek->hide();
     imgMuziek2->setEnabled(true);
+    if (hadFocus)
+        imgMuziek2->setFocus(Qt::TabFocusReason);
     Muziek::KiesMuziek();
 }
 

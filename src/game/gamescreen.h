@@ -122,6 +122,9 @@ private:
     // Keyboard play: the key presses the button it stands for, only where that button is
     // visible and enabled. Returns whether the key was one of the game's.
     bool playKey(const QKeyEvent* e);
+    // Escape closes an open panel as its own button does. Returns whether it did.
+    bool closePanelKey(const QKeyEvent* e);
+    bool keyboardFocusShown() const;
 
     const Variant& V; // this screen's variant
 

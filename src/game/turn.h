@@ -47,6 +47,11 @@ public:
     // ended (its last slot was just filled); the caller then begins the next one.
     bool VolgendeKaart();
 
+    // Whether the guess being judged fills the series' last slot, so that a new series follows it.
+    bool endsSeries() const { return m_kaartPositie + 1 >= m_cards; }
+    // The series' number once the guess being judged is done: the next one's when it ends this one.
+    qint16 BeurtAfterGuess() const { return endsSeries() ? static_cast<qint16>(m_beurt + 1) : m_beurt; }
+
     int cards() const { return m_cards; }
     qint16 Beurt() const { return m_beurt; }
     // The slot (counted from 0) that the next new card goes to: 1 at the start of a series.

@@ -1,11 +1,16 @@
 #include "help/helpcore.h"
+#include "toolkit/folders.h"
+#include "toolkit/logging.h"
 
 #include <QFile>
 #include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <fcntl.h>
 #include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace kk::help {
 
@@ -74,13 +79,13 @@ QStringList splitLines(const QByteArray& bytes)
 
 std::optional<QStringList> readLines(const QString& path)
 {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
+    const tk::FileStart file = tk::readPlainFile(path, MaxBytes);
+    if (file.error != 0)
         return std::nullopt;
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return splitLines(bytes);
+    if (file.cut)
+        qCWarning(lcKaartenklim, "help text %s cut after its first %lld bytes", qUtf8Printable(path),
+                  static_cast<long long>(MaxBytes));
+    return splitLines(file.bytes);
 }
 
 Rgb lineColour(qint64 y)

@@ -25,7 +25,12 @@ QString fromCp1252ByIconv(const QByteArray& bytes);
 // line needs no line end. At most MaxLines lines are kept.
 QStringList splitLines(const QByteArray& bytes);
 
-// The lines of a help file, or nothing when it cannot be opened or read.
+// The most of a help file that is read: some 3000 lines of 40 characters. Each scroll step lays
+// out the lines on show, so beyond this a single endless line would make the scrolling stutter.
+constexpr qsizetype MaxBytes = 128 * 1024;
+
+// The lines of a help file (its first MaxBytes, with a warning in the log when there is more), or
+// nothing when it cannot be opened or read, or is not a plain file.
 std::optional<QStringList> readLines(const QString& path);
 
 // The top of line i (from 1) in the text buffer, in pixels.

@@ -15,11 +15,13 @@
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <utility>
 
 namespace kk {
 
@@ -69,16 +71,6 @@ void removeLeftovers(const QString& path)
     }
 }
 
-// The file a table is written to: a link at the score file's name is followed to the file it
-// names, so that a table kept elsewhere through a link stays there.
-QString followLinks(const QString& path)
-{
-    QFileInfo fi(path);
-    for (int depth = 0; depth < 40 && fi.isSymLink(); ++depth)
-        fi.setFile(fi.symLinkTarget());
-    return fi.isSymLink() ? path : fi.absoluteFilePath();
-}
-
 bool writeAll(int fd, const QByteArray& bytes)
 {
     qint64 done = 0;
@@ -92,93 +84,240 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// Puts the bytes in place of the file in one step: written to a new file beside it, flushed to the
-// disk, then renamed over it. A failure on the way (the disk full) removes the new file and leaves
-// the old one as it was. The old file's permissions carry over.
-bool replaceFile(const QString& target, const QByteArray& bytes)
+QByteArray parentOf(const QByteArray& path)
 {
-    const QByteArray targetName = QFile::encodeName(target);
-    struct stat old {};
-    const bool hadFile = ::stat(targetName.constData(), &old) == 0;
-    // A file we may not write is not replaced either, even though the folder would let us.
-    if (hadFile && ::access(targetName.constData(), W_OK) != 0)
-        return false;
+    const qsizetype slash = path.lastIndexOf('/');
+    return slash <= 0 ? QByteArray("/") : path.left(slash);
+}
 
-    const QFileInfo fi(target);
-    const QString prefix = fi.absolutePath() + u'/' + temporaryPrefix(fi.fileName());
+QByteArray joined(const QByteArray& folder, const QByteArray& name)
+{
+    return folder.endsWith('/') ? folder + name : folder + '/' + name;
+}
+
+// A folder that accounts other than its owner may write to (a shared "Data" of a family or a
+// school). A link there may have been put by anyone.
+bool othersMayWrite(const struct stat& folder)
+{
+    return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
+}
+
+// Where a table's path leads, found the way the kernel follows it: link by link, each relative
+// link taken from the real folder it lies in, so ".." in a link means the folder above that real
+// folder. In a folder that others may write, a link is followed only when the player (or root)
+// owns it, so that nobody can steer our writes into a file of the player's through a link of
+// their own. The folders of the path as written are made when missing, never a folder that a
+// link leads to. The last name need not exist yet.
+struct Resolved {
+    QByteArray path;      // the real file's path; empty when refused
+    const char* why = ""; // why it was refused, for the log
+};
+
+Resolved resolveTable(const QString& path)
+{
+    constexpr int MaxLinks = 40; // as the kernel allows
+    QByteArray start = QFile::encodeName(path);
+    if (!start.startsWith('/'))
+        start = QFile::encodeName(QDir::currentPath()) + '/' + start;
+    // Names still to walk, the next one last, each with whether a link's text named it.
+    QList<std::pair<QByteArray, bool>> todo;
+    const auto push = [&todo](const QByteArray& p, bool fromLink) {
+        const QList<QByteArray> parts = p.split('/');
+        for (auto it = parts.crbegin(); it != parts.crend(); ++it)
+            if (!it->isEmpty() && *it != ".")
+                todo.append({*it, fromLink});
+    };
+    push(start, false);
+    QByteArray current = "/";
+    int links = 0;
+    while (!todo.isEmpty()) {
+        const auto [name, fromLink] = todo.takeLast();
+        if (name == "..") {
+            current = parentOf(current);
+            continue;
+        }
+        const QByteArray next = joined(current, name);
+        struct stat st {};
+        if (::lstat(next.constData(), &st) != 0) {
+            if (errno != ENOENT)
+                return {{}, "its path cannot be followed"};
+            if (todo.isEmpty())
+                return {next};
+            if (fromLink)
+                return {{}, "a link leads to a folder that does not exist"};
+            if (::mkdir(next.constData(), 0777) != 0 && errno != EEXIST)
+                return {{}, "its folder cannot be made"};
+            current = next;
+            continue;
+        }
+        if (S_ISLNK(st.st_mode)) {
+            struct stat folder {};
+            if (::stat(current.constData(), &folder) != 0)
+                return {{}, "its path cannot be followed"};
+            if (othersMayWrite(folder) && st.st_uid != ::geteuid() && st.st_uid != 0)
+                return {{}, "a link in a folder that others may write belongs to another account"};
+            if (++links > MaxLinks)
+                return {{}, "its links lead round in a circle"};
+            QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : PATH_MAX), Qt::Uninitialized);
+            const ssize_t n = ::readlink(next.constData(), target.data(), size_t(target.size()));
+            if (n <= 0 || n >= target.size() + (st.st_size > 0 ? 1 : 0))
+                return {{}, "its path cannot be followed"};
+            target.truncate(n);
+            if (target.startsWith('/'))
+                current = "/";
+            push(target, true);
+            continue;
+        }
+        if (!todo.isEmpty() && !S_ISDIR(st.st_mode))
+            return {{}, "its folder is not a folder"};
+        current = next;
+    }
+    return {current};
+}
+
+// Puts the bytes in place of the file in one step: written to a new file beside it, flushed to the
+// disk, then renamed over it, and the folder flushed so that the rename survives a power cut. A
+// failure on the way (the disk full) removes the new file and leaves the old one as it was. The
+// old file's owner, group and mode carry over, so that everyone who could write the table before
+// still can; where the owner cannot be given (an ordinary player), the group is.
+bool replaceFile(const QByteArray& target, const QByteArray& bytes, const char** why)
+{
+    struct stat old {};
+    const bool hadFile = ::lstat(target.constData(), &old) == 0;
+    // A table without any write bit is read-only on purpose, for root too; a file we may not write
+    // is not replaced either, even though the folder would let us.
+    if (hadFile && (!S_ISREG(old.st_mode) || (old.st_mode & 0222) == 0 || ::access(target.constData(), W_OK) != 0)) {
+        *why = "it is read-only";
+        return false;
+    }
+
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = parentOf(target);
+    const QString fileName = QFile::decodeName(target.mid(slash + 1));
+    const QByteArray prefix = joined(folder, QFile::encodeName(temporaryPrefix(fileName)));
     QByteArray tempName;
     int fd = -1;
     for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tempName = QFile::encodeName(prefix + randomChars());
-        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        tempName = prefix + QFile::encodeName(randomChars());
+        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0 && errno != EEXIST)
-            return false;
+            break;
     }
+    *why = "it could not be written";
     if (fd < 0)
         return false;
-    bool ok = !hadFile || ::fchmod(fd, old.st_mode & 0777) == 0;
+    bool ok = true;
+    if (hadFile) {
+        if (::fchown(fd, old.st_uid, old.st_gid) != 0) [[maybe_unused]]
+            const int ignored = ::fchown(fd, uid_t(-1), old.st_gid);
+        ok = ::fchmod(fd, old.st_mode & 0777) == 0;
+    }
     // A file system that cannot sync says EINVAL; anything else means the bytes may not be on disk.
     ok = ok && writeAll(fd, bytes) && (::fsync(fd) == 0 || errno == EINVAL);
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tempName.constData(), targetName.constData()) == 0;
-    if (!ok)
+    ok = ok && ::rename(tempName.constData(), target.constData()) == 0;
+    if (!ok) {
         ::unlink(tempName.constData());
-    return ok;
+        return false;
+    }
+    const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);
+        ::close(dirFd);
+    }
+    return true;
 }
 
-// Lets one copy of the program at a time update a table: an flock() on the file "<table>.lock"
-// beside it. The kernel lets go of an flock() when its holder ends in any way, killed included, so
-// a lock never outlives its holder and no age or process id has to be judged. The holder deletes
-// the file before it lets go, so that none stays behind; a copy that got the lock on a file no
-// longer at that name (deleted in between) tries again on the one that is.
+// Lets one copy of the program at a time update a table: an flock() on a hidden file of the
+// program's own beside the real table (".kaartenklim-lock-scores1.dat"), so that every path that
+// leads to one table meets at one lock. The kernel lets go of an flock() when its holder ends in
+// any way, killed included, so a lock never outlives its holder and no age or process id has to be
+// judged. The file is opened without following a link and only as a plain file. It is readable by
+// all, which is all an flock() needs, so every account that may write the table can take it. The
+// holder removes the file before it lets go when it is its own, so that none stays behind; a copy
+// that got the lock on a file no longer at that name (removed in between) tries again on the one
+// that is. When no lock can be had while the folder takes files, the table counts as busy: an
+// update without the lock could lose another copy's entries.
 class TableLock {
 public:
     enum class State {
         Held,
-        Busy,        // another copy held it for the whole wait
-        Unavailable, // no lock file can be made or locked here (a read-only folder)
+        Busy,        // another copy held it for the whole wait, or the lock cannot be taken
+        Unavailable, // the folder takes no files, so the table cannot be replaced either
     };
-    TableLock(const QString& path, int timeoutMs);
+    TableLock(const QByteArray& table, int timeoutMs);
     ~TableLock();
     TableLock(const TableLock&) = delete;
     TableLock& operator=(const TableLock&) = delete;
     State state() const { return m_state; }
 
 private:
-    const QByteArray m_name;
+    int open();
+    QByteArray m_name;
     int m_fd = -1;
+    bool m_created = false;
     State m_state = State::Unavailable;
 };
 
 // How often a waiting update looks whether the lock is free again.
 constexpr int LockPollMs = 1;
 
-TableLock::TableLock(const QString& path, int timeoutMs) : m_name(QFile::encodeName(path + QStringLiteral(".lock")))
+int TableLock::open()
+{
+    m_created = false;
+    int fd = ::open(m_name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+    if (fd >= 0) {
+        m_created = true;
+        ::fchmod(fd, 0644); // whatever the umask: others take it by reading it
+        return fd;
+    }
+    if (errno != EEXIST)
+        return -1;
+    fd = ::open(m_name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT) // its holder removed it in between: make it anew
+        return open();
+    struct stat st {};
+    if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+QByteArray lockName(const QByteArray& table)
+{
+    return joined(parentOf(table), ".kaartenklim-lock-" + table.mid(table.lastIndexOf('/') + 1));
+}
+
+TableLock::TableLock(const QByteArray& table, int timeoutMs) : m_name(lockName(table))
 {
     const QDeadlineTimer deadline(std::max(0, timeoutMs));
     for (;;) {
-        int fd = ::open(m_name.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-        if (fd < 0) // a folder we may not write to can still hold a lock file from someone else
-            fd = ::open(m_name.constData(), O_RDONLY | O_CLOEXEC);
-        if (fd < 0)
-            return;
-        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        const int fd = open();
+        if (fd < 0) {
+            const int error = errno;
+            // A folder we may not write to: nothing can be replaced in it, lock or no lock.
+            if (error == EROFS ||
+                ((error == EACCES || error == EPERM) && ::access(parentOf(m_name).constData(), W_OK) != 0))
+                return;
+        } else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             struct stat held {};
             struct stat named {};
-            if (::fstat(fd, &held) == 0 && ::stat(m_name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
+            if (::fstat(fd, &held) == 0 && ::lstat(m_name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
                 held.st_ino == named.st_ino) {
                 m_fd = fd;
                 m_state = State::Held;
+                // Ours to remove: made now, or left empty by a copy of ours that was killed.
+                m_created = m_created || (named.st_uid == ::geteuid() && named.st_size == 0);
                 return;
             }
             ::close(fd);
+            continue;
         } else {
             const int error = errno;
             ::close(fd);
             if (error == EINTR)
                 continue;
-            if (error != EWOULDBLOCK)
-                return;
         }
         if (deadline.hasExpired()) {
             m_state = State::Busy;
@@ -192,7 +331,11 @@ TableLock::~TableLock()
 {
     if (m_fd < 0)
         return;
-    ::unlink(m_name.constData());
+    struct stat held {};
+    struct stat named {};
+    if (m_created && ::fstat(m_fd, &held) == 0 && ::lstat(m_name.constData(), &named) == 0 &&
+        held.st_dev == named.st_dev && held.st_ino == named.st_ino)
+        ::unlink(m_name.constData());
     ::close(m_fd);
 }
 
@@ -224,12 +367,13 @@ bool takesFiles(const QString& folder)
 // file along, but there it names another folder and does not count.
 bool installedIn(const QString& appFolder)
 {
-    QFile marker(tk::joinPath(appFolder, {QString::fromLatin1(InstalledMarker)}));
-    if (!marker.open(QIODevice::ReadOnly))
-        return false;
-    QByteArray named = marker.read(4096);
-    if (named.endsWith('\n'))
-        named.chop(1);
+    // Only a plain file, and only as much as a folder's name can take: a pipe or a huge file at
+    // that name is not a marker. Editors and other tools leave CR LF, spaces or an empty line at
+    // the end.
+    constexpr qsizetype MaxMarkerBytes = 4096;
+    const QByteArray named =
+        tk::readPlainFile(tk::joinPath(appFolder, {QString::fromLatin1(InstalledMarker)}), MaxMarkerBytes)
+            .bytes.trimmed();
     if (named.isEmpty())
         return false;
     const QString installedFolder = QFileInfo(QFile::decodeName(named)).canonicalFilePath();
@@ -287,66 +431,82 @@ void treatAppFolderAsReadOnly(bool on)
     decisions().clear();
 }
 
-bool LeesScores(const QString& path, TopTable& table)
+namespace {
+// Reads a table file: only a plain file, opened without waiting (a pipe in its place is not
+// waited on), and only as much as a table can hold. With noFollow a link at the name is not
+// followed (the update reads the real file it resolved). Gives false when something is there but
+// cannot be read as a table file.
+bool readTableFile(const QByteArray& name, TopTable& table, bool noFollow)
 {
     // Opened once, and a missing file told by the open's own answer: a look before the open can
     // miss the file in the moment another copy of the program puts a new table in its place.
-    // Without blocking, so that a pipe in the file's place is not waited on.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0)
-        return errno == ENOENT || errno == ENOTDIR;
-    QByteArray bytes;
-    struct stat st {};
-    bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-    while (ok && bytes.size() < MaxReadBytes) {
-        char buffer[16384];
-        const ssize_t n = ::read(fd, buffer, size_t(std::min<qint64>(sizeof buffer, MaxReadBytes - bytes.size())));
-        if (n > 0)
-            bytes.append(buffer, n);
-        else if (n == 0)
-            break;
-        else if (errno != EINTR)
-            ok = false;
-    }
-    ::close(fd);
-    if (!ok)
-        return false;
-    readTopTable(decodeCp1252(bytes), table);
+    const tk::FileStart file = tk::readPlainFile(QFile::decodeName(name), MaxReadBytes, noFollow);
+    if (file.error != 0)
+        return file.error == ENOENT || file.error == ENOTDIR;
+    readTopTable(decodeCp1252(file.bytes), table);
     return true;
+}
+
+void warnNotUpdated(const QString& path, const char* why)
+{
+    qCWarning(lcKaartenklim, "top-10 table %s not updated: %s", qUtf8Printable(path), why);
+}
+} // namespace
+
+QString tableLockFile(const QString& realTable)
+{
+    return QFile::decodeName(lockName(QFile::encodeName(realTable)));
+}
+
+bool LeesScores(const QString& path, TopTable& table)
+{
+    return readTableFile(QFile::encodeName(path), table, false);
 }
 
 bool SchrijfScores(const QString& path, const TopTable& table)
 {
-    const QString target = followLinks(path);
-    QDir().mkpath(QFileInfo(target).absolutePath());
-    return replaceFile(target, encodeCp1252(writeTopTable(table)));
+    const Resolved real = resolveTable(path);
+    const char* why = "";
+    return !real.path.isEmpty() && replaceFile(real.path, encodeCp1252(writeTopTable(table)), &why);
 }
 
 UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spelerNaam, double punten, double beurten,
                               int lockTimeoutMs)
 {
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    const TableLock lock(path, lockTimeoutMs);
+    // One table, one file: every step below works on the real file the path leads to, so that two
+    // copies reaching it through different paths still take turns on it.
+    const Resolved real = resolveTable(path);
+    if (real.path.isEmpty()) {
+        // Not ours to write: the merge still reaches the table in memory.
+        mergeScore(table, spelerNaam, punten, beurten);
+        warnNotUpdated(path, real.why);
+        return UpdateResult::NotWritten;
+    }
+    const TableLock lock(real.path, lockTimeoutMs);
     if (lock.state() == TableLock::State::Busy) {
-        qCWarning(lcKaartenklim, "top-10 table %s not updated: another copy of the program held it too long",
-                  qUtf8Printable(path));
+        warnNotUpdated(path, "its lock was not free in time (another copy of the program holds it, or something "
+                             "else stands at its name)");
         return UpdateResult::Busy;
     }
     if (lock.state() == TableLock::State::Held)
-        removeLeftovers(followLinks(path));
-    // When no lock can be had at all (a read-only folder), the update goes on without it: the file
-    // cannot be written there either, and the merge still reaches the table in memory.
+        removeLeftovers(QFile::decodeName(real.path));
+    // When the folder takes no files at all (read-only), there is no lock and nothing can be
+    // replaced; the merge still reaches the table in memory.
 
     // A file that is there but could not be read is left alone: a table merged without its
     // records would take their place. The game still sees the merge in memory.
-    const bool read = LeesScores(path, table);
+    const bool read = readTableFile(real.path, table, true);
     mergeScore(table, spelerNaam, punten, beurten);
-    if (!read || !SchrijfScores(path, table)) {
-        qCWarning(lcKaartenklim, "top-10 table %s not updated: it could not be %s", qUtf8Printable(path),
-                  read ? "written" : "read");
+    if (!read) {
+        warnNotUpdated(path, "it could not be read");
         return UpdateResult::NotWritten;
     }
-    LeesScores(path, table);
+    const char* why = "";
+    if (!replaceFile(real.path, encodeCp1252(writeTopTable(table)), &why)) {
+        warnNotUpdated(path, why);
+        return UpdateResult::NotWritten;
+    }
+    readTableFile(real.path, table, true);
     return UpdateResult::Written;
 }
 

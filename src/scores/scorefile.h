@@ -29,9 +29,12 @@ void treatAppFolderAsReadOnly(bool on);
 // left as it was.
 bool LeesScores(const QString& path, TopTable& table);
 
-// Writes the ten entries to the file, creating its folder when needed. The new file replaces the
-// old one in a single step, so the file is always the old table or the new one, never a mix.
-// Returns false when it could not be written; the old file is then untouched.
+// Writes the ten entries to the real file the path leads to, creating the folders of the path as
+// written when needed (never a folder a link leads to). The new file replaces the old one in a
+// single step and takes over its owner, group and mode, so the file is always the old table or the
+// new one, never a mix. A link in a folder that others may write is followed only when the player
+// or root owns it, and a table without any write bit is read-only for root too. Returns false when
+// it could not be written; the old file is then untouched.
 bool SchrijfScores(const QString& path, const TopTable& table);
 
 enum class UpdateResult {
@@ -42,9 +45,15 @@ enum class UpdateResult {
 };
 
 // The whole update after a guess, on the variant's file: LeesScores, VerwerkScore, SchrijfScores,
-// LeesScores (the merge is mergeScore, the numbers-taking VerwerkScore), under a lock file so that two running copies
-// of the program never lose each other's entries. Never shows a message and never stops the game.
+// LeesScores (the merge is mergeScore, the numbers-taking VerwerkScore). The path is resolved to
+// its real file once, and that one file is read, locked and replaced, so that two running copies
+// of the program never lose each other's entries, whatever path each reaches it by. Never shows a
+// message and never stops the game; a table that is not written says why in the log.
 UpdateResult updateTopTen(int variant, TopTable& table, QString& spelerNaam, double punten, double beurten);
+// The lock file that updates of the table at this real path take turns on: a hidden name of the
+// program's own beside it (".kaartenklim-lock-scores1.dat").
+QString tableLockFile(const QString& realTable);
+
 // How long an update waits for another copy of the program to finish with the file.
 constexpr int LockTimeoutMs = 300;
 

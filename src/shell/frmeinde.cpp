@@ -58,6 +58,7 @@ void EindeScreen::Form_Load()
     const int width = lblNaam->width();
     lblNaam->move(std::max(naamBox.left(), naamBox.center().x() - width / 2), naamBox.top());
     imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));
+    imgEinde->setAccessibleName(QStringLiteral("joker"));
 }
 
 QList<tk::PictureWork> EindeScreen::picturesAhead(qreal scale)

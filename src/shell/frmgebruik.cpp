@@ -74,6 +74,7 @@ GebruikScreen::GebruikScreen() : tk::Screen(QStringLiteral("frmGebruik"))
     imgTaviro = new tk::Image(this, QStringLiteral("imgTaviro"), true);
     tk::placeTwips(imgTaviro, 360, 240, 3240, 2220);
     imgTaviro->setPicture(tk::resourcePicture(QStringLiteral("logo.png")));
+    imgTaviro->setAccessibleName(QStringLiteral("TAVIRO"));
 
     lblEmail = blueLabel(this, QStringLiteral("lblEmail"), QStringLiteral("E-mail : "), 3840, 240, 1095);
     lblMail = blueLabel(this, QStringLiteral("lblMail"), settings::MailAdres, 5760, 240, 3255);
@@ -86,6 +87,11 @@ GebruikScreen::GebruikScreen() : tk::Screen(QStringLiteral("frmGebruik"))
     fitWidth(lblURL);
     lblMail->installEventFilter(this);
     lblURL->installEventFilter(this);
+    // The links are reached by Tab and opened with Enter, as with a click.
+    for (tk::Label* link : {lblMail, lblURL})
+        link->setLink(true);
+    connect(lblMail, &tk::Label::activated, this, &GebruikScreen::lblMail_Click);
+    connect(lblURL, &tk::Label::activated, this, &GebruikScreen::lblURL_Click);
 
     lblGebruik = new tk::Label(this, QStringLiteral("lblGebruik"), QStringLiteral("GEBRUIKSOVEREENKOMST"),
                                tk::twipsRect(360, 2760, 4455, 495), tk::arial(14.25, true, true), 0xFF0000, false);
@@ -95,6 +101,7 @@ GebruikScreen::GebruikScreen() : tk::Screen(QStringLiteral("frmGebruik"))
     Text2->setObjectName(QStringLiteral("Text2"));
     tk::placeTwips(Text2, 360, 3360, 11535, 3735);
     Text2->setReadOnly(true);
+    Text2->setTabChangesFocus(true); // Tab goes on to the agreement button
     Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     Text2->setLineWrapMode(QPlainTextEdit::WidgetWidth);

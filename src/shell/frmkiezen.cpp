@@ -65,6 +65,7 @@ KiezenScreen::KiezenScreen() : tk::Screen(QStringLiteral("frmKiezen"))
 void KiezenScreen::Form_Load()
 {
     imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));
+    imgEinde->setAccessibleName(QStringLiteral("joker"));
 }
 
 QList<tk::PictureWork> KiezenScreen::picturesAhead(qreal scale)

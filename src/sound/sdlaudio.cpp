@@ -23,16 +23,42 @@
 #include <chrono>
 #include <climits>
 #include <condition_variable>
+#include <cstdio>
+#include <fcntl.h>
 #include <malloc.h>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <sys/stat.h>
 #include <thread>
 #include <type_traits>
+#include <unistd.h>
+#include <utility>
 
 namespace kk {
 
 namespace {
+
+// A tune's file for the mixer, or nothing when it is not a plain file that can be read. Opened
+// without waiting, so that a pipe or a device in its place never holds the music thread.
+SDL_RWops* openTuneFile(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    struct stat st {};
+    FILE* fp = nullptr;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode))
+        fp = ::fdopen(fd, "rb");
+    if (!fp) {
+        ::close(fd);
+        return nullptr;
+    }
+    SDL_RWops* rw = SDL_RWFromFP(fp, SDL_TRUE);
+    if (!rw)
+        std::fclose(fp);
+    return rw;
+}
 
 struct ChunkFree {
     void operator()(Mix_Chunk* c) const { Mix_FreeChunk(c); }
@@ -394,11 +420,14 @@ private:
             lock.unlock();
 
             // A tune that played before is reopened: playing a halted tune again would resume it
-            // mid-tune.
+            // mid-tune. The file is opened before the device, and only when it is a plain file.
+            SDL_RWops* file = openTuneFile(request.path);
             const Device::Use use(m_device);
             MusicPtr music;
-            if (use.open() && stillWanted(request))
-                music.reset(Mix_LoadMUS(request.path.constData()));
+            if (file && use.open() && stillWanted(request))
+                music.reset(Mix_LoadMUS_RW(std::exchange(file, nullptr), 1)); // closes the file when done
+            if (file)
+                SDL_RWclose(file);
 
             lock.lock();
             if (request.number == m_latest && use.open())

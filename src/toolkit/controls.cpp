@@ -3,9 +3,13 @@
 #include "toolkit/pictures.h"
 #include "toolkit/toolkit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
@@ -87,10 +91,178 @@ Picture resourcePicture(const QString& name)
     return p;
 }
 
+namespace {
+bool isPressKey(const QKeyEvent* e)
+{
+    return e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
+}
+
+// An image for screen readers: a picture, or a push button with a press action.
+class ImageAccessible : public QAccessibleWidget {
+public:
+    explicit ImageAccessible(Image* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+    QAccessible::Role role() const override
+    {
+        return image()->isPushButton() ? QAccessible::Button : QAccessible::Graphic;
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names = QAccessibleWidget::actionNames();
+        if (image()->isPushButton())
+            names.prepend(pressAction());
+        return names;
+    }
+    void doAction(const QString& action) override
+    {
+        // Pressed from the event loop, as Qt's own buttons are: the press may open a modal box,
+        // and the screen reader's request must be answered before that.
+        if (action == pressAction() && image()->isPushButton())
+            QMetaObject::invokeMethod(image(), &Image::press, Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    Image* image() const { return static_cast<Image*>(widget()); }
+};
+
+// A link label for screen readers: named by its text, pressed by its action.
+class LinkAccessible : public QAccessibleWidget {
+public:
+    explicit LinkAccessible(Label* label) : QAccessibleWidget(label, QAccessible::Link) {}
+    QString text(QAccessible::Text t) const override
+    {
+        const QString own = QAccessibleWidget::text(t);
+        return t == QAccessible::Name && own.isEmpty() ? label()->text() : own;
+    }
+    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction())
+            QMetaObject::invokeMethod(label(), &Label::activated, Qt::QueuedConnection);
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    Label* label() const { return static_cast<Label*>(widget()); }
+};
+
+QAccessibleInterface* accessibleControl(const QString& className, QObject* object)
+{
+    if (className == QLatin1String("tk::Image"))
+        return new ImageAccessible(static_cast<Image*>(object));
+    if (className == QLatin1String("tk::Label") && static_cast<Label*>(object)->isLink())
+        return new LinkAccessible(static_cast<Label*>(object));
+    // A screen is a window with its title as name (a screen reader says it when it opens).
+    if (className == QLatin1String("tk::Screen"))
+        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+    return nullptr;
+}
+
+} // namespace
+
+namespace {
+// A mouse press ends keyboard navigation in its window: the focus frame goes until the next Tab.
+class MousePressWatch : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        if (e->type() == QEvent::MouseButtonPress && watched->isWidgetType()) {
+            QWidget* window = static_cast<QWidget*>(watched)->window();
+            if (window->testAttribute(Qt::WA_KeyboardFocusChange)) {
+                window->setAttribute(Qt::WA_KeyboardFocusChange, false);
+                if (QWidget* focus = window->focusWidget())
+                    focus->update();
+            }
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+void installAccessibleControls()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(accessibleControl);
+        if (QCoreApplication* app = QCoreApplication::instance())
+            app->installEventFilter(new MousePressWatch(app));
+        return true;
+    }();
+    (void)installed;
+}
+
+bool hasKeyboardFocus(const QWidget* w)
+{
+    // Qt marks a window whose focus moved by keyboard and clears the mark at a mouse press.
+    return w->hasFocus() && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+void setAccessibleName(QWidget* control, const QString& name)
+{
+    if (control->accessibleName() == name)
+        return;
+    control->setAccessibleName(name);
+    QAccessibleEvent event(control, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void paintFocusFrame(QPainter& p, const QRect& area)
+{
+    // Black outside and white inside, so that it shows on light and dark pictures alike.
+    p.save();
+    p.setRenderHint(QPainter::Antialiasing, false);
+    p.setBrush(Qt::NoBrush);
+    p.setPen(QPen(Qt::black, 2, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(QRectF(area).adjusted(1, 1, -1, -1));
+    p.setPen(QPen(Qt::white, 1, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
+    p.drawRect(QRectF(area).adjusted(2.5, 2.5, -2.5, -2.5));
+    p.restore();
+}
+
 Image::Image(QWidget* parent, const QString& name, bool stretch) : QWidget(parent), m_stretch(stretch)
 {
+    installAccessibleControls();
     setObjectName(name);
     setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void Image::setPushButton(bool on)
+{
+    m_pushButton = on;
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+    update();
+}
+
+void Image::press()
+{
+    if (isVisible() && isEnabled())
+        emit clicked();
+}
+
+void Image::keyPressEvent(QKeyEvent* e)
+{
+    if (!m_pushButton || !isPressKey(e)) {
+        QWidget::keyPressEvent(e);
+        return;
+    }
+    // A held key presses once.
+    if (!e->isAutoRepeat())
+        press();
+}
+
+void Image::focusInEvent(QFocusEvent* e)
+{
+    QWidget::focusInEvent(e);
+    update();
+}
+
+void Image::focusOutEvent(QFocusEvent* e)
+{
+    QWidget::focusOutEvent(e);
+    update();
 }
 
 void Image::setPicture(const Picture& p)
@@ -148,6 +320,17 @@ void Image::paintEvent(QPaintEvent*)
     p.drawImage(area.topLeft(), m_scaled);
 }
 
+bool Image::event(QEvent* e)
+{
+    const bool handled = QWidget::event(e);
+    // The focus frame goes over whatever the paint drew, still inside the same paint.
+    if (e->type() == QEvent::Paint && m_pushButton && hasKeyboardFocus(this)) {
+        QPainter p(this);
+        paintFocusFrame(p, rect());
+    }
+    return handled;
+}
+
 void Image::mousePressEvent(QMouseEvent* e)
 {
     if (e->button() == Qt::LeftButton)
@@ -166,6 +349,7 @@ Label::Label(QWidget* parent, const QString& name, const QString& caption, const
              unsigned colour, bool autoSize)
     : QLabel(parent), m_autoSize(autoSize)
 {
+    installAccessibleControls();
     setObjectName(name);
     // Captions are shown character for character: a typed name or a line from a file that looks
     // like markup is never interpreted (no styling, no pictures loaded from a path in it).
@@ -223,11 +407,35 @@ void Label::paintEvent(QPaintEvent* e)
 {
     if (!m_breakAtSpaceRuns) {
         QLabel::paintEvent(e);
+    } else {
+        QPainter p(this);
+        style()->drawItemText(&p, contentsRect(), int(alignment()) | Qt::TextWordWrap, palette(), isEnabled(),
+                              shownText(), foregroundRole());
+    }
+    if (m_link && hasKeyboardFocus(this)) {
+        QPainter p(this);
+        paintFocusFrame(p, rect());
+    }
+}
+
+void Label::setLink(bool on)
+{
+    m_link = on;
+    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
+    // Qt made this label's plain description when its text was set: it is made anew.
+    if (QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(this))
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(iface));
+    update();
+}
+
+void Label::keyPressEvent(QKeyEvent* e)
+{
+    if (m_link && isPressKey(e)) {
+        if (!e->isAutoRepeat())
+            emit activated();
         return;
     }
-    QPainter p(this);
-    style()->drawItemText(&p, contentsRect(), int(alignment()) | Qt::TextWordWrap, palette(), isEnabled(), shownText(),
-                          foregroundRole());
+    QLabel::keyPressEvent(e);
 }
 
 void Label::setBackground(unsigned colour)
@@ -254,6 +462,16 @@ Button::Button(QWidget* parent, const QString& name, const QString& caption, con
                                      "QPushButton#%1:focus { border-color: #303030; }")
                           .arg(name, c.name(), c.darker(150).name()));
     }
+}
+
+void Button::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+        if (!e->isAutoRepeat() && isEnabled())
+            click();
+        return;
+    }
+    QPushButton::keyPressEvent(e);
 }
 
 QLineEdit* hiddenText(QWidget* parent, const QString& name, const QRect& geometry)

@@ -10,6 +10,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QRadioButton>
@@ -53,11 +54,19 @@ Picture LoadPicture(const QString& path);
 Picture resourcePicture(const QString& name);
 
 // An image control: stretches its picture to its own size, or, when not stretching, takes the
-// size of its picture. Emits clicked() on a click.
+// size of its picture. Emits clicked() on a click. For screen readers it is a picture named by its
+// accessible name; an image that acts as a button is a push button for them and for the keyboard.
 class Image : public QWidget {
     Q_OBJECT
 public:
     explicit Image(QWidget* parent, const QString& name, bool stretch = true);
+    // As a button: Tab reaches it (a click does not give it the focus), Space and Enter press it,
+    // a screen reader's press action presses it, and it draws a focus frame while it has the
+    // keyboard focus.
+    void setPushButton(bool on);
+    bool isPushButton() const { return m_pushButton; }
+    // Presses it as a click does, when it is visible and enabled.
+    void press();
     void setPicture(const Picture& p);
     const Picture& picture() const { return m_picture; }
     bool stretch() const { return m_stretch; }
@@ -68,14 +77,19 @@ signals:
     void clicked();
 
 protected:
+    bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void focusInEvent(QFocusEvent*) override;
+    void focusOutEvent(QFocusEvent*) override;
 
 private:
     bool needsLarge() const;
     Picture m_picture;
     bool m_stretch;
+    bool m_pushButton = false;
     bool m_pressed = false;
     // The sharper variant scaled to the size it is drawn at (shared through the picture store). The
     // variant itself is not kept (a card's has 16 times the pixels of its slot).
@@ -98,13 +112,22 @@ public:
     void setBreakAtSpaceRuns(bool on);
     // The height the caption needs at the label's width.
     int neededHeight() const;
+    // As a link: Tab reaches it, Enter and Space (and a screen reader's press action) emit
+    // activated(), and it draws a focus frame while it has the keyboard focus.
+    void setLink(bool on);
+    bool isLink() const { return m_link; }
+
+signals:
+    void activated();
 
 protected:
     void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
 
 private:
     QString shownText() const;
     bool m_autoSize;
+    bool m_link = false;
     bool m_breakAtSpaceRuns = false;
 };
 
@@ -118,7 +141,25 @@ public:
     Button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry, const QFont& font,
            int faceColour = -1);
     QString tag;
+
+protected:
+    // Enter presses a focused button, as Space does.
+    void keyPressEvent(QKeyEvent* e) override;
 };
+
+// Our controls' descriptions for screen readers (pictures, icons as buttons, links, screens as
+// windows) and the end of keyboard navigation at a mouse press; once, before the first control.
+void installAccessibleControls();
+
+// Gives a control its name for screen readers and tells them it changed (a card that turns).
+void setAccessibleName(QWidget* control, const QString& name);
+
+// Whether the control has the focus and the keyboard moved it there (Tab, not a click): only then
+// is the focus frame drawn, so a mouse player never sees one.
+bool hasKeyboardFocus(const QWidget* w);
+// The frame that shows which control has the keyboard focus, drawn inside the rectangle in
+// logical pixels (so that the program's scale grows it with everything else).
+void paintFocusFrame(QPainter& p, const QRect& area);
 
 // A control array: one handler for all, given the index (from 0).
 template <class W, class F> void onClickArray(const QList<W*>& controls, QObject* context, F handler)

@@ -2,6 +2,13 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace tk {
 
@@ -48,6 +55,40 @@ QString joinPath(const QString& base, std::initializer_list<QString> parts)
 QString appFile(std::initializer_list<QString> parts)
 {
     return joinPath(appPath(), parts);
+}
+
+FileStart readPlainFile(const QString& path, qsizetype maxBytes, bool noFollow)
+{
+    FileStart out;
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
+    if (fd < 0) {
+        out.error = errno;
+        return out;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0)
+        out.error = errno;
+    else if (!S_ISREG(st.st_mode))
+        out.error = EINVAL;
+    // One byte past the limit tells whether there was more.
+    while (out.error == 0 && !out.cut) {
+        char buffer[16384];
+        const ssize_t n = ::read(fd, buffer, std::min<size_t>(sizeof buffer, size_t(maxBytes - out.bytes.size()) + 1));
+        if (n > 0) {
+            const qsizetype room = maxBytes - out.bytes.size();
+            out.bytes.append(buffer, std::min<qsizetype>(n, room));
+            out.cut = n > room;
+        } else if (n == 0) {
+            break;
+        } else if (errno != EINTR) {
+            out.error = errno;
+        }
+    }
+    ::close(fd);
+    if (out.error != 0)
+        out.bytes.clear();
+    return out;
 }
 
 } // namespace tk

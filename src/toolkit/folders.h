@@ -1,4 +1,5 @@
 #pragma once
+#include <QByteArray>
 #include <QString>
 #include <initializer_list>
 
@@ -19,5 +20,18 @@ QString appFile(std::initializer_list<QString> parts);
 
 // Joins parts under a base folder with the platform's separator rules.
 QString joinPath(const QString& base, std::initializer_list<QString> parts);
+
+// The start of a small file the program reads whole: its bytes, whether the file held more than
+// was read, and why it could not be read (an errno value; 0 when it was read).
+struct FileStart {
+    QByteArray bytes;
+    bool cut = false;
+    int error = 0;
+};
+
+// Reads at most maxBytes of a plain file. It is opened without waiting, so that a pipe or a device
+// in its place never holds the caller, and, with noFollow, without following a link at its name.
+// Anything but a plain file gives EINVAL.
+FileStart readPlainFile(const QString& path, qsizetype maxBytes, bool noFollow = false);
 
 } // namespace tk

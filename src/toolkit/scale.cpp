@@ -15,6 +15,34 @@ std::optional<double> parseScaleFactor(const QString& text)
     return f;
 }
 
+namespace {
+// The options Qt reads for itself from the same command line (with one dash or two), with a
+// value of their own after them or joined by '='; they pass untouched.
+bool isQtOption(const QString& arg, bool* takesValue)
+{
+    static const QStringList withValue = {
+        QStringLiteral("platform"),        QStringLiteral("platformpluginpath"),
+        QStringLiteral("platformtheme"),   QStringLiteral("plugin"),
+        QStringLiteral("qwindowgeometry"), QStringLiteral("qwindowicon"),
+        QStringLiteral("qwindowtitle"),    QStringLiteral("session"),
+        QStringLiteral("display"),         QStringLiteral("geometry"),
+        QStringLiteral("style"),           QStringLiteral("stylesheet"),
+        QStringLiteral("qmljsdebugger"),   QStringLiteral("dialogs"),
+        QStringLiteral("fontengine"),
+    };
+    static const QStringList flags = {QStringLiteral("reverse"), QStringLiteral("widgetcount"),
+                                      QStringLiteral("nograb"), QStringLiteral("dograb"), QStringLiteral("sync")};
+    QString name = arg.mid(arg.startsWith(QStringLiteral("--")) ? 2 : 1);
+    const qsizetype eq = name.indexOf(u'=');
+    if (eq >= 0) {
+        *takesValue = false;
+        return withValue.contains(name.left(eq));
+    }
+    *takesValue = withValue.contains(name);
+    return *takesValue || flags.contains(name);
+}
+} // namespace
+
 StartOptions parseStartOptions(const QStringList& arguments)
 {
     StartOptions o;
@@ -23,6 +51,10 @@ StartOptions parseStartOptions(const QStringList& arguments)
         const QString& a = arguments.at(i);
         if (a == QStringLiteral("--help") || a == QStringLiteral("-h")) {
             o.help = true;
+            continue;
+        }
+        if (a == QStringLiteral("--version") || a == QStringLiteral("-v")) {
+            o.version = true;
             continue;
         }
         QString value;
@@ -35,7 +67,15 @@ StartOptions parseStartOptions(const QStringList& arguments)
         } else if (a.startsWith(option + u'=')) {
             value = a.mid(option.size() + 1);
         } else {
-            continue;
+            bool takesValue = false;
+            if (a.size() > 1 && a.startsWith(u'-') && isQtOption(a, &takesValue)) {
+                i += takesValue ? 1 : 0;
+                continue;
+            }
+            o.error = a.startsWith(u'-') && a.size() > 1
+                          ? QStringLiteral("kaartenklim: unknown option '%1' (see kaartenklim --help)").arg(a)
+                          : QStringLiteral("kaartenklim: unexpected argument '%1' (see kaartenklim --help)").arg(a);
+            return o;
         }
         if (value == QStringLiteral("fit")) {
             o.scale.reset();
@@ -48,6 +88,11 @@ StartOptions parseStartOptions(const QStringList& arguments)
         }
     }
     return o;
+}
+
+QString versionText()
+{
+    return QStringLiteral("kaartenklim " KK_VERSION "\n");
 }
 
 double fitFactor(QSize available)
@@ -67,6 +112,7 @@ QString usageText()
                           "  --scale fit     draw the game as large as the screen allows (the default)\n"
                           "  --scale FACTOR  draw everything at this factor of the designed size, e.g. 1 or 1.5\n"
                           "  -h, --help      show this text and end\n"
+                          "  -v, --version   show the program's name and version and end\n"
                           "\n"
                           "The factor combines with the desktop's own scale (QT_SCALE_FACTOR).\n");
 }

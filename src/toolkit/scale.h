@@ -18,14 +18,16 @@ inline constexpr QSize frameAllowance{8, 40};
 // What the command line asks for.
 struct StartOptions {
     bool help = false;
+    bool version = false;
     // Empty: fit the screen. Otherwise the factor given with --scale.
     std::optional<double> scale;
     // Set when an argument cannot be used: one line, naming it.
     QString error;
 };
 
-// Reads "--scale fit", "--scale <factor>", "--scale=<...>" and "--help"/"-h" from the program's
-// arguments (the program's own name first). Other arguments are left to Qt.
+// Reads "--scale fit", "--scale <factor>", "--scale=<...>", "--help"/"-h" and "--version"/"-v"
+// from the program's arguments (the program's own name first). Qt's own options (-platform xcb,
+// -style=fusion, -reverse …) pass to Qt; any other argument is an error naming it.
 StartOptions parseStartOptions(const QStringList& arguments);
 
 // A factor as typed after --scale; empty when it is not a number from 0.25 to 8.
@@ -37,5 +39,7 @@ double fitFactor(QSize available);
 
 // The text --help prints.
 QString usageText();
+// What --version prints: the program's name and version, one line.
+QString versionText();
 
 } // namespace tk

@@ -26,6 +26,7 @@ QList<QPointer<Screen>>& live()
 
 Screen::Screen(const QString& name) : QWidget(nullptr)
 {
+    installAccessibleControls();
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose, false);
 }

@@ -6,7 +6,9 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 namespace tk {
@@ -16,9 +18,32 @@ namespace {
 // pipe is one of the few things a signal handler may safely do, and it may interrupt any thread.
 int g_pipe[2] = {-1, -1};
 void (*g_end)(int code) = nullptr;
+// Set by the first signal. A second one while the first waits for the UI thread means that thread
+// is not coming (stuck, or held by something that never returns): it ends the program at once.
+volatile std::sig_atomic_t g_pending = 0;
+
+// Ends the process by the signal itself, as if no handler had been installed, so that whoever
+// started us (a shell script after Ctrl+C) sees it killed by that signal.
+void dieBy(int number)
+{
+    struct sigaction dfl {};
+    dfl.sa_handler = SIG_DFL;
+    sigemptyset(&dfl.sa_mask);
+    ::sigaction(number, &dfl, nullptr);
+    sigset_t set;
+    sigemptyset(&set);
+    sigaddset(&set, number);
+    ::pthread_sigmask(SIG_UNBLOCK, &set, nullptr);
+    ::raise(number);
+}
 
 extern "C" void onEndSignal(int number)
 {
+    if (g_pending) {
+        dieBy(number);
+        return;
+    }
+    g_pending = 1;
     const int saved = errno;
     const unsigned char byte = static_cast<unsigned char>(number);
     // Non-blocking: with the pipe full, earlier signals are already on their way to end us.
@@ -32,10 +57,15 @@ void endFromSignal()
     if (::read(g_pipe[0], &number, 1) != 1)
         return;
     const int code = 128 + number;
-    if (g_end)
+    if (g_end) {
         g_end(code);
-    else
-        End(code);
+        g_pending = 0; // handled: the next signal is a first one again
+        return;
+    }
+    // The clean end first (what End() does), then the signal's own.
+    std::fflush(nullptr);
+    dieBy(number);
+    End(code);
 }
 } // namespace
 

@@ -9,11 +9,13 @@
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace tk {
 
 namespace {
 Dialogs* g_dialogs = nullptr;
+QString g_boxDescription;
 EndHandler g_end;
 UrlOpener g_urlOpener;
 
@@ -40,6 +42,10 @@ int QtDialogs::messageBox(const QString& prompt, int style, const QString& title
     // Messages are plain text: a file name or other text shown in one is never read as markup.
     box.setTextFormat(Qt::PlainText);
     box.setText(fromCrLf(prompt));
+    const QString description = boxDescription();
+    g_boxDescription.clear();
+    if (!description.isEmpty())
+        box.setAccessibleDescription(description);
     const int icon = style & 0xF0;
     box.setIcon(icon == vbCritical      ? QMessageBox::Critical
                 : icon == vbInformation ? QMessageBox::Information
@@ -83,7 +89,23 @@ Dialogs& dialogs()
 
 int MsgBox(const QString& prompt, int style, const QString& title)
 {
+    return MsgBox(prompt, style, title, QString());
+}
+
+int MsgBox(const QString& prompt, int style, const QString& title, const QString& description)
+{
+    // Set only while this box is being opened: a box opened from inside it (a fatal error, say)
+    // starts without one.
+    struct Scope {
+        QString saved;
+        ~Scope() { g_boxDescription = saved; }
+    } scope{std::exchange(g_boxDescription, description)};
     return dialogs().messageBox(prompt, style, title);
+}
+
+QString boxDescription()
+{
+    return g_boxDescription;
 }
 
 QString InputBox(const QString& prompt, const QString& title)

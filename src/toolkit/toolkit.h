@@ -45,6 +45,11 @@ void setDialogs(Dialogs* dialogs);
 Dialogs& dialogs();
 
 int MsgBox(const QString& prompt, int style, const QString& title);
+// The same box with a description for screen readers, read out with the box; what the box shows
+// stays the prompt alone.
+int MsgBox(const QString& prompt, int style, const QString& title, const QString& description);
+// The description of the box being opened (empty for a box without one), for the boxes to take.
+QString boxDescription();
 QString InputBox(const QString& prompt, const QString& title);
 
 // Ends the program at once: no unload step runs. The default leaves the process with the code;

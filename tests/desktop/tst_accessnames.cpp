@@ -1,11 +1,16 @@
 // Every control that a click reaches has a name for screen readers: its tooltip or its caption.
+// Cards are pictures named as a seeing player reads them, the icons are buttons a screen reader
+// can press, and the info screen's addresses are links.
 #include "app.h"
+#include "game/gamefixture.h"
+#include "shell/frmgebruik.h"
 #include "support/testenv.h"
 #include "toolkit/controls.h"
 #include "toolkit/screen.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QGroupBox>
 #include <QLabel>
 #include <QTest>
 
@@ -45,6 +50,11 @@ QList<QWidget*> clickable(tk::Screen* screen)
             found << w;
     }
     return found;
+}
+
+QAccessibleInterface* iface(QObject* o)
+{
+    return QAccessible::queryAccessibleInterface(o);
 }
 
 } // namespace
@@ -89,6 +99,93 @@ private slots:
                              .arg(w->objectName(), name, expected);
         }
         QVERIFY2(wrong.isEmpty(), qPrintable(wrong.join(QStringLiteral("; "))));
+    }
+
+    // The card places say which card lies open, and say it again when a card turns or a new
+    // series is dealt (the event that tells a screen reader so is seen by atspi_round, on the
+    // real accessibility bus).
+    void cardPlacesAreNamedPictures()
+    {
+        kktest::Game g(1);
+        g.rng.card('H', 12);
+        g.open();
+        const QList<tk::Image*>& places = g.screen->ui().imgKaart;
+        QStringList names;
+        for (tk::Image* slot : places) {
+            QCOMPARE(iface(slot)->role(), QAccessible::Graphic);
+            names << iface(slot)->text(QAccessible::Name);
+        }
+        QCOMPARE(names, QStringList({"harten vrouw", "dichte kaart", "dichte kaart", "dichte kaart", "dichte kaart",
+                                     "dichte kaart"}));
+        QCOMPARE(iface(g.screen->ui().img01)->text(QAccessible::Name), QStringLiteral("joker"));
+
+        g.play(0, 'L', 'K', 7);
+        QCOMPARE(iface(places[1])->text(QAccessible::Name), QStringLiteral("klaveren 7"));
+        QCOMPARE(g.env.dialogs.messages().last().description, QStringLiteral("De nieuwe kaart is klaveren 7."));
+        for (const auto& [suit, value] : {std::pair{'S', 1}, {'R', 11}, {'H', 13}})
+            g.play(0, 'H', suit, value);
+        QCOMPARE(iface(places[4])->text(QAccessible::Name), QStringLiteral("harten heer"));
+        // The last guess fills the row: a new series is dealt (its first card the ace of spades),
+        // the rest face down again.
+        g.rng.card('K', 10);
+        g.rng.card('S', 1);
+        g.screen->cmdInzet_Click(0);
+        g.screen->cmdLager_Click();
+        QCOMPARE(g.screen->turn().Beurt(), qint16(2));
+        QCOMPARE(iface(places[0])->text(QAccessible::Name), QStringLiteral("schoppen aas"));
+        for (int n = 1; n < places.size(); ++n)
+            QCOMPARE(iface(places[n])->text(QAccessible::Name), QStringLiteral("dichte kaart"));
+    }
+
+    // The six icons are push buttons with their tooltip as name, pressed by the press action.
+    void iconsArePushButtons()
+    {
+        kktest::Game g(1);
+        g.open();
+        const kk::GameControls& ui = g.screen->ui();
+        for (tk::Image* icon : {ui.imgInfo, ui.imgMuziek, ui.imgMuziek2, ui.imgHelp, ui.imgInstellen, ui.imgSluiten}) {
+            QAccessibleInterface* a = iface(icon);
+            QCOMPARE(a->role(), QAccessible::Button);
+            QCOMPARE(a->text(QAccessible::Name), icon->toolTip());
+            QVERIFY(a->state().focusable);
+            QVERIFY(a->actionInterface());
+            QVERIFY(a->actionInterface()->actionNames().contains(QAccessibleActionInterface::pressAction()));
+        }
+        QVERIFY(!ui.fraInstellen3->isVisible());
+        // Pressed from the event loop, so that the screen reader gets its answer first.
+        iface(ui.imgInstellen)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QVERIFY(!ui.fraInstellen3->isVisible());
+        QTRY_VERIFY(ui.fraInstellen3->isVisible());
+        iface(ui.imgMuziek2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(ui.fraMuziek->isVisible());
+        QVERIFY(!ui.imgMuziek2->isEnabled());
+        // A disabled icon is not pressed.
+        ui.fraMuziek->hide();
+        iface(ui.imgMuziek2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QCoreApplication::processEvents();
+        QVERIFY(!ui.fraMuziek->isVisible());
+    }
+
+    // The info screen's addresses are links, opened by the press action.
+    void infoLinksArePressable()
+    {
+        kktest::TestEnv env(false);
+        QList<QUrl> opened;
+        tk::setUrlOpener([&opened](const QUrl& u) {
+            opened << u;
+            return true;
+        });
+        auto* info = tk::Screens::get<kk::GebruikScreen>();
+        info->Show();
+        for (tk::Label* link : {info->lblMail, info->lblURL}) {
+            QAccessibleInterface* a = iface(link);
+            QCOMPARE(a->role(), QAccessible::Link);
+            QCOMPARE(a->text(QAccessible::Name), link->text());
+            a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        }
+        QTRY_COMPARE(opened.size(), 2);
+        tk::setUrlOpener({});
+        QCOMPARE(opened, QList<QUrl>({kk::GebruikScreen::mailUrl(), kk::GebruikScreen::webUrl()}));
     }
 };
 

@@ -1,6 +1,7 @@
 // The real program, stopped by a signal once its sound layer runs (as a desktop stops it at logout,
-// or Ctrl+C in a terminal): it ends at once, with 128 + the signal's number. The sound layer starts
-// SDL a few seconds after the splash; SDL must not take the signals for itself.
+// or Ctrl+C in a terminal): it ends at once, by that signal. The sound layer starts SDL a few
+// seconds after the splash; SDL must not take the signals for itself. And a program whose UI thread
+// is stuck still ends on a second signal.
 #include <QFileInfo>
 #include <QProcess>
 #include <QScopeGuard>
@@ -20,6 +21,33 @@ QString describe(QProcess& proc)
         .arg(proc.exitCode())
         .arg(QString::fromLocal8Bit(proc.readAll()));
 }
+
+// Starts the program as a desktop starts it, whatever the test runner left ignored or blocked:
+// the end signals at their default, but for one ignored from the start (as under nohup).
+void startAsFromADesktop(QProcess& proc, const QString& program, int ignoredAtStart = 0)
+{
+    proc.setChildProcessModifier([ignoredAtStart] {
+        sigset_t set;
+        sigemptyset(&set);
+        for (int s : {SIGTERM, SIGINT, SIGHUP}) {
+            std::signal(s, s == ignoredAtStart ? SIG_IGN : SIG_DFL);
+            sigaddset(&set, s);
+        }
+        sigprocmask(SIG_UNBLOCK, &set, nullptr);
+    });
+    proc.start(program, {});
+}
+
+// Kills the program at the end of the test, if it still runs.
+auto killedAtTheEnd(QProcess& proc)
+{
+    return qScopeGuard([&proc] {
+        if (proc.state() != QProcess::NotRunning) {
+            proc.kill();
+            proc.waitForFinished(10000);
+        }
+    });
+}
 } // namespace
 
 class TstEndBySignal : public QObject {
@@ -29,13 +57,13 @@ private slots:
     {
         QTest::addColumn<QList<int>>("sent");
         QTest::addColumn<int>("ignoredAtStart"); // 0: none
-        QTest::addColumn<int>("status");
-        QTest::newRow("SIGTERM") << QList<int>{SIGTERM} << 0 << 128 + SIGTERM;
-        QTest::newRow("SIGINT") << QList<int>{SIGINT} << 0 << 128 + SIGINT;
-        QTest::newRow("SIGHUP") << QList<int>{SIGHUP} << 0 << 128 + SIGHUP;
+        QTest::addColumn<int>("status");         // the signal that ended it
+        QTest::newRow("SIGTERM") << QList<int>{SIGTERM} << 0 << int(SIGTERM);
+        QTest::newRow("SIGINT") << QList<int>{SIGINT} << 0 << int(SIGINT);
+        QTest::newRow("SIGHUP") << QList<int>{SIGHUP} << 0 << int(SIGHUP);
         // Started under nohup: the hang-up passes by, the SIGTERM after it ends the program.
         QTest::newRow("SIGHUP ignored from the start, then SIGTERM")
-            << QList<int>{SIGHUP, SIGTERM} << int(SIGHUP) << 128 + SIGTERM;
+            << QList<int>{SIGHUP, SIGTERM} << int(SIGHUP) << int(SIGTERM);
     }
 
     void endsOnceTheSoundLayerRuns()
@@ -58,23 +86,8 @@ private slots:
         // The program's folder is the working folder, as `make run` starts it: the music plays.
         proc.setWorkingDirectory(QFileInfo(QStringLiteral(KK_PROGRAM)).absolutePath());
         proc.setProcessChannelMode(QProcess::MergedChannels);
-        // Whatever the test runner left ignored or blocked, the program starts as from a desktop.
-        proc.setChildProcessModifier([ignoredAtStart] {
-            sigset_t set;
-            sigemptyset(&set);
-            for (int s : {SIGTERM, SIGINT, SIGHUP}) {
-                std::signal(s, s == ignoredAtStart ? SIG_IGN : SIG_DFL);
-                sigaddset(&set, s);
-            }
-            sigprocmask(SIG_UNBLOCK, &set, nullptr);
-        });
-        proc.start(QStringLiteral(KK_PROGRAM), {});
-        auto stop = qScopeGuard([&proc] {
-            if (proc.state() != QProcess::NotRunning) {
-                proc.kill();
-                proc.waitForFinished(10000);
-            }
-        });
+        startAsFromADesktop(proc, QStringLiteral(KK_PROGRAM), ignoredAtStart);
+        auto stop = killedAtTheEnd(proc);
         QVERIFY2(proc.waitForStarted(30000), qPrintable(proc.errorString()));
 
         // The splash stays 3 s; then the music starts and, with it, SDL and the audio device.
@@ -85,8 +98,42 @@ private slots:
             QCOMPARE(::kill(pid_t(proc.processId()), s), 0);
         // Generous, for a busy machine: the program itself ends within milliseconds.
         QVERIFY2(proc.waitForFinished(20000), qPrintable(describe(proc)));
-        QVERIFY2(proc.exitStatus() == QProcess::NormalExit, qPrintable(describe(proc)));
+        // Ended by the signal itself, as a shell must see it ("killed by SIGINT"), not by a normal
+        // exit that only looks like one.
+        QVERIFY2(proc.exitStatus() == QProcess::CrashExit, qPrintable(describe(proc)));
         QCOMPARE(proc.exitCode(), status);
+    }
+
+    // The first signal waits for the UI thread, which never comes back to its event loop; the
+    // second ends the program at once, by that second signal.
+    void secondSignalEndsAStuckProgram_data()
+    {
+        QTest::addColumn<int>("first");
+        QTest::addColumn<int>("second");
+        QTest::newRow("SIGTERM twice") << int(SIGTERM) << int(SIGTERM);
+        QTest::newRow("Ctrl+C, then SIGTERM") << int(SIGINT) << int(SIGTERM);
+        QTest::newRow("SIGHUP, then Ctrl+C") << int(SIGHUP) << int(SIGINT);
+    }
+    void secondSignalEndsAStuckProgram()
+    {
+        QFETCH(int, first);
+        QFETCH(int, second);
+        QProcess proc;
+        proc.setProcessChannelMode(QProcess::MergedChannels);
+        startAsFromADesktop(proc, QStringLiteral(KK_STUCK));
+        auto stop = killedAtTheEnd(proc);
+        QByteArray said;
+        while (!said.contains("stuck\n") && proc.waitForReadyRead(30000))
+            said += proc.readAll();
+        QVERIFY2(said.contains("stuck\n"), said.constData());
+
+        QCOMPARE(::kill(pid_t(proc.processId()), first), 0);
+        // Stuck: the first signal cannot end it, however long we wait.
+        QVERIFY(!proc.waitForFinished(500));
+        QCOMPARE(::kill(pid_t(proc.processId()), second), 0);
+        QVERIFY2(proc.waitForFinished(20000), qPrintable(describe(proc)));
+        QVERIFY2(proc.exitStatus() == QProcess::CrashExit, qPrintable(describe(proc)));
+        QCOMPARE(proc.exitCode(), second);
     }
 };
 

@@ -1,5 +1,6 @@
-// The real program's command line: a bad --scale value ends it with one line on stderr and
-// status 2 before anything starts (no display is even looked for), and --help prints the options.
+// The real program's command line: a bad --scale value, an unknown option or an argument ends it
+// with one line on stderr and status 2 before anything starts (no display is even looked for);
+// --help prints the options and --version the program's name and version.
 #include <QProcess>
 #include <QTest>
 
@@ -24,6 +25,16 @@ private slots:
                                 << QStringLiteral("Usage: kaartenklim [--scale fit|FACTOR]") << QString();
         QTest::newRow("--help with a factor")
             << QStringList{"--scale", "1.5", "-h"} << 0 << QStringLiteral("Usage: kaartenklim") << QString();
+        QTest::newRow("--version") << QStringList{"--version"} << 0 << QStringLiteral("kaartenklim 1.0\n") << QString();
+        QTest::newRow("unknown option") << QStringList{"--foo"} << 2 << QString()
+                                        << QStringLiteral(
+                                               "kaartenklim: unknown option '--foo' (see kaartenklim --help)\n");
+        QTest::newRow("unknown option after Qt's own")
+            << QStringList{"-platform", "offscreen", "-x"} << 2 << QString()
+            << QStringLiteral("kaartenklim: unknown option '-x' (see kaartenklim --help)\n");
+        QTest::newRow("an argument")
+            << QStringList{"scores1.dat"} << 2 << QString()
+            << QStringLiteral("kaartenklim: unexpected argument 'scores1.dat' (see kaartenklim --help)\n");
     }
     void commandLine()
     {
@@ -46,6 +57,8 @@ private slots:
         QCOMPARE(err, stderrText);
         if (stdoutStart.isEmpty())
             QVERIFY(out.isEmpty());
+        else if (stdoutStart.endsWith(u'\n'))
+            QCOMPARE(out, stdoutStart); // one whole line
         else
             QVERIFY2(out.startsWith(stdoutStart), qPrintable(out));
     }

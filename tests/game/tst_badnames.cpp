@@ -1,6 +1,7 @@
 // Whatever a child types as a name goes through a whole game: the guesses, the top-10 file (in
 // Windows-1252, where a character the code page lacks becomes '?'), the viewer and the goodbye.
 #include "gamefixture.h"
+#include "scores/scorebytes.h"
 #include "scores/scorefile.h"
 #include "scores/toptable.h"
 #include "shell/frmeinde.h"
@@ -11,14 +12,6 @@
 #include <QTest>
 
 using namespace kktest;
-
-namespace {
-QByteArray readBytes(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-} // namespace
 
 class TstBadNames : public QObject {
     Q_OBJECT

@@ -44,6 +44,33 @@ private slots:
         QCOMPARE(kk::faceFileName(c), file);
     }
 
+    // The name a screen reader gives a card: the suit's word by its letter, then the value's.
+    void cardName_data()
+    {
+        QTest::addColumn<int>("suit");
+        QTest::addColumn<int>("value");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("S1") << 1 << 1 << "schoppen aas";
+        QTest::newRow("H2") << 2 << 2 << "harten 2";
+        QTest::newRow("K10") << 3 << 10 << "klaveren 10";
+        QTest::newRow("R11") << 4 << 11 << "ruiten boer";
+        QTest::newRow("H12") << 2 << 12 << "harten vrouw";
+        QTest::newRow("S13") << 1 << 13 << "schoppen heer";
+        QTest::newRow("K7") << 3 << 7 << "klaveren 7";
+    }
+    void cardName()
+    {
+        QFETCH(int, suit);
+        QFETCH(int, value);
+        QFETCH(QString, name);
+        // Made the way a draw makes it, so the letter and the number agree as in the game.
+        const kk::Card c = kk::cardFromFractions((suit - 1) / 4.0f + 0.01f, (value - 1) / 13.0f + 0.001f);
+        QCOMPARE(c.KleurNummer, suit);
+        QCOMPARE(c.WaardeNummer, value);
+        QCOMPARE(kk::cardName(c), name);
+        QCOMPARE(kk::newCardSentence(c), QStringLiteral("De nieuwe kaart is ") + name + u'.');
+    }
+
     void singlePrecisionWouldOverflowTheSuit()
     {
         // The reason the sums are formed in double precision.

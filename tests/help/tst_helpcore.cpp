@@ -2,8 +2,12 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace kk::help;
 
@@ -214,6 +218,31 @@ private slots:
         const auto lines = kk::help::readLines(path);
         QVERIFY(lines.has_value());
         QCOMPARE(*lines, (QStringList{"Uitleg", QStringLiteral(u"bij het spel\u00a0!")}));
+    }
+
+    // A pipe in the file's place is not a help text and is not waited on; a huge file is read only
+    // as far as the scrolling can show smoothly, and the log says it was cut.
+    void readLinesOfOddFiles()
+    {
+        QTemporaryDir dir;
+        const QString path = dir.filePath("Help.txt");
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0644), 0);
+        ::alarm(60); // a read that waits for a writer ends the test instead of hanging it
+        QVERIFY(!kk::help::readLines(path).has_value());
+        ::alarm(0);
+        QVERIFY(QFile::remove(path));
+
+        QFile f(path);
+        QVERIFY(f.open(QIODevice::WriteOnly));
+        const QByteArray line(20 * 1024 * 1024, 'x'); // 20 MB without a line end
+        QCOMPARE(f.write(line), line.size());
+        f.close();
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression("^help text .*Help\\.txt cut after its first 131072 bytes$"));
+        const auto lines = kk::help::readLines(path);
+        QVERIFY(lines.has_value());
+        QCOMPARE(lines->size(), 1);
+        QCOMPARE(lines->first().size(), kk::help::MaxBytes);
     }
 };
 

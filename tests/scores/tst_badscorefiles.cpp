@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "accounts.h"
 #include "scorebytes.h"
 #include <QThread>
 
@@ -33,15 +34,6 @@ bool isTenRecordTable(const QByteArray& bytes)
     static const QRegularExpression re(QRegularExpression::anchoredPattern(
         QStringLiteral("(\"[^\"\\r\\n]*\",-?[0-9]+(\\.[0-9]+)?,-?[0-9]+(\\.[0-9]+)?\\r\\n){10}")));
     return re.match(QString::fromLatin1(bytes)).hasMatch();
-}
-
-// Ten records, best first, as a previous game saved them.
-QByteArray savedTable()
-{
-    QByteArray out;
-    for (int i = 1; i <= 10; ++i)
-        out += QStringLiteral("\"Speler %1\",%2,%3\r\n").arg(i).arg(110 - 10 * i).arg(i).toLatin1();
-    return out;
 }
 
 // Saved entries 1 to upTo are still in the table with their scores (a new total of 75 pushes
@@ -72,25 +64,6 @@ struct ReadOnly {
 QStringList entries(const QString& folder)
 {
     return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
-
-// Runs body in a child process and gives its exit code, or -1 when the child did not exit (a
-// signal ended it). With asUid set, the child first becomes that user, for whom permission bits
-// bind as they do not for root.
-int inChild(const std::function<int()>& body, uid_t asUid = 0)
-{
-    const pid_t child = ::fork();
-    if (child < 0)
-        return -2;
-    if (child == 0) {
-        if (asUid != 0 && (::setgroups(0, nullptr) != 0 || ::setgid(asUid) != 0 || ::setuid(asUid) != 0))
-            ::_exit(99);
-        ::_exit(body());
-    }
-    int status = 0;
-    if (::waitpid(child, &status, 0) != child)
-        return -2;
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 // A writer that the kernel stops in the middle of the new table: its files may not grow past
@@ -198,24 +171,20 @@ private slots:
         QCOMPARE(again, t);
     }
 
-    // A file the program may not write: the update does not stop the game and the file keeps the
-    // saved table (or, where the permission does not bind, as for root, holds it merged).
+    // A file without any write bit is read-only on purpose, for root too (whom the permission does
+    // not bind): the update does not stop the game, the merge stays in memory, the file keeps the
+    // saved table and says why in the log.
     void readOnlyFile()
     {
         QVERIFY(writeBytes(file1(), savedTable()));
         ReadOnly guard(file1());
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        const UpdateResult r = kk::updateTopTen(1, t, speler, 75, 3);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not updated: it is read-only$")));
+        QCOMPARE(kk::updateTopTen(1, t, speler, 75, 3), UpdateResult::NotWritten);
         verifySavedEntriesKept(t);
         QCOMPARE(t.TopNaam[3], QStringLiteral("Piet"));
-        if (QFileInfo(file1()).isWritable()) {
-            QCOMPARE(r, UpdateResult::Written);
-            QVERIFY(readBytes(file1()).contains("\"Piet\",75,3\r\n"));
-        } else {
-            QCOMPARE(r, UpdateResult::NotWritten);
-            QCOMPARE(readBytes(file1()), savedTable());
-        }
+        QCOMPARE(readBytes(file1()), savedTable());
     }
 
     void readOnlyFolder()

@@ -13,6 +13,8 @@
 #include "scorebytes.h"
 #include <QThread>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -101,7 +103,7 @@ private slots:
         QCOMPARE(kk::updateTopTen(1, fresh, speler, 5, 2), UpdateResult::Written);
         QCOMPARE(readBytes(file1()), QByteArray("\"Ann\",5,2\r\n") + emptyRecords(9));
         // The lock is gone once the update is done.
-        QVERIFY(!QFileInfo::exists(file1() + QStringLiteral(".lock")));
+        QVERIFY(!QFileInfo::exists(kk::tableLockFile(file1())));
     }
 
     void variantsKeepTheirOwnFiles()
@@ -245,13 +247,14 @@ private slots:
     {
         const QByteArray old = fixture("quote_comma.dat");
         QVERIFY(writeBytes(file1(), old));
-        QLockFile other(file1() + QStringLiteral(".lock"));
+        QLockFile other(kk::tableLockFile(file1()));
         QVERIFY(other.tryLock(0));
         TopTable t;
         QString speler = QStringLiteral("Piet");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
-                                               "^top-10 table .*scores1\\.dat not updated: another copy of the "
-                                               "program held it too long$")));
+                                               "^top-10 table .*scores1\\.dat not updated: its lock was not free in "
+                                               "time \\(another copy of the program holds it, or something else "
+                                               "stands at its name\\)$")));
         QCOMPARE(kk::updateTopTenFile(file1(), t, speler, 50, 2, 0), UpdateResult::Busy);
         QCOMPARE(t, TopTable());
         QCOMPARE(readBytes(file1()), old);
@@ -275,16 +278,16 @@ private slots:
         QFETCH(bool, empty);
         const QByteArray old = fixture("quote_comma.dat");
         QVERIFY(writeBytes(file1(), old));
-        const QString lockName = file1() + QStringLiteral(".lock");
+        const QString lockName = kk::tableLockFile(file1());
         if (empty) {
             QVERIFY(writeBytes(lockName, QByteArray()));
         } else {
-            // A child takes the lock and ends without letting go of it.
+            // A child takes the lock as the program does and ends without letting go of it.
             const pid_t child = ::fork();
             QVERIFY(child >= 0);
             if (child == 0) {
-                QLockFile lock(lockName);
-                ::_exit(lock.tryLock(0) ? 0 : 1);
+                const int fd = ::open(QFile::encodeName(lockName).constData(), O_RDWR | O_CREAT | O_EXCL, 0644);
+                ::_exit(fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 ? 0 : 1);
             }
             int status = 0;
             QCOMPARE(::waitpid(child, &status, 0), child);
@@ -313,7 +316,7 @@ private slots:
             QVERIFY2(hammer.waitForReadyRead(10000),
                      qPrintable(QStringLiteral("round %1: the updating process never wrote the file; lock [%2]")
                                     .arg(round)
-                                    .arg(QString::fromLatin1(readBytes(path + QStringLiteral(".lock"))))));
+                                    .arg(QString::fromLatin1(readBytes(kk::tableLockFile(path))))));
             QThread::usleep(rng.bounded(15000u));
             hammer.kill(); // SIGKILL
             QVERIFY(hammer.waitForFinished(10000));

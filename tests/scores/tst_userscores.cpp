@@ -7,11 +7,14 @@
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "scorebytes.h"
+#include <sys/stat.h>
 #include <unistd.h>
+
+#include "scorebytes.h"
 
 using kk::TopTable;
 using kk::UpdateResult;
@@ -25,7 +28,8 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (it.hasNext()) {
         const QString path = it.next();
-        files.insert(path, QFileInfo(path).isDir() ? QByteArray("<dir>") : readBytes(path));
+        const QFileInfo fi(path);
+        files.insert(path, fi.isDir() ? QByteArray("<dir>") : fi.isFile() ? readBytes(path) : QByteArray("<other>"));
     }
     return files;
 }
@@ -168,6 +172,12 @@ private slots:
         QTest::newRow("no marker, folder read-only") << QString() << true << true;
         QTest::newRow("copied from an installed folder") << QStringLiteral("another folder") << false << false;
         QTest::newRow("empty marker") << QStringLiteral("empty") << false << false;
+        // As editors and other tools leave it.
+        QTest::newRow("marker ending in CR LF") << QStringLiteral("crlf") << false << true;
+        QTest::newRow("marker ending in a space") << QStringLiteral("space") << false << true;
+        QTest::newRow("marker followed by a blank line") << QStringLiteral("blank line") << false << true;
+        // Not a marker, and not waited on.
+        QTest::newRow("a named pipe for a marker") << QStringLiteral("pipe") << false << false;
     }
     void formOfTheFolder()
     {
@@ -186,8 +196,21 @@ private slots:
         } else if (marker == QStringLiteral("another folder")) {
             named = QFile::encodeName(elsewhere.path());
         }
-        if (!marker.isEmpty())
-            QVERIFY(writeBytes(m_app->path() + QStringLiteral("/installed"), named + (named.isEmpty() ? "" : "\n")));
+        const QByteArray here = QFile::encodeName(m_app->path());
+        const QString markerFile = m_app->path() + QStringLiteral("/installed");
+        if (marker == QStringLiteral("crlf"))
+            QVERIFY(writeBytes(markerFile, here + "\r\n"));
+        else if (marker == QStringLiteral("space"))
+            QVERIFY(writeBytes(markerFile, here + " \n"));
+        else if (marker == QStringLiteral("blank line"))
+            QVERIFY(writeBytes(markerFile, here + "\n\n"));
+        else if (marker == QStringLiteral("pipe"))
+            QCOMPARE(::mkfifo(QFile::encodeName(markerFile).constData(), 0644), 0);
+        else if (!marker.isEmpty())
+            QVERIFY(writeBytes(markerFile, named + (named.isEmpty() ? "" : "\n")));
+        // Reading a pipe that nobody writes would wait for ever: that ends the test instead.
+        ::alarm(60);
+        auto noAlarm = qScopeGuard([] { ::alarm(0); });
         const auto before = snapshot(m_app->path());
         if (readOnly)
             QVERIFY(makeReadOnly(QStringLiteral("hook")));

@@ -15,6 +15,7 @@
 #include <QTest>
 #include <csignal>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace kktest;
 
@@ -183,6 +184,10 @@ private slots:
     {
         QFETCH(int, count);
         kk::MusicPlayer& player = kk::musicPlayer();
+        // The last buffer the previous test's tune was mixed into may reach the file only after
+        // its halt (on a busy machine the audio thread writes it late): let it land first, so
+        // that only this tune's rounds are counted.
+        outputAfter(outputSize(), 100);
         const qint64 before = outputSize();
         // A quarter-second note, then three quarters of a second of rest: one second a round.
         startTune(writeTune(m_dir, QStringLiteral("short.mid"), midiTune(1, 240, 720)), count);
@@ -205,6 +210,21 @@ private slots:
         QCOMPARE(peak(after.mid(bytesFor(200))), 0);
         player.play();
         QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 0, 10000);
+    }
+
+    // A named pipe in place of a tune (in the working folder's Geluid anyone may have put it):
+    // nothing waits for a writer, the player reports stopped, and the next good tune plays.
+    void tuneThatIsAPipeHoldsNothing()
+    {
+        kk::MusicPlayer& player = kk::musicPlayer();
+        const QString pipe = m_dir.filePath(QStringLiteral("pijp.mid"));
+        QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+        player.setFileName(pipe);
+        player.play();
+        QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 0, 10000);
+        // Had the music thread been held by the pipe, this tune would never start.
+        startTune(writeTune(m_dir, QStringLiteral("na.mid"), midiTune(40, 240, 0)), 1);
+        QVERIFY(peak(outputAfter(outputSize(), 600)) > 0);
     }
 
     // Start-up: the host's load step, then StartMuziek and two toggles once more. The player

@@ -13,7 +13,7 @@ namespace kktest {
 
 int ScriptedDialogs::messageBox(const QString& prompt, int style, const QString& title)
 {
-    const DialogCall call{DialogCall::Message, prompt, title, style};
+    const DialogCall call{DialogCall::Message, prompt, title, style, tk::boxDescription()};
     calls.append(call);
     if (onCall)
         onCall(call);
@@ -24,7 +24,7 @@ int ScriptedDialogs::messageBox(const QString& prompt, int style, const QString&
 
 QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title)
 {
-    const DialogCall call{DialogCall::Input, prompt, title, 0};
+    const DialogCall call{DialogCall::Input, prompt, title, 0, {}};
     calls.append(call);
     if (onCall)
         onCall(call);

@@ -17,6 +17,7 @@ struct DialogCall {
     QString prompt;
     QString title;
     int style = 0;
+    QString description; // what a screen reader reads with the box besides its text
 };
 
 class ScriptedDialogs : public tk::Dialogs {

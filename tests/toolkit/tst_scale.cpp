@@ -58,6 +58,18 @@ private slots:
         QTest::newRow("last one counts") << QStringList{"--scale", "2", "--scale", "fit"} << false << 0.0 << QString();
         QTest::newRow("Qt's own options pass")
             << QStringList{"-platform", "xcb", "--scale", "2"} << false << 2.0 << QString();
+        QTest::newRow("Qt's options in every form")
+            << QStringList{"--platform", "offscreen", "-style=fusion", "-reverse", "-qwindowtitle", "x",
+                           "-display",   ":1",        "--scale",       "1"}
+            << false << 1.0 << QString();
+        const QString unknown = QStringLiteral("kaartenklim: unknown option '%1' (see kaartenklim --help)");
+        QTest::newRow("unknown option") << QStringList{"--foo"} << false << 0.0 << unknown.arg(QStringLiteral("--foo"));
+        QTest::newRow("unknown single-dash option")
+            << QStringList{"--scale", "2", "-fullscreen"} << false << 0.0 << unknown.arg(QStringLiteral("-fullscreen"));
+        QTest::newRow("an argument") << QStringList{"x"} << false << 0.0
+                                     << QStringLiteral("kaartenklim: unexpected argument 'x' (see kaartenklim --help)");
+        QTest::newRow("a Qt option's value is not an argument")
+            << QStringList{"-style", "fusion"} << false << 0.0 << QString();
         QTest::newRow("--help") << QStringList{"--help"} << true << 0.0 << QString();
         QTest::newRow("-h") << QStringList{"-h", "--scale", "3"} << true << 3.0 << QString();
         QTest::newRow("no value") << QStringList{"--scale"} << false << 0.0
