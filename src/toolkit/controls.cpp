@@ -268,7 +268,8 @@ void Image::focusOutEvent(QFocusEvent* e)
 void Image::setPicture(const Picture& p)
 {
     m_picture = p;
-    m_largeSize = p.largeSize;
+    m_large = {};
+    m_largeFor = {};
     m_scaled = QImage();
     if (!m_stretch && !p.isNull())
         resize(p.size());
@@ -279,18 +280,30 @@ void Image::setPicture(const Picture& p)
     update();
 }
 
+const SharperVariant& Image::large() const
+{
+    const QSize device = deviceSize(m_stretch ? size() : m_picture.size(), devicePixelRatioF());
+    if (device != m_largeFor) {
+        m_largeFor = device;
+        // A file's variant was found when it was loaded; a built-in picture has several to choose from.
+        m_large = m_picture.path.startsWith(u':') ? sharperVariantCovering(m_picture.path, device)
+                                                  : SharperVariant{m_picture.largePath, m_picture.largeSize};
+    }
+    return m_large;
+}
+
 bool Image::needsLarge() const
 {
-    if (m_largeSize.isEmpty())
+    if (m_picture.largePath.isEmpty())
         return false;
     const QSizeF target = QSizeF(m_stretch ? size() : m_picture.size()) * devicePixelRatioF();
     const QSize nat = m_picture.natural.size();
-    return target.width() > nat.width() || target.height() > nat.height();
+    return (target.width() > nat.width() || target.height() > nat.height()) && !large().path.isEmpty();
 }
 
 QSize Image::sourceSize() const
 {
-    return needsLarge() ? m_largeSize : m_picture.natural.size();
+    return needsLarge() ? large().size : m_picture.natural.size();
 }
 
 void Image::paintEvent(QPaintEvent*)
@@ -311,7 +324,7 @@ void Image::paintEvent(QPaintEvent*)
     if (m_scaled.size() != target) {
         // Scaled down once in one smooth pass (area averaging), sharper than a bilinear draw, and
         // shared with every image showing the same picture at the same size.
-        m_scaled = scaledPicture(m_picture.largePath, target, dpr);
+        m_scaled = scaledPicture(large().path, target, dpr);
         if (m_scaled.isNull()) {
             p.drawPixmap(area, m_picture.natural);
             return;

@@ -269,8 +269,8 @@ private:
             const QImage natural = decoded(w.path, true);
             if (w.logical.isEmpty())
                 continue;
-            const SharperVariant large = sharperVariant(w.path, w.scale);
             const QSize device = deviceSize(w.logical, w.scale);
+            const SharperVariant large = sharperVariantCovering(w.path, device);
             if (!natural.isNull() && !large.path.isEmpty() &&
                 (device.width() > natural.width() || device.height() > natural.height()))
                 scaled(large.path, device, w.scale, true);
@@ -323,6 +323,23 @@ SharperVariant sharperVariant(const QString& path, qreal scale)
             continue;
         v = {big, size};
         if (s >= scale)
+            break;
+    }
+    return v;
+}
+
+SharperVariant sharperVariantCovering(const QString& path, QSize device)
+{
+    if (!path.startsWith(u':'))
+        return sharperVariant(path, 4);
+    SharperVariant v;
+    for (int s : {2, 3, 4}) {
+        const QString big = variantPath(path, s);
+        const QSize size = headerSize(big);
+        if (!size.isValid())
+            continue;
+        v = {big, size};
+        if (size.width() >= device.width() && size.height() >= device.height())
             break;
     }
     return v;

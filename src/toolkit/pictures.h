@@ -39,6 +39,12 @@ struct SharperVariant {
     QSize size;
 };
 SharperVariant sharperVariant(const QString& path, qreal scale);
+// The sharper variant an image control draws to fill `device` pixels: for a built-in picture the
+// smallest of its "@2x", "@3x" and "@4x" pictures that has that many pixels, else the largest (a
+// picture whose plain file is already larger than it is shown needs a smaller variant than the
+// scale says: the splash's logo at scale 3.78 is drawn from its @2x picture, a quarter of the
+// pixels of its @4x one, still scaled down, never up); for a file its "@4x" picture.
+SharperVariant sharperVariantCovering(const QString& path, QSize device);
 
 // A scale as it is written in keys: the same for a widget's scale and the application's, which may
 // differ in their last bits.

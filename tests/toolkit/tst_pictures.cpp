@@ -1,9 +1,12 @@
 // The picture store: what it gives is what a direct decode gives, a picture is made once even when
 // the worker and the user-interface thread ask for it at the same time, a missing or replaced file
-// is looked at again, and pictures nobody shows are let go beyond a small allowance.
+// is looked at again, pictures nobody shows are let go beyond a small allowance, and a built-in
+// picture is drawn from the smallest of its variants that is large enough.
+#include "app.h"
 #include "support/testenv.h"
 #include "toolkit/controls.h"
 #include "toolkit/pictures.h"
+#include "toolkit/screen.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -44,6 +47,9 @@ void writePicture(const QString& path, QSize size, QColor colour)
 class TstPictures : public QObject {
     Q_OBJECT
 private slots:
+    // The built-in pictures are there as in the program.
+    void initTestCase() { tk::registerScreens(); }
+    void cleanupTestCase() { tk::Screens::reset(); }
     void cleanup()
     {
         tk::waitForPreparedPictures();
@@ -95,6 +101,43 @@ private slots:
         img.resize(119, 168);
         QCOMPARE(img.grab().toImage().convertToFormat(QImage::Format_RGB32),
                  made.convertToFormat(QImage::Format_RGB32));
+    }
+
+    // A built-in picture is drawn from the smallest variant that has the pixels the control covers,
+    // whatever the scale's name says: the logo, whose plain picture is already twice the size it is
+    // shown at, needs its @2x picture up to 868 x 580 device pixels (the splash at scale 3.78).
+    void variantCoversTheDrawnSize_data()
+    {
+        QTest::addColumn<QString>("picture");
+        QTest::addColumn<QSize>("device");
+        QTest::addColumn<QString>("variant"); // empty: none
+        QTest::newRow("logo on the splash at 3.78")
+            << QStringLiteral(":/pictures/logo.png") << QSize(820, 548) << QStringLiteral(":/pictures/logo@2x.png");
+        QTest::newRow("logo exactly @2x")
+            << QStringLiteral(":/pictures/logo.png") << QSize(868, 580) << QStringLiteral(":/pictures/logo@2x.png");
+        QTest::newRow("logo one pixel wider")
+            << QStringLiteral(":/pictures/logo.png") << QSize(869, 580) << QStringLiteral(":/pictures/logo@4x.png");
+        QTest::newRow("logo larger than any")
+            << QStringLiteral(":/pictures/logo.png") << QSize(2000, 1400) << QStringLiteral(":/pictures/logo@4x.png");
+        QTest::newRow("icon at 2") << QStringLiteral(":/pictures/help.png") << QSize(84, 84)
+                                   << QStringLiteral(":/pictures/help@2x.png");
+        QTest::newRow("icon at 2.5") << QStringLiteral(":/pictures/help.png") << QSize(105, 105)
+                                     << QStringLiteral(":/pictures/help@3x.png");
+        QTest::newRow("icon at 3.78") << QStringLiteral(":/pictures/help.png") << QSize(159, 159)
+                                      << QStringLiteral(":/pictures/help@4x.png");
+        QTest::newRow("card file: its @4x")
+            << fixtures + QStringLiteral("card.gif") << QSize(119, 168) << fixtures + QStringLiteral("card@4x.gif");
+        QTest::newRow("no variant") << fixtures + QStringLiteral("card@4x.gif") << QSize(600, 800) << QString();
+    }
+    void variantCoversTheDrawnSize()
+    {
+        QFETCH(QString, picture);
+        QFETCH(QSize, device);
+        QFETCH(QString, variant);
+        const tk::SharperVariant v = tk::sharperVariantCovering(picture, device);
+        QCOMPARE(v.path, variant);
+        if (!variant.isEmpty())
+            QCOMPARE(v.size, QImageReader(variant).size());
     }
 
     // A picture asked for by both threads at once is made once: the later one waits for it.
