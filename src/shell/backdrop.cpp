@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace kk {
 
@@ -63,7 +64,19 @@ void paintBackdrop(QWidget* screen)
 {
     const QImage picture = backdrop(screen->devicePixelRatioF());
     QPainter p(screen);
-    p.fillRect(screen->rect(), tk::rgb(0xE0E0E0));
+    // Grey only where the picture does not come (it is opaque): at 3840 x 2160 that spares
+    // filling 7 million pixels the picture then covers again. The grey starts on the whole
+    // logical pixel the picture ends in, so no seam is left between them.
+    const QSize covered = (QSizeF(picture.size()) / picture.devicePixelRatio()).toSize().boundedTo(screen->size());
+    const QRect all = screen->rect();
+    const QColor grey = tk::rgb(0xE0E0E0);
+    if (picture.isNull() || picture.hasAlphaChannel()) {
+        p.fillRect(all, grey);
+    } else {
+        const int right = std::max(0, covered.width() - 1), bottom = std::max(0, covered.height() - 1);
+        p.fillRect(QRect(QPoint(right, 0), QPoint(all.right(), all.bottom())), grey);
+        p.fillRect(QRect(QPoint(0, bottom), QPoint(right, all.bottom())), grey);
+    }
     p.drawImage(0, 0, picture);
 }
 
