@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 void check(bool ok, const char* what)
@@ -38,12 +39,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(kk::encodeCp1252(kk::writeTopTable(second)) == written, "second write differs");
 
     // The merge of a running total never breaks the table either.
-    QString speler = QString::fromLatin1(bytes.left(40));
-    const QString score = QString::fromLatin1(bytes.right(12));
-    const int entry = kk::VerwerkScore(second, speler, score, QStringLiteral("3"));
+    // The merge of a running total never breaks the table either: the game hands it the total as
+    // a number (any the bytes make, also not finite or negative) and the name as typed.
+    const QString speler = QString::fromLatin1(bytes.left(40));
+    double punten = 0;
+    if (size >= sizeof punten)
+        std::memcpy(&punten, data + size - sizeof punten, sizeof punten);
+    const int entry = kk::mergeScore(second, speler, punten, 3);
     check(entry >= 0 && entry <= kk::TopTable::Entries, "entry out of range");
-    check(!speler.isEmpty(), "empty player name kept");
-    for (int i = 0; i < kk::TopTable::Entries; ++i)
-        check(std::isfinite(second.TopPunten[i]), "merged number not finite");
+    if (entry > 0)
+        check(!second.TopNaam[entry - 1].isEmpty(), "entered under an empty name");
+    const QByteArray merged = kk::encodeCp1252(kk::writeTopTable(second));
+    kk::TopTable third;
+    check(kk::readTopTable(kk::decodeCp1252(merged), third) == kk::TopTable::Entries, "merged table not read back");
     return 0;
 }

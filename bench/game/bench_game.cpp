@@ -242,7 +242,7 @@ int idle(const QString& mode, int seconds)
     if (!g || (mode != QLatin1String("silent") && !startMusic()))
         return 1;
     if (mode == QLatin1String("halted")) {
-        g->imgMuziek_Click();
+        emit g->ui().imgMuziek->clicked();
         kkbench::put("idle.close_s", waitAudioClosed());
     }
     settle(1000);
@@ -281,9 +281,9 @@ int guess(int runs, const QString& appFolder)
     int failed = 0;
     // The first guess opens the audio device; it is a warm-up and not counted.
     for (int i = -1; i < runs; ++i) {
-        g->cmdInzet_Click(0);
+        g->ui().cmdInzet[0]->click();
         settle(50);
-        const int k = g->turn().KaartPositie();
+        const int k = g->turn().kaartPositie();
         watch.target = g->ui().imgKaart[k];
         watch.target->installEventFilter(&watch);
         watch.paintedAt = -1;
@@ -348,7 +348,7 @@ int pause(int runs, int seconds)
     int failed = 0;
     // The first guess opens the audio device (and loads the sound layer); it is a warm-up.
     for (int i = -1; i < runs; ++i) {
-        g->cmdInzet_Click(0);
+        g->ui().cmdInzet[0]->click();
         settle(50);
         if (i >= 0) {
             settle(seconds * 1000);
@@ -374,7 +374,7 @@ int pause(int runs, int seconds)
         kkbench::put("pause.sound_ms", g_firstSample.load() - t0);
         kkbench::put("pause.click_cpu_ms", cpu * 1000);
         // The same click on the open device.
-        g->cmdInzet_Click(0);
+        g->ui().cmdInzet[0]->click();
         settle(50);
         const double warm0 = kkbench::cpuSeconds();
         g->ui().cmdHoger->click();

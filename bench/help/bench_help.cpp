@@ -60,24 +60,26 @@ int main(int argc, char** argv)
 
     auto* h = qobject_cast<kk::HelpScreen*>(tk::Screens::create(QStringLiteral("frmHelp")));
     h->Show();
-    std::fprintf(stderr, "lines read: %d, box %dx%d\n", h->AantalRegels, h->picBuffer.image.width(),
-                 h->picBuffer.image.height());
+    std::fprintf(stderr, "lines read: %d, box %dx%d\n", h->aantalRegels(), h->buffer().image.width(),
+                 h->buffer().image.height());
 
     // The floor: the same frame without its text, that is the two image copies and the repaint
     // request that every tick makes.
-    const auto floorTick = [h] {
-        const QImage& back = h->picBackBuffer.image;
-        kk::copyPixels(h->picBuffer.image, 0, 0, back.width(), back.height(), back, 0, 0);
-        kk::copyPixels(h->picEinde->image, 0, 0, h->picEinde->image.width(), h->picEinde->image.height(),
-                       h->picBuffer.image, 0, 0);
-        h->picEinde->update();
+    // The floor works on a buffer of its own of the same size, the screen's being its own.
+    QImage floorBuffer = h->buffer().image;
+    const auto floorTick = [h, &floorBuffer] {
+        const QImage& back = h->backBuffer().image;
+        kk::PictureBox* shown = h->ui().picEinde;
+        kk::copyPixels(floorBuffer, 0, 0, back.width(), back.height(), back, 0, 0);
+        kk::copyPixels(shown->image, 0, 0, shown->image.width(), shown->image.height(), floorBuffer, 0, 0);
+        shown->update();
     };
 
     // Frame composition, driven directly, with the box full of text (the middle of the file);
     // one frame and one floor frame in turn.
-    h->TekstTop = -18 * 1500;
+    h->setTekstTop(-18 * 1500);
     for (int i = 0; i < 50; ++i) { // warm the glyph caches
-        h->tmrVeld_Timer();
+        emit h->ui().tmrVeld->tick();
         floorTick();
     }
     const int frames =
@@ -85,7 +87,7 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     for (int i = 0; i < frames; ++i) {
         t.start();
-        h->tmrVeld_Timer();
+        emit h->ui().tmrVeld->tick();
         const double ms = double(t.nsecsElapsed()) / 1e6;
         t.start();
         floorTick();
@@ -94,9 +96,9 @@ int main(int argc, char** argv)
     }
 
     // The restart tick rereads the file and repaints the gradient.
-    h->TekstTop = -(18 * h->AantalRegels + 26);
+    h->setTekstTop(-(18 * h->aantalRegels() + 26));
     t.start();
-    h->tmrVeld_Timer();
+    emit h->ui().tmrVeld->tick();
     std::printf("help.restart_tick_ms %.6f\n", double(t.nsecsElapsed()) / 1e6);
 
     // The processor share while the screen scrolls on its own timer, painting included, against
@@ -108,11 +110,11 @@ int main(int argc, char** argv)
     floorTimer.setInterval(100);
     QObject::connect(&floorTimer, &QTimer::timeout, floorTick);
     const auto share = [&](bool floor) {
-        h->TekstTop = -18 * 1500;
+        h->setTekstTop(-18 * 1500);
         if (floor)
             floorTimer.start();
         else
-            h->tmrVeld->setEnabled(true);
+            h->ui().tmrVeld->setEnabled(true);
         const double cpu0 = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
@@ -122,7 +124,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();
         floorTimer.stop();
-        h->tmrVeld->setEnabled(false);
+        h->ui().tmrVeld->setEnabled(false);
         return 100.0 * (cpuSeconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
     };
     for (int i = 0; i < runs; ++i) {

@@ -89,4 +89,13 @@ void setRandom(Random* r)
     g_random = r;
 }
 
+Card TrekKaart(Random& r)
+{
+    r.Randomize();
+    const float suit = r.Rnd();
+    r.Randomize();
+    const float value = r.Rnd();
+    return cardFromFractions(suit, value);
+}
+
 } // namespace kk

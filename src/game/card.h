@@ -60,6 +60,9 @@ private:
 Random& random();
 void setRandom(Random* r);
 
+// A card drawn from a source: the suit's fraction first, then the value's, each after a reseed.
+Card TrekKaart(Random& r);
+
 // The largest single-precision fraction below 1.
 constexpr float kLargestFraction = 1.0f - 1.0f / 16777216.0f;
 

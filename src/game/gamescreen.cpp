@@ -17,197 +17,49 @@
 #include "toolkit/toolkit.h"
 
 #include <QApplication>
-#include <QButtonGroup>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
-#include <QLineEdit>
 #include <QMouseEvent>
 #include <QRadioButton>
+#include <QScopeGuard>
 
 #include <algorithm>
 
 namespace kk {
 
-namespace {
-// Keeps every timer of a screen from ticking while a set-up runs, whichever way it ends.
-struct TimerHold {
-    std::function<void()> release;
-    ~TimerHold() { release(); }
-};
-
-QRect twips(const TwipsRect& r)
-{
-    return tk::twipsRect(r.left, r.top, r.width, r.height);
-}
-
-constexpr unsigned navy = 0x000080, darkBlue = 0x0000C0, darkRed = 0xC00000;
-
-// The controls whose place differs per variant, in the order they are made (which is also the
-// order the keyboard focus moves in): kind, name, text, place in the variant's layout, font,
-// colour (the text's for a label, the face's for a button).
-enum class Kind { Label, Button, StakeButtons, Image };
-struct ControlRow {
-    Kind kind;
-    const char* name;
-    const char* text;
-    TwipsRect GameLayout::*rect;
-    double points = 0;
-    bool bold = false, underline = false;
-    unsigned colour = 0;
-    bool autoSize = false;
-    Qt::Alignment align = {}; // for fixed-size labels
-    tk::Label* GameControls::*label = nullptr;
-    tk::Button* GameControls::*button = nullptr;
-    tk::Image* GameControls::*image = nullptr;
-};
-using G = GameControls;
-using L = GameLayout;
-constexpr Qt::Alignment kRightTop = Qt::AlignRight | Qt::AlignTop;
-const ControlRow kControls[] = {
-    {Kind::Label,
-     "lblVraag3",
-     "Is de volgende kaart lager of hoger ?",
-     &L::lblVraag3,
-     18,
-     true,
-     true,
-     navy,
-     true,
-     {},
-     &G::lblVraag3},
-    {Kind::Label, "lblVraag2", "Hoeveel punten zet je in ? Klik op een groene knop.", &L::lblVraag2, 18, true, false,
-     navy, false, Qt::AlignLeft | Qt::AlignTop, &G::lblVraag2},
-    {Kind::StakeButtons, "cmdInzet", "", &L::cmdInzet1, 27.75, true, false, 0x00FF00},
-    {Kind::Label, "lblInzet", "je hebt x punten ingezet", &L::lblInzet, 18, true, false, navy, true, {}, &G::lblInzet},
-    {Kind::Label,
-     "lblKiezen",
-     "Kies nu tussen 'lager' of 'hoger'..",
-     &L::lblKiezen,
-     18,
-     true,
-     false,
-     navy,
-     true,
-     {},
-     &G::lblKiezen},
-    {Kind::Button, "cmdLager", "Lager", &L::cmdLager, 18, true, false, 0xFFFF00, false, {}, nullptr, &G::cmdLager},
-    {Kind::Button, "cmdHoger", "Hoger", &L::cmdHoger, 18, true, false, 0x00FFFF, false, {}, nullptr, &G::cmdHoger},
-    {Kind::Image, "img01", "", &L::img01, 0, false, false, 0, false, {}, nullptr, nullptr, &G::img01},
-    {Kind::Image, "imgControle", "", &L::imgControle, 0, false, false, 0, false, {}, nullptr, nullptr, &G::imgControle},
-    {Kind::Label, "lbl1", "je punten :", &L::lbl1, 15.75, true, false, darkBlue, false, kRightTop, &G::lbl1},
-    {Kind::Label, "lblScore", "0", &L::lblScore, 27.75, true, false, darkRed, true, {}, &G::lblScore},
-    {Kind::Label, "lbl2", "beurt :", &L::lbl2, 15.75, true, false, darkBlue, true, kRightTop, &G::lbl2},
-    {Kind::Label, "lblBeurt", "0", &L::lblBeurt, 27.75, true, false, darkRed, true, {}, &G::lblBeurt},
-    {Kind::Label, "Label2", "de tijd :", &L::Label2, 15.75, true, false, darkBlue, true, kRightTop, &G::Label2},
-    {Kind::Label, "lblTijd", "300", &L::lblTijd, 27.75, true, false, darkRed, true, {}, &G::lblTijd},
-};
-
-// The icon bar: the same place in both variants.
-struct IconRow {
-    tk::Image* GameControls::*control;
-    const char* name;
-    const char* picture;
-    const char* tip;
-    int left;
-    void (GameScreen::*click)();
-};
-const IconRow kIcons[] = {
-    {&GameControls::imgInfo, "imgInfo", "info.png", "Over TAVIRO", 240, &GameScreen::imgInfo_Click},
-    {&GameControls::imgMuziek, "imgMuziek", "muziek.png", "MUZIEK : aan / uit", 960, &GameScreen::imgMuziek_Click},
-    {&GameControls::imgMuziek2, "imgMuziek2", "muziek2.png", "ACHTERGRONDMUZIEK : maak je keuze", 1680,
-     &GameScreen::imgMuziek2_Click},
-    {&GameControls::imgHelp, "imgHelp", "help.png", "HELP : Uitleg", 2400, &GameScreen::imgHelp_Click},
-    {&GameControls::imgInstellen, "imgInstellen", "instellen.png", "INSTELLINGEN", 3120,
-     &GameScreen::imgInstellen_Click},
-    {&GameControls::imgSluiten, "imgSluiten", "sluiten.png", "AFSLUITEN", 3840, &GameScreen::imgSluiten_Click},
-};
-constexpr int kIconTop = 7560, kIconSize = 630;
-
-// The music options stand in the order 0, 1, 2, 3, 4, 6, 5 from top to bottom, and their tags
-// are tune numbers, not indices.
-struct OptionRow {
-    const char* text;
-    int top;
-    int width;
-    const char* tag;
-};
-const OptionRow kMusicOptions[] = {
-    {"even dansen ?", 360, 1935, "5"},   {"Iers deuntje 1", 720, 1815, "1"}, {"kleine symfonie", 1080, 1935, "2"},
-    {"Iers deuntje 2", 1440, 1815, "7"}, {"piano-muziek", 1800, 1815, "4"},  {"Iers deuntje 3", 2520, 1815, "3"},
-    {"regendansje", 2160, 1815, "6"},
-};
-
-// Pictures held on the screen but never shown.
-struct HeldPictureRow {
-    tk::Image* GameControls::*control;
-    const char* name;
-    const char* picture;
-    TwipsRect rect;
-};
-const HeldPictureRow kHeldPictures[] = {
-    {&GameControls::imgFout, "imgFout", "fout.png", {2520, 8880, 480, 480}},
-    {&GameControls::imgGoed, "imgGoed", "goed.png", {3120, 8880, 480, 480}},
-    {&GameControls::curHand, "curHand", "hand.png", {1680, 8880, 465, 480}},
-};
-
-// The text holders that are never shown.
-struct HolderRow {
-    QLineEdit* GameControls::*control;
-    const char* name;
-    TwipsRect rect;
-};
-const HolderRow kHolders[] = {
-    {&GameControls::txtInzet, "txtInzet", {3960, 8880, 375, 285}},
-    {&GameControls::txtKeuzeOud, "txtKeuzeOud", {4440, 8880, 375, 285}},
-    {&GameControls::txtKeuzeNieuw, "txtKeuzeNieuw", {4440, 9240, 375, 285}},
-};
-// Makes the control of one row of the table on the screen, in its place in the variant's layout.
-void addControl(GameControls& ui, QWidget* screen, const GameLayout& layout, const ControlRow& row)
-{
-    const QString name = QString::fromLatin1(row.name);
-    const QRect place = twips(layout.*row.rect);
-    const auto font = [&row] { return tk::arial(row.points, row.bold, row.underline); };
-    switch (row.kind) {
-    case Kind::Label: {
-        auto* l = new tk::Label(screen, name, QString::fromLatin1(row.text), place, font(), row.colour, row.autoSize);
-        if (row.align)
-            l->setAlignment(row.align);
-        ui.*row.label = l;
-        break;
-    }
-    case Kind::Button:
-        ui.*row.button = new tk::Button(screen, name, QString::fromLatin1(row.text), place, font(), row.colour);
-        break;
-    case Kind::Image:
-        ui.*row.image = new tk::Image(screen, name);
-        (ui.*row.image)->setGeometry(place);
-        break;
-    case Kind::StakeButtons: // an array: the screen makes them
-        break;
-    }
-}
-} // namespace
-
 GameScreen::GameScreen(int variantCode)
-    : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), V(variant(variantCode)), m_turn(V.cards)
+    : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), m_variant(variant(variantCode)),
+      m_turn(m_variant.cards)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
-    setWindowTitle(QString::fromLatin1(V.caption));
+    setWindowTitle(QString::fromLatin1(m_variant.caption));
     setGeometry(tk::twipsRect(165, 450, 19080, 13740));
-    buildCardsAndTexts();
-    buildIconBar();
-    buildMusicPanel();
-    buildSettingsPanel();
-    buildHolders();
-
-    tmrTijd = addTimer(QStringLiteral("tmrTijd"), 6000, true);
-    tmrTitel = addTimer(QStringLiteral("tmrTitel"), 600, true);
-    connect(tmrTijd, &tk::Timer::tick, this, &GameScreen::tmrTijd_Timer);
-    connect(tmrTitel, &tk::Timer::tick, this, &GameScreen::tmrTitel_Timer);
+    buildGameControls(m_ui, this, m_variant);
+    m_ui.tmrTijd = addTimer(QStringLiteral("tmrTijd"), 6000, true);
+    m_ui.tmrTitel = addTimer(QStringLiteral("tmrTitel"), 600, true);
+    connectControls();
 
     // Keys reach the game whichever control has the focus.
     watchKeys(this);
+}
+
+void GameScreen::connectControls()
+{
+    tk::onClickArray(m_ui.cmdInzet, this, [this](int i) { cmdInzet_Click(i); });
+    connect(m_ui.cmdLager, &QPushButton::clicked, this, &GameScreen::cmdLager_Click);
+    connect(m_ui.cmdHoger, &QPushButton::clicked, this, &GameScreen::cmdHoger_Click);
+    connect(m_ui.imgInfo, &tk::Image::clicked, this, &GameScreen::imgInfo_Click);
+    connect(m_ui.imgMuziek, &tk::Image::clicked, this, &GameScreen::imgMuziek_Click);
+    connect(m_ui.imgMuziek2, &tk::Image::clicked, this, &GameScreen::imgMuziek2_Click);
+    connect(m_ui.imgHelp, &tk::Image::clicked, this, &GameScreen::imgHelp_Click);
+    connect(m_ui.imgInstellen, &tk::Image::clicked, this, &GameScreen::imgInstellen_Click);
+    connect(m_ui.imgSluiten, &tk::Image::clicked, this, &GameScreen::imgSluiten_Click);
+    tk::onClickArray(m_ui.optMuziek, this, [this](int index) { optMuziek_Click(index); });
+    connect(m_ui.cmdMuziekKeuze, &QPushButton::clicked, this, &GameScreen::cmdMuziekKeuze_Click);
+    connect(m_ui.cmdInstellen, &QPushButton::clicked, this, &GameScreen::cmdInstellen_Click);
+    connect(m_ui.tmrTijd, &tk::Timer::tick, this, &GameScreen::tmrTijd_Timer);
+    connect(m_ui.tmrTitel, &tk::Timer::tick, this, &GameScreen::tmrTitel_Timer);
 }
 
 void GameScreen::watchKeys(QObject* parent)
@@ -217,147 +69,6 @@ void GameScreen::watchKeys(QObject* parent)
             child->installEventFilter(this);
             watchKeys(child);
         }
-    }
-}
-
-void GameScreen::buildCardsAndTexts()
-{
-    const GameLayout& layout = V.layout;
-    const TwipsRect& first = layout.imgKaart1;
-    for (int n = 1; n <= V.cards; ++n) {
-        const bool stretch = !(n == 1 && layout.firstSlotTakesPictureSize);
-        auto* img = new tk::Image(this, QStringLiteral("imgKaart%1").arg(n), stretch);
-        img->setGeometry(tk::twipsRect(first.left + layout.slotStep * (n - 1), first.top, first.width, first.height));
-        imgKaart << img;
-    }
-    for (const ControlRow& row : kControls) {
-        if (row.kind == Kind::StakeButtons)
-            addStakeButtons();
-        else
-            addControl(*this, this, layout, row);
-    }
-    lblVraag2->setWordWrap(true);
-    imgControle->hide();
-    connect(cmdLager, &QPushButton::clicked, this, &GameScreen::cmdLager_Click);
-    connect(cmdHoger, &QPushButton::clicked, this, &GameScreen::cmdHoger_Click);
-}
-
-void GameScreen::addStakeButtons()
-{
-    const TwipsRect& first = V.layout.cmdInzet1;
-    for (int i = 0; i < 5; ++i) {
-        auto* b =
-            new tk::Button(this, QStringLiteral("cmdInzet_%1").arg(i), QString::number(i + 1),
-                           tk::twipsRect(first.left + V.layout.inzetStep * i, first.top, first.width, first.height),
-                           tk::arial(27.75, true), 0x00FF00);
-        b->tag = QString::number(i + 1);
-        b->setAccessibleName(QStringLiteral("Inzet ") + b->text());
-        cmdInzet << b;
-    }
-    tk::onClickArray(cmdInzet, this, [this](int i) { cmdInzet_Click(i); });
-}
-
-void GameScreen::buildIconBar()
-{
-    // A light-yellow box with the six icons.
-    shp1 = new QWidget(this);
-    shp1->setObjectName(QStringLiteral("shp1"));
-    shp1->setGeometry(tk::twipsRect(120, 7440, 4455, 855));
-    shp1->setStyleSheet(
-        QStringLiteral("QWidget#shp1 { background: #FFFFC0; border: 1px solid palette(window-text); }"));
-    shp1->setAttribute(Qt::WA_StyledBackground);
-    shp1->setAttribute(Qt::WA_TransparentForMouseEvents); // a shape takes no clicks: they reach the screen
-    for (const IconRow& row : kIcons) {
-        auto* img = new tk::Image(this, QString::fromLatin1(row.name));
-        img->setGeometry(tk::twipsRect(row.left, kIconTop, kIconSize, kIconSize));
-        img->setPicture(tk::resourcePicture(QString::fromLatin1(row.picture)));
-        img->setToolTip(QString::fromLatin1(row.tip));
-        img->setAccessibleName(QString::fromLatin1(row.tip));
-        img->setPushButton(true);
-        connect(img, &tk::Image::clicked, this, row.click);
-        this->*row.control = img;
-    }
-
-    // The play area's edges.
-    Line1 = new QWidget(this);
-    Line1->setObjectName(QStringLiteral("Line1"));
-    Line1->setGeometry(0, tk::twips(8400) - 1, tk::twips(12000), 2);
-    Line2 = new QWidget(this);
-    Line2->setObjectName(QStringLiteral("Line2"));
-    Line2->setGeometry(tk::twips(12000) - 1, 0, 2, tk::twips(8400));
-    for (QWidget* line : {Line1, Line2}) {
-        QPalette lp = line->palette();
-        lp.setColor(QPalette::Window,
-                    line == Line1 ? QColor(Qt::white) : QApplication::palette().color(QPalette::Button));
-        line->setPalette(lp);
-        line->setAutoFillBackground(true);
-        line->setAttribute(Qt::WA_TransparentForMouseEvents);
-    }
-}
-
-void GameScreen::buildMusicPanel()
-{
-    fraMuziek = new QGroupBox(QStringLiteral(" Kies de muziek :"), this);
-    fraMuziek->setObjectName(QStringLiteral("fraMuziek"));
-    fraMuziek->setGeometry(tk::twipsRect(120, 3840, 2295, 3495));
-    fraMuziek->setFont(tk::arial(12, true));
-    fraMuziek->setStyleSheet(QStringLiteral("QGroupBox#fraMuziek { background: #FFFFC0; color: #000080;"
-                                            " border: 1px solid #808080; margin-top: 0px; padding-top: 0px; }"
-                                            "QGroupBox#fraMuziek::title { subcontrol-origin: padding;"
-                                            " subcontrol-position: top left; left: 4px; top: 0px; }"));
-    // One group of option buttons: one is selected at a time, none at start (an exclusive group
-    // allows that until the first click).
-    auto* group = new QButtonGroup(fraMuziek);
-    group->setExclusive(true);
-    int i = 0;
-    for (const OptionRow& row : kMusicOptions) {
-        auto* o = new QRadioButton(QString::fromLatin1(row.text), fraMuziek);
-        group->addButton(o, i);
-        o->setObjectName(QStringLiteral("optMuziek_%1").arg(i++));
-        o->setGeometry(tk::twipsRect(120, row.top, row.width, 345));
-        o->setFont(tk::arial(12));
-        optMuziek << o;
-        optMuziekTag << QString::fromLatin1(row.tag);
-    }
-    tk::onClickArray(optMuziek, this, [this](int index) { optMuziek_Click(index); });
-    cmdMuziekKeuze = new tk::Button(fraMuziek, QStringLiteral("cmdMuziekKeuze"), QStringLiteral("O.K."),
-                                    tk::twipsRect(720, 3000, 855, 375), tk::arial(12));
-    connect(cmdMuziekKeuze, &QPushButton::clicked, this, &GameScreen::cmdMuziekKeuze_Click);
-    fraMuziek->hide();
-}
-
-void GameScreen::buildSettingsPanel()
-{
-    fraInstellen3 = new QGroupBox(QStringLiteral("geluiden ?"), this);
-    fraInstellen3->setObjectName(QStringLiteral("fraInstellen3"));
-    fraInstellen3->setGeometry(tk::twipsRect(2520, 5880, 2055, 1455));
-    fraInstellen3->setFont(tk::arial(14.25));
-    fraInstellen3->setStyleSheet(QStringLiteral("QGroupBox#fraInstellen3 { background: #FFFFC0; color: #0000C0;"
-                                                " border: 1px solid #808080; margin-top: 0px; }"
-                                                "QGroupBox#fraInstellen3::title { subcontrol-origin: padding;"
-                                                " subcontrol-position: top left; left: 4px; top: 0px; }"));
-    chkGeluid = new QCheckBox(QStringLiteral("aan / uit"), fraInstellen3);
-    chkGeluid->setObjectName(QStringLiteral("chkGeluid"));
-    chkGeluid->setGeometry(tk::twipsRect(240, 480, 1695, 255));
-    chkGeluid->setFont(tk::arial(15.75, true));
-    chkGeluid->setStyleSheet(QStringLiteral("color: #FF0000;"));
-    chkGeluid->setChecked(true);
-    cmdInstellen = new tk::Button(fraInstellen3, QStringLiteral("cmdInstellen"), QStringLiteral("Sluiten"),
-                                  tk::twipsRect(480, 840, 1095, 495), tk::arial(15.75), 0x00FF00);
-    connect(cmdInstellen, &QPushButton::clicked, this, &GameScreen::cmdInstellen_Click);
-    fraInstellen3->hide();
-}
-
-void GameScreen::buildHolders()
-{
-    for (const HolderRow& row : kHolders)
-        this->*row.control = tk::hiddenText(this, QString::fromLatin1(row.name), twips(row.rect));
-    for (const HeldPictureRow& row : kHeldPictures) {
-        auto* img = new tk::Image(this, QString::fromLatin1(row.name));
-        img->setGeometry(twips(row.rect));
-        img->setPicture(tk::resourcePicture(QString::fromLatin1(row.picture)));
-        img->hide();
-        this->*row.control = img;
     }
 }
 
@@ -379,17 +90,17 @@ bool GameScreen::playKey(const QKeyEvent* e)
         // Whoever stakes by a key plays by the keyboard: the focus follows the game from here.
         if (act)
             setAttribute(Qt::WA_KeyboardFocusChange);
-        return press(cmdInzet[e->key() - Qt::Key_1]);
+        return press(m_ui.cmdInzet[e->key() - Qt::Key_1]);
     case Qt::Key_L:
     case Qt::Key_Left:
     case Qt::Key_Down:
-        return press(cmdLager);
+        return press(m_ui.cmdLager);
     case Qt::Key_H:
     case Qt::Key_Right:
     case Qt::Key_Up:
-        return press(cmdHoger);
+        return press(m_ui.cmdHoger);
     case Qt::Key_F1:
-        if (act && imgHelp->isVisible() && imgHelp->isEnabled())
+        if (act && m_ui.imgHelp->isVisible() && m_ui.imgHelp->isEnabled())
             imgHelp_Click();
         return true;
     default:
@@ -410,10 +121,10 @@ bool GameScreen::closePanelKey(const QKeyEvent* e)
     // The panel that holds the focus, else the one on top (the music panel).
     const QWidget* focus = focusWidget();
     QAbstractButton* close = nullptr;
-    if (fraInstellen3->isVisible() && (!fraMuziek->isVisible() || fraInstellen3->isAncestorOf(focus)))
-        close = cmdInstellen;
-    else if (fraMuziek->isVisible())
-        close = cmdMuziekKeuze;
+    if (m_ui.fraInstellen3->isVisible() && (!m_ui.fraMuziek->isVisible() || m_ui.fraInstellen3->isAncestorOf(focus)))
+        close = m_ui.cmdInstellen;
+    else if (m_ui.fraMuziek->isVisible())
+        close = m_ui.cmdMuziekKeuze;
     if (!close)
         return false;
     if (!e->isAutoRepeat())
@@ -435,7 +146,7 @@ bool GameScreen::eventFilter(QObject* watched, QEvent* event)
         auto* w = static_cast<QWidget*>(watched);
         if (closePanelKey(static_cast<QKeyEvent*>(event)))
             return true;
-        const bool inPanel = fraMuziek->isAncestorOf(w) || fraInstellen3->isAncestorOf(w);
+        const bool inPanel = m_ui.fraMuziek->isAncestorOf(w) || m_ui.fraInstellen3->isAncestorOf(w);
         if (!inPanel && playKey(static_cast<QKeyEvent*>(event)))
             return true;
     }
@@ -468,7 +179,6 @@ void GameScreen::Form_Load()
     SetUp();
 }
 
-// The set-up: runs when the screen is created and each time the sound settings panel closes.
 GameScreen* gameScreen(int code)
 {
     return tk::Screens::get<GameScreen>(QString::fromLatin1(variant(code).screen));
@@ -479,11 +189,12 @@ GameScreen* existingGameScreen(int code)
     return tk::Screens::find<GameScreen>(QString::fromLatin1(variant(code).screen));
 }
 
+// The set-up: runs when the screen is created and each time the sound settings panel closes.
 void GameScreen::SetUp()
 {
     // No tick may be handled before the set-up has ended, also while the name prompt is open.
     holdTimers();
-    TimerHold hold{[this] { releaseTimers(); }};
+    const auto release = qScopeGuard([this] { releaseTimers(); });
     // While the name is typed, the window is made ready to show.
     prepareMaximizedScreenSoon(this);
 
@@ -491,25 +202,25 @@ void GameScreen::SetUp()
                                           tk::CRLF + QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") +
                                           tk::CRLF + QStringLiteral("voor iets meer uitleg bij dit programma."),
                                       QStringLiteral("JE NAAM IS ..."));
-    SpelerNaam() = naam.isEmpty() ? QStringLiteral("vriendje") : naam;
+    SpelerNaam() = spelerNaamOf(naam);
 
-    TitelTekst = marqueeText(QString::fromLatin1(V.caption));
-    img01->setPicture(tk::LoadPicture(picturePath(kJokerFile)));
-    img01->setAccessibleName(kJokerName);
-    imgControle->hide();
+    m_titelTekst = marqueeText(QString::fromLatin1(m_variant.caption));
+    m_ui.img01->setPicture(tk::LoadPicture(picturePath(kJokerFile)));
+    m_ui.img01->setAccessibleName(kJokerName);
+    m_ui.imgControle->hide();
 
     const QCursor hand = handCursor();
-    for (tk::Button* b : cmdInzet)
+    for (tk::Button* b : m_ui.cmdInzet)
         b->setCursor(hand);
-    cmdLager->setCursor(hand);
-    cmdHoger->setCursor(hand);
+    m_ui.cmdLager->setCursor(hand);
+    m_ui.cmdHoger->setCursor(hand);
     showStakeButtons(false);
 
     m_turn.restart();
-    Tijd = 300;
-    lblTijd->setCaption(QString::number(Tijd));
-    GeluidGoed = LaadGeluid(QStringLiteral("goed.wav"));
-    GeluidFout = LaadGeluid(QStringLiteral("fout.wav"));
+    m_tijd = 300;
+    m_ui.lblTijd->setCaption(QString::number(m_tijd));
+    m_geluidGoed = LaadGeluid(QStringLiteral("goed.wav"));
+    m_geluidFout = LaadGeluid(QStringLiteral("fout.wav"));
     NieuweReeks();
 }
 
@@ -517,66 +228,59 @@ void GameScreen::SetUp()
 void GameScreen::showStakeButtons(bool choiceEnabled)
 {
     // A guess button with the focus hands it to the first stake button, the next thing to press.
-    const bool guessHadFocus = cmdLager->hasFocus() || cmdHoger->hasFocus();
-    for (tk::Button* b : cmdInzet) {
+    const bool guessHadFocus = m_ui.cmdLager->hasFocus() || m_ui.cmdHoger->hasFocus();
+    for (tk::Button* b : m_ui.cmdInzet) {
         b->show();
         b->setEnabled(true);
     }
-    lblInzet->hide();
-    lblKiezen->hide();
-    cmdLager->setEnabled(choiceEnabled);
-    cmdLager->hide();
-    cmdHoger->setEnabled(choiceEnabled);
-    cmdHoger->hide();
+    m_ui.lblInzet->hide();
+    m_ui.lblKiezen->hide();
+    m_ui.cmdLager->setEnabled(choiceEnabled);
+    m_ui.cmdLager->hide();
+    m_ui.cmdHoger->setEnabled(choiceEnabled);
+    m_ui.cmdHoger->hide();
     if (guessHadFocus)
-        cmdInzet[0]->setFocus(Qt::TabFocusReason);
+        m_ui.cmdInzet[0]->setFocus(Qt::TabFocusReason);
 }
 
 void GameScreen::tmrTitel_Timer()
 {
-    TitelTekst = rotateLeft(TitelTekst);
-    setWindowTitle(TitelTekst);
+    m_titelTekst = rotateLeft(m_titelTekst);
+    setWindowTitle(m_titelTekst);
 }
 
-void GameScreen::TrekKaart()
+void GameScreen::showCard(tk::Image* slot, const Card& card)
 {
-    Random& r = random();
-    r.Randomize();
-    const float suit = r.Rnd();
-    r.Randomize();
-    const float value = r.Rnd();
-    Getrokken = cardFromFractions(suit, value);
+    slot->setPicture(tk::LoadPicture(picturePath(faceFileName(card))));
+    tk::setAccessibleName(slot, cardName(card));
 }
 
 void GameScreen::NieuweReeks()
 {
-    TrekKaart();
-    m_turn.NieuweReeks(Getrokken.WaardeNummer);
-    lblBeurt->setCaption(QString::number(m_turn.Beurt()));
-    txtKeuzeOud->setText(Getrokken.WaardeTekst);
-    imgKaart[0]->setPicture(tk::LoadPicture(picturePath(faceFileName(Getrokken))));
-    tk::setAccessibleName(imgKaart[0], cardName(Getrokken));
-    for (int n = 1; n < imgKaart.size(); ++n) {
-        imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile)));
-        tk::setAccessibleName(imgKaart[n], kFaceDownName);
+    const Card first = m_turn.NieuweReeks();
+    m_ui.lblBeurt->setCaption(QString::number(m_turn.beurt()));
+    showCard(m_ui.imgKaart[0], first);
+    for (int n = 1; n < m_ui.imgKaart.size(); ++n) {
+        m_ui.imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile)));
+        tk::setAccessibleName(m_ui.imgKaart[n], kFaceDownName);
     }
 }
 
 void GameScreen::Form_Click()
 {
     closeAllHelpScreens();
-    tmrTijd->setEnabled(true);
+    m_ui.tmrTijd->setEnabled(true);
 }
 
 void GameScreen::resumeCountdown()
 {
-    tmrTijd->setEnabled(true);
+    m_ui.tmrTijd->setEnabled(true);
 }
 
 void GameScreen::setScore(std::optional<double> score)
 {
     m_turn.setScore(score);
-    lblScore->setCaption(formatNumber(score.value_or(0.0)));
+    m_ui.lblScore->setCaption(formatNumber(score.value_or(0.0)));
 }
 
 // --- A turn ---------------------------------------------------------------------------------
@@ -586,147 +290,128 @@ void GameScreen::cmdInzet_Click(int index)
     // The stake buttons go disabled: a stake button with the focus hands it to Lager, the next
     // thing to press, rather than let it wander to whatever control comes next.
     const bool stakeHadFocus =
-        std::any_of(cmdInzet.begin(), cmdInzet.end(), [](const tk::Button* b) { return b->hasFocus(); });
-    txtInzet->setText(cmdInzet[index]->tag);
+        std::any_of(m_ui.cmdInzet.begin(), m_ui.cmdInzet.end(), [](const tk::Button* b) { return b->hasFocus(); });
     m_turn.stake(static_cast<qint16>(index + 1));
-    for (tk::Button* b : cmdInzet)
+    for (tk::Button* b : m_ui.cmdInzet)
         b->setEnabled(false);
-    lblInzet->show();
-    lblInzet->setCaption(QStringLiteral("Je hebt nu ") + QString::number(m_turn.Inzet()) +
-                         QStringLiteral(" punten ingezet."));
-    lblKiezen->show();
-    cmdLager->setEnabled(true);
-    cmdLager->show();
-    cmdHoger->setEnabled(true);
-    cmdHoger->show();
+    m_ui.lblInzet->show();
+    m_ui.lblInzet->setCaption(QStringLiteral("Je hebt nu ") + QString::number(m_turn.inzet()) +
+                              QStringLiteral(" punten ingezet."));
+    m_ui.lblKiezen->show();
+    m_ui.cmdLager->setEnabled(true);
+    m_ui.cmdLager->show();
+    m_ui.cmdHoger->setEnabled(true);
+    m_ui.cmdHoger->show();
     if (stakeHadFocus && keyboardFocusShown())
-        cmdLager->setFocus(Qt::TabFocusReason);
+        m_ui.cmdLager->setFocus(Qt::TabFocusReason);
 }
 
 void GameScreen::cmdLager_Click()
 {
-    guess(Keuze::Lager, cmdHoger);
+    guess(Keuze::Lager, m_ui.cmdHoger);
 }
 
 void GameScreen::cmdHoger_Click()
 {
-    guess(Keuze::Hoger, cmdLager);
+    guess(Keuze::Hoger, m_ui.cmdLager);
 }
 
-// The whole chain of a guess runs inside the click: draw, show, judge, announce, next turn.
+// The whole chain of a guess runs inside the click: the turn draws and judges, the screen shows
+// the card, announces the outcome and moves on.
 void GameScreen::guess(Keuze keuze, tk::Button* other)
 {
     // A guess only stands while both buttons are offered; a stray key or a second click that
     // arrives while a turn is being judged is not a new guess.
-    if (m_inTurn || !cmdLager->isVisible() || !cmdHoger->isVisible())
+    if (m_phase != Phase::Playing || !m_ui.cmdLager->isVisible() || !m_ui.cmdHoger->isVisible())
         return;
-    m_inTurn = true;
-    struct EndTurn {
-        GameScreen* s;
-        ~EndTurn() { s->m_inTurn = false; }
-    } endTurn{this};
-
+    m_phase = Phase::Judging;
     other->setEnabled(false);
-    TrekKaart();
-    m_turn.guess(keuze, Getrokken.WaardeNummer);
-    txtKeuzeNieuw->setText(Getrokken.WaardeTekst);
-    ToonNieuweKaart();
-    VergelijkKaarten();
+    if (const std::optional<GuessResult> r = m_turn.guess(keuze)) {
+        ToonNieuweKaart(*r);
+        showOutcome(*r);
+    }
 
-    m_inTurn = false;
-    if (m_timeUpPending && !isUnloaded()) {
-        m_timeUpPending = false;
+    // The question, once asked, stays the phase until the screen goes.
+    const bool timeUp = m_phase == Phase::TimeUpJudging;
+    if (m_phase != Phase::Asking)
+        m_phase = Phase::Playing;
+    if (timeUp && !isUnloaded())
         askTopTen(QStringLiteral("De tijd is om.") + tk::CRLF + tk::CRLF +
                   QStringLiteral("Wil je de 10 hoogste scores zien ?"));
-    }
 }
 
-void GameScreen::ToonNieuweKaart()
+void GameScreen::ToonNieuweKaart(const GuessResult& r)
 {
-    const int k = m_turn.KaartPositie();
-    if (k < 1 || k > V.cards - 1)
+    if (r.slot < 1 || r.slot > m_variant.cards - 1)
         return;
-    tk::Image* slot = imgKaart[k];
-    slot->setPicture(tk::LoadPicture(picturePath(faceFileName(Getrokken))));
-    tk::setAccessibleName(slot, cardName(Getrokken));
+    tk::Image* slot = m_ui.imgKaart[r.slot];
+    showCard(slot, r.card);
     // The card is on screen before the sound of the outcome holds the screen.
     if (slot->isVisible())
         slot->repaint();
 }
 
-void GameScreen::VergelijkKaarten()
+void GameScreen::showOutcome(const GuessResult& r)
 {
-    const std::optional<qint16> nieuw = m_turn.NieuweWaarde();
-    const std::optional<Outcome> o = kk::VergelijkKaarten(m_turn.keuze(), m_turn.OudeWaarde(), nieuw.value_or(0));
-    if (!o)
-        return;
-    switch (*o) {
+    switch (r.outcome) {
     case Outcome::GoedLager:
-        GoedLager();
-        break;
+        return GoedLager(r);
     case Outcome::GoedHoger:
-        GoedHoger();
-        break;
+        return GoedHoger(r);
     case Outcome::FoutHoger:
-        FoutHoger();
-        break;
+        return FoutHoger(r);
     case Outcome::FoutLager:
-        FoutLager();
-        break;
+        return FoutLager(r);
     case Outcome::KaartGelijk:
-        KaartGelijk();
-        break;
+        return KaartGelijk(r);
     }
 }
 
-void GameScreen::GoedLager()
+void GameScreen::GoedLager(const GuessResult& r)
 {
-    runOutcome(Outcome::GoedLager);
+    announce(r);
 }
-void GameScreen::GoedHoger()
+void GameScreen::GoedHoger(const GuessResult& r)
 {
-    runOutcome(Outcome::GoedHoger);
+    announce(r);
 }
-void GameScreen::FoutHoger()
+void GameScreen::FoutHoger(const GuessResult& r)
 {
-    runOutcome(Outcome::FoutHoger);
+    announce(r);
 }
-void GameScreen::FoutLager()
+void GameScreen::FoutLager(const GuessResult& r)
 {
-    runOutcome(Outcome::FoutLager);
+    announce(r);
 }
-void GameScreen::KaartGelijk()
+void GameScreen::KaartGelijk(const GuessResult& r)
 {
-    runOutcome(Outcome::KaartGelijk);
-}
-
-void GameScreen::runOutcome(Outcome o)
-{
-    const bool goed = isGoed(o);
-    if (chkGeluid->isChecked())
-        soundOut().playMemory(goed ? GeluidGoed : GeluidFout);
-
-    // The top-10 update of this guess, with the total and the series' number it leads to, runs
-    // before any box opens: a desktop that ends the program while a box is open (a logout, a
-    // shutdown) then loses nothing of the guess.
-    updateTopTen(V.code, Top, SpelerNaam(), scoreAfter(m_turn.Score(), o, m_turn.Inzet()), m_turn.BeurtAfterGuess());
-
-    imgControle->show();
-    imgControle->setPicture((goed ? imgGoed : imgFout)->picture());
-    tk::MsgBox(outcomeMessage(o, m_turn.Inzet()), tk::vbInformation, outcomeTitle(o), newCardSentence(Getrokken));
-
-    m_turn.settle(o);
-    lblScore->setCaption(formatNumber(m_turn.scoreOrZero()));
-    VolgendeKaart();
+    announce(r);
 }
 
-void GameScreen::VolgendeKaart()
+// The sound, the top-10 update, the box, then the total shown and the next card.
+void GameScreen::announce(const GuessResult& r)
 {
-    imgControle->hide();
+    const bool goed = isGoed(r.outcome);
+    if (m_ui.chkGeluid->isChecked())
+        soundOut().playMemory(goed ? m_geluidGoed : m_geluidFout);
+
+    // The top-10 update of this guess runs before any box opens: a desktop that ends the program
+    // while a box is open (a logout, a shutdown) then loses nothing of the guess.
+    updateTopTen(m_variant.code, m_top, SpelerNaam(), r.total, r.beurtAfter);
+
+    m_ui.imgControle->show();
+    m_ui.imgControle->setPicture((goed ? m_ui.imgGoed : m_ui.imgFout)->picture());
+    tk::MsgBox(outcomeMessage(r.outcome, r.inzet), tk::vbInformation, outcomeTitle(r.outcome), newCardSentence(r.card));
+
+    m_ui.lblScore->setCaption(formatNumber(r.total));
+    VolgendeKaart(r);
+}
+
+void GameScreen::VolgendeKaart(const GuessResult& r)
+{
+    m_ui.imgControle->hide();
     showStakeButtons(true);
-    txtKeuzeOud->setText(txtKeuzeNieuw->text());
-    txtKeuzeNieuw->setText(QString());
-    if (m_turn.VolgendeKaart())
+    if (r.seriesEnded)
         EindeReeks();
 }
 
@@ -740,22 +425,22 @@ void GameScreen::EindeReeks()
 
 void GameScreen::tmrTijd_Timer()
 {
-    if (m_asking) {
+    if (m_phase == Phase::Asking) {
         // The close question is open: the clock runs on, but only one question is ever asked.
-        if (Tijd > 0)
-            Tijd = static_cast<qint16>(Tijd - 1);
-        lblTijd->setCaption(QString::number(Tijd));
+        if (m_tijd > 0)
+            m_tijd = static_cast<qint16>(m_tijd - 1);
+        m_ui.lblTijd->setCaption(QString::number(m_tijd));
         return;
     }
-    Tijd = static_cast<qint16>(Tijd - 1);
-    lblTijd->setCaption(QString::number(Tijd));
-    if (Tijd > 0)
+    m_tijd = static_cast<qint16>(m_tijd - 1);
+    m_ui.lblTijd->setCaption(QString::number(m_tijd));
+    if (m_tijd > 0)
         return;
     // Asked once: no further tick may start a second question.
-    tmrTijd->setEnabled(false);
-    if (m_inTurn) {
+    m_ui.tmrTijd->setEnabled(false);
+    if (m_phase == Phase::Judging || m_phase == Phase::TimeUpJudging) {
         // The time ran out while a guess is being judged: its boxes finish first.
-        m_timeUpPending = true;
+        m_phase = Phase::TimeUpJudging;
         return;
     }
     askTopTen(QStringLiteral("De tijd is om.") + tk::CRLF + tk::CRLF +
@@ -775,9 +460,9 @@ void GameScreen::closeRequested()
 
 void GameScreen::askTopTen(const QString& prompt)
 {
-    if (m_asking || isUnloaded())
+    if (m_phase == Phase::Asking || isUnloaded())
         return;
-    m_asking = true;
+    m_phase = Phase::Asking;
     // Either answer ends at the goodbye: its picture and window are made ready while the player
     // reads the question.
     tk::preparePictures(EindeScreen::picturesAhead(devicePixelRatioF()));
@@ -789,9 +474,8 @@ void GameScreen::askTopTen(const QString& prompt)
 
 void GameScreen::leave(int answer)
 {
-    tk::Screen* next = answer == tk::vbYes
-                           ? static_cast<tk::Screen*>(tk::Screens::get<ScoresScreen>(QString::fromLatin1(V.viewer)))
-                           : tk::Screens::get<EindeScreen>();
+    tk::Screen* next =
+        answer == tk::vbYes ? static_cast<tk::Screen*>(scoresScreen(m_variant.code)) : tk::Screens::get<EindeScreen>();
     if (next)
         next->Show();
     closeAllHelpScreens();
@@ -802,10 +486,10 @@ void GameScreen::leave(int answer)
 
 void GameScreen::imgInfo_Click()
 {
-    tmrTijd->setEnabled(false);
+    m_ui.tmrTijd->setEnabled(false);
     if (auto* info = tk::Screens::get<GebruikScreen>()) {
         info->Show();
-        info->setKeuze(QString::number(V.code));
+        info->setKeuze(m_variant.code);
         // Its agreement button gives back this game, where it stood.
         connect(info, &GebruikScreen::agreed, this, &GameScreen::backFromInfo, Qt::UniqueConnection);
     }
@@ -820,8 +504,8 @@ void GameScreen::backFromInfo()
 
 void GameScreen::imgHelp_Click()
 {
-    tmrTijd->setEnabled(false);
-    if (HelpScreen* help = openHelpScreen(QString::number(V.code)))
+    m_ui.tmrTijd->setEnabled(false);
+    if (HelpScreen* help = openHelpScreen(m_variant.code))
         connect(help, &HelpScreen::closedWithButton, this, &GameScreen::backFromHelp);
 }
 
@@ -835,16 +519,16 @@ void GameScreen::backFromHelp()
 
 void GameScreen::imgInstellen_Click()
 {
-    fraInstellen3->show();
-    if (imgInstellen->hasFocus())
-        chkGeluid->setFocus(Qt::TabFocusReason);
+    m_ui.fraInstellen3->show();
+    if (m_ui.imgInstellen->hasFocus())
+        m_ui.chkGeluid->setFocus(Qt::TabFocusReason);
 }
 
 void GameScreen::cmdInstellen_Click()
 {
-    if (fraInstellen3->isAncestorOf(focusWidget()))
-        imgInstellen->setFocus(Qt::TabFocusReason);
-    fraInstellen3->hide();
+    if (m_ui.fraInstellen3->isAncestorOf(focusWidget()))
+        m_ui.imgInstellen->setFocus(Qt::TabFocusReason);
+    m_ui.fraInstellen3->hide();
     SetUp();
 }
 
@@ -855,27 +539,27 @@ void GameScreen::imgMuziek_Click()
 
 void GameScreen::imgMuziek2_Click()
 {
-    const bool byKeyboard = imgMuziek2->hasFocus();
-    imgMuziek2->setEnabled(false);
-    fraMuziek->show();
+    const bool byKeyboard = m_ui.imgMuziek2->hasFocus();
+    m_ui.imgMuziek2->setEnabled(false);
+    m_ui.fraMuziek->show();
     if (byKeyboard)
-        optMuziek[0]->setFocus(Qt::TabFocusReason);
+        m_ui.optMuziek[0]->setFocus(Qt::TabFocusReason);
 }
 
 void GameScreen::optMuziek_Click(int index)
 {
-    optMuziek[index]->setChecked(true);
-    Muziek::host()->txtMuziek->setText(optMuziekTag[index]);
+    m_ui.optMuziek[index]->setChecked(true);
+    Muziek::host()->setKeuze(m_ui.optMuziekTune[index]);
 }
 
 void GameScreen::cmdMuziekKeuze_Click()
 {
-    const bool hadFocus = fraMuziek->isAncestorOf(focusWidget());
-    fraMuziek->hide();
-    imgMuziek2->setEnabled(true);
+    const bool hadFocus = m_ui.fraMuziek->isAncestorOf(focusWidget());
+    m_ui.fraMuziek->hide();
+    m_ui.imgMuziek2->setEnabled(true);
     if (hadFocus)
-        imgMuziek2->setFocus(Qt::TabFocusReason);
-    Muziek::KiesMuziek();
+        m_ui.imgMuziek2->setFocus(Qt::TabFocusReason);
+    Muziek::KiesMuziek(Muziek::host()->keuze());
 }
 
 // --- Pictures made ahead -------------------------------------------------------------------------
@@ -888,11 +572,7 @@ QList<tk::PictureWork> GameScreen::picturesAhead(int code, qreal scale)
     auto add = [&](const QString& path, QSize logical) { work.append({path, logical, scale, {}, {}}); };
     add(tk::appFile({QStringLiteral("Beeld"), kJokerFile}), size(layout.img01));
     add(tk::appFile({QStringLiteral("Beeld"), kBackFile}), size(layout.imgKaart1));
-    for (const IconRow& row : kIcons)
-        add(QStringLiteral(":/pictures/") + QLatin1String(row.picture),
-            QSize(tk::twips(kIconSize), tk::twips(kIconSize)));
-    for (const HeldPictureRow& row : kHeldPictures)
-        add(QStringLiteral(":/pictures/") + QLatin1String(row.picture), size(row.rect));
+    work += builtInControlPictures(scale);
     // The pointer over the buttons, drawn from the sharper hand on a scaled screen.
     if (scale > 1.0)
         add(tk::sharperVariant(QStringLiteral(":/pictures/hand.png"), scale).path, {});

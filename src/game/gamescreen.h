@@ -1,8 +1,9 @@
 #pragma once
 // The game screen. One class serves both variants: frmKaartenklim (series of 6 cards) and
 // frmKaartenklim2 (series of 10); what differs lives in the variant table. The rules of a turn
-// are in turn.h; this screen draws them, plays the sounds and opens the boxes.
-#include "game/card.h"
+// are in turn.h, the controls and their places in gamecontrols.h; this screen shows what the
+// turn says, plays the sounds and opens the boxes.
+#include "game/gamecontrols.h"
 #include "game/turn.h"
 #include "game/variant.h"
 #include "scores/toptable.h"
@@ -10,39 +11,12 @@
 #include "toolkit/screen.h"
 
 #include <QByteArray>
-#include <QList>
 
-class QCheckBox;
 class QKeyEvent;
-class QGroupBox;
-class QLineEdit;
-class QRadioButton;
 
 namespace kk {
 
-// The game screen's controls, by their names on the screen.
-struct GameControls {
-    QList<tk::Image*> imgKaart; // imgKaart[0] is imgKaart1
-    tk::Label *lblVraag3, *lblVraag2, *lblInzet, *lblKiezen;
-    QList<tk::Button*> cmdInzet;
-    tk::Button *cmdLager, *cmdHoger;
-    tk::Image *img01, *imgControle;
-    tk::Label *lbl1, *lblScore, *lbl2, *lblBeurt, *Label2, *lblTijd;
-    QWidget *shp1, *Line1, *Line2;
-    tk::Image *imgInfo, *imgMuziek, *imgMuziek2, *imgHelp, *imgInstellen, *imgSluiten;
-    QGroupBox* fraMuziek;
-    QList<QRadioButton*> optMuziek;
-    QList<QString> optMuziekTag;
-    QPushButton* cmdMuziekKeuze;
-    QGroupBox* fraInstellen3;
-    QCheckBox* chkGeluid;
-    tk::Button* cmdInstellen;
-    QLineEdit *txtInzet, *txtKeuzeOud, *txtKeuzeNieuw;
-    tk::Image *imgFout, *imgGoed, *curHand;
-    tk::Timer *tmrTijd, *tmrTitel;
-};
-
-class GameScreen : public tk::Screen, private GameControls {
+class GameScreen : public tk::Screen {
     Q_OBJECT
 public:
     // The pictures of a variant's screen that do not depend on the deal, for the worker to make
@@ -50,31 +24,46 @@ public:
     static QList<tk::PictureWork> picturesAhead(int code, qreal scale);
     explicit GameScreen(int variantCode);
 
-    // What the screen's tests look at.
-    const GameControls& ui() const { return *this; }
+    // What the screen's tests look at; they play it through its controls and keys.
+    const GameControls& ui() const { return m_ui; }
     const Turn& turn() const { return m_turn; }
-    qint16 tijd() const { return Tijd; }
-    const TopTable& top() const { return Top; }
-    const QByteArray& geluidGoed() const { return GeluidGoed; }
-    const QByteArray& geluidFout() const { return GeluidFout; }
-    // Sets the running total and its caption, as an earlier part of the game would have left it.
+    qint16 tijd() const { return m_tijd; }
+    const TopTable& top() const { return m_top; }
+    const QByteArray& geluidGoed() const { return m_geluidGoed; }
+    const QByteArray& geluidFout() const { return m_geluidFout; }
+    // The one test seam: sets the running total and its caption, as an earlier part of the game
+    // would have left it.
     void setScore(std::optional<double> score);
 
-    // The countdown goes on, as when a screen opened over the game closes.
-    void resumeCountdown();
+protected:
+    void Form_Load() override;
+    void showWindow() override;
+    void paintEvent(QPaintEvent*) override;
+    void mouseReleaseEvent(QMouseEvent*) override;
+    void keyPressEvent(QKeyEvent*) override;
+    void closeRequested() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Where the game stands between the player and the boxes. A guess is judged inside its click,
+    // with modal boxes in between; the clock and the desktop may still call in meanwhile.
+    enum class Phase {
+        Playing,       // waiting for a stake or a guess
+        Judging,       // a guess is being judged (its boxes may be open)
+        TimeUpJudging, // the time ran out while a guess was being judged: asked when it is done
+        Asking,        // the top-10 question is open: asked once, the screen goes after it
+    };
 
     // Procedures.
     void SetUp();
-    void TrekKaart();
     void NieuweReeks();
-    void ToonNieuweKaart();
-    void VergelijkKaarten();
-    void GoedLager();
-    void GoedHoger();
-    void FoutHoger();
-    void FoutLager();
-    void KaartGelijk();
-    void VolgendeKaart();
+    void ToonNieuweKaart(const GuessResult& r);
+    void GoedLager(const GuessResult& r);
+    void GoedHoger(const GuessResult& r);
+    void FoutHoger(const GuessResult& r);
+    void FoutLager(const GuessResult& r);
+    void KaartGelijk(const GuessResult& r);
+    void VolgendeKaart(const GuessResult& r);
     void EindeReeks();
 
     // Event handlers.
@@ -94,27 +83,16 @@ public:
     void optMuziek_Click(int index);
     void cmdMuziekKeuze_Click();
 
-protected:
-    void Form_Load() override;
-    void showWindow() override;
-    void paintEvent(QPaintEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void closeRequested() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void buildCardsAndTexts();
-    void addStakeButtons();
+    void connectControls();
     void watchKeys(QObject* parent);
     void backFromInfo();
     void backFromHelp();
-    void buildIconBar();
-    void buildMusicPanel();
-    void buildSettingsPanel();
-    void buildHolders();
-    void runOutcome(Outcome o);
+    // The countdown goes on, as when a screen opened over the game closes.
+    void resumeCountdown();
+    void showOutcome(const GuessResult& r);
+    void announce(const GuessResult& r);
     void guess(Keuze keuze, tk::Button* other);
+    void showCard(tk::Image* slot, const Card& card);
     void showStakeButtons(bool choiceEnabled);
     void askTopTen(const QString& prompt);
     void leave(int answer);
@@ -126,19 +104,15 @@ private:
     bool closePanelKey(const QKeyEvent* e);
     bool keyboardFocusShown() const;
 
-    const Variant& V; // this screen's variant
+    const Variant& m_variant;
+    GameControls m_ui;
 
-    // Game state.
     Turn m_turn;
-    QString TitelTekst;
-    qint16 Tijd = 0;
-    QByteArray GeluidGoed, GeluidFout;
-    Card Getrokken; // the card drawn last
-    TopTable Top;   // the variant's top-10 table, as last read
-
-    bool m_inTurn = false;        // a guess is being judged (its boxes may be open)
-    bool m_timeUpPending = false; // the time ran out while a guess was being judged
-    bool m_asking = false;        // the top-10 question is open
+    Phase m_phase = Phase::Playing;
+    QString m_titelTekst;
+    qint16 m_tijd = 0;
+    QByteArray m_geluidGoed, m_geluidFout;
+    TopTable m_top; // the variant's top-10 table, as last read
 };
 
 // The game screen of a variant (1: 6 cards, 2: 10 cards), created when there is none; and the

@@ -77,27 +77,45 @@ QString endOfSeriesMessage(double score)
            QStringLiteral("Probeer de volgende reeks eens !");
 }
 
-void Turn::NieuweReeks(int firstValue)
+Card Turn::NieuweReeks()
+{
+    return NieuweReeks(TrekKaart(random()));
+}
+
+Card Turn::NieuweReeks(const Card& first)
 {
     m_beurt = static_cast<qint16>(m_beurt + 1);
-    m_oudeWaarde = firstValue;
+    m_oudeWaarde = first.WaardeNummer;
     m_kaartPositie = 1;
+    return first;
 }
 
-std::optional<Outcome> Turn::guess(Keuze keuze, int newValue)
+std::optional<GuessResult> Turn::guess(Keuze keuze)
 {
-    m_keuze = keuze;
-    m_nieuweWaarde = static_cast<qint16>(newValue);
-    return VergelijkKaarten(keuze, m_oudeWaarde, newValue);
+    if (keuze == Keuze::Geen)
+        return std::nullopt;
+    return guess(keuze, TrekKaart(random()));
 }
 
-bool Turn::VolgendeKaart()
+std::optional<GuessResult> Turn::guess(Keuze keuze, const Card& drawn)
 {
-    // The new card's box is emptied: without a guess in between, the next card compares with 0.
-    m_oudeWaarde = m_nieuweWaarde.value_or(0);
-    m_nieuweWaarde.reset();
+    const std::optional<Outcome> o = VergelijkKaarten(keuze, m_oudeWaarde, drawn.WaardeNummer);
+    if (!o)
+        return std::nullopt;
+    GuessResult r{.card = drawn,
+                  .slot = m_kaartPositie,
+                  .outcome = *o,
+                  .inzet = m_inzet,
+                  .total = scoreAfter(m_score, *o, m_inzet),
+                  .seriesEnded = m_kaartPositie + 1 >= m_cards,
+                  .beurtAfter = m_beurt};
+    if (r.seriesEnded)
+        r.beurtAfter = static_cast<qint16>(m_beurt + 1);
+    // The new card becomes the one the next guess is compared with, in the next slot.
+    m_score = r.total;
+    m_oudeWaarde = drawn.WaardeNummer;
     m_kaartPositie = static_cast<qint16>(m_kaartPositie + 1);
-    return m_kaartPositie >= m_cards;
+    return r;
 }
 
 } // namespace kk

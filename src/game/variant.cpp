@@ -8,7 +8,6 @@ const Variant kSix{
     .cards = 6,
     .screen = "frmKaartenklim",
     .caption = "  KAARTENKLIM  -  6  KAARTEN",
-    .viewer = "frmScores1",
     .scoreFile = "scores1.dat",
     .layout =
         {
@@ -41,7 +40,6 @@ const Variant kTen{
     .cards = 10,
     .screen = "frmKaartenklim2",
     .caption = "  KAARTENKLIM  -  10  KAARTEN",
-    .viewer = "frmScores2",
     .scoreFile = "scores2.dat",
     .layout =
         {

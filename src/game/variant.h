@@ -27,7 +27,6 @@ struct Variant {
     int cards;             // N: slots in a series
     const char* screen;    // "frmKaartenklim" or "frmKaartenklim2"
     const char* caption;   // the window title, also the text of the marquee
-    const char* viewer;    // top-10 viewer opened on leaving
     const char* scoreFile; // under the application folder's Data
     GameLayout layout;
 };

@@ -92,35 +92,29 @@ HelpScreen::HelpScreen() : tk::Screen(QStringLiteral("frmHelp"))
     setPalette(pal);
     setAutoFillBackground(true);
 
-    picEinde = new PictureBox(this, QStringLiteral("picEinde"), tk::twipsRect(0, 0, 8415, 4215), qRgb(0, 0, 0));
+    m_ui.picEinde = new PictureBox(this, QStringLiteral("picEinde"), tk::twipsRect(0, 0, 8415, 4215), qRgb(0, 0, 0));
     // The two hidden boxes have the same border, so the same inner area.
-    const QSize inner = picEinde->contentsRect().size();
-    picBuffer.image = deviceImage(inner, picEinde->devicePixelRatioF());
-    picBuffer.image.fill(qRgb(0, 0, 0));
-    picBuffer.unit = 1; // pixels
-    picBackBuffer.image = deviceImage(inner, picEinde->devicePixelRatioF());
-    picBackBuffer.image.fill(qRgb(0, 0, 0));
-    picBackBuffer.unit = 15; // twips
+    const QSize inner = m_ui.picEinde->contentsRect().size();
+    m_buffer.image = deviceImage(inner, m_ui.picEinde->devicePixelRatioF());
+    m_buffer.image.fill(qRgb(0, 0, 0));
+    m_buffer.unit = 1; // pixels
+    m_backBuffer.image = deviceImage(inner, m_ui.picEinde->devicePixelRatioF());
+    m_backBuffer.image.fill(qRgb(0, 0, 0));
+    m_backBuffer.unit = 15; // twips
 
-    cmdEinde = new tk::Button(this, QStringLiteral("cmdEinde"), QStringLiteral("Sluiten"),
-                              tk::twipsRect(3720, 4320, 1215, 495), tk::arial(15.75), 0x00FFFF);
-    connect(cmdEinde, &QPushButton::clicked, this, &HelpScreen::cmdEinde_Click);
-    txtKeuze = tk::hiddenText(this, QStringLiteral("txtKeuze"), tk::twipsRect(1080, 4440, 375, 285));
-    tmrVeld = addTimer(QStringLiteral("tmrVeld"), 100, false);
-    connect(tmrVeld, &tk::Timer::tick, this, &HelpScreen::tmrVeld_Timer);
+    m_ui.cmdEinde = new tk::Button(this, QStringLiteral("cmdEinde"), QStringLiteral("Sluiten"),
+                                   tk::twipsRect(3720, 4320, 1215, 495), tk::arial(15.75), 0x00FFFF);
+    connect(m_ui.cmdEinde, &QPushButton::clicked, this, &HelpScreen::cmdEinde_Click);
+    m_ui.tmrVeld = addTimer(QStringLiteral("tmrVeld"), 100, false);
+    connect(m_ui.tmrVeld, &tk::Timer::tick, this, &HelpScreen::tmrVeld_Timer);
 
     m_font = tk::arial(12, true);
-    m_lineHeight = QFontMetricsF(m_font, &picBuffer.image).height();
+    m_lineHeight = QFontMetricsF(m_font, &m_buffer.image).height();
 }
 
-void HelpScreen::setKeuze(const QString& keuze)
+void HelpScreen::setKeuze(int keuze)
 {
-    txtKeuze->setText(keuze);
-}
-
-QString HelpScreen::keuze() const
-{
-    return txtKeuze->text();
+    m_keuze = keuze;
 }
 
 QString HelpScreen::helpTextPath()
@@ -136,8 +130,8 @@ void HelpScreen::Form_Load()
 bool HelpScreen::loadStep(bool fatal)
 {
     move(tk::twips(3000), tk::twips(2400));
-    AantalRegels = 1;
-    picBuffer.image.fill(qRgb(0, 0, 0));
+    m_aantalRegels = 1;
+    m_buffer.image.fill(qRgb(0, 0, 0));
 
     const QString path = helpTextPath();
     std::optional<QStringList> lines = help::readLines(path);
@@ -147,14 +141,14 @@ bool HelpScreen::loadStep(bool fatal)
                       tk::CRLF + QStringLiteral("Het programma wordt nu afgesloten."));
         return false;
     }
-    Regels = std::move(*lines);
-    AantalRegels = int(Regels.size());
+    m_regels = std::move(*lines);
+    m_aantalRegels = int(m_regels.size());
 
-    TekstTop = picBuffer.logicalSize().height();
-    TekenVerloop(picBackBuffer);
-    tmrVeld->setInterval(100);
-    tmrVeld->setEnabled(true);
-    cmdEinde->hide();
+    m_tekstTop = m_buffer.logicalSize().height();
+    TekenVerloop(m_backBuffer);
+    m_ui.tmrVeld->setInterval(100);
+    m_ui.tmrVeld->setEnabled(true);
+    m_ui.cmdEinde->hide();
     return true;
 }
 
@@ -166,55 +160,56 @@ void HelpScreen::TekenVerloop(PictureImage& box)
 
 void HelpScreen::printLine(int i, qint64 y, help::Rgb colour)
 {
-    if (i < 1 || i > Regels.size())
+    if (i < 1 || i > m_regels.size())
         return;
     // A line well above or below the buffer leaves no pixel in it: spare the text layout.
-    if (y + 2 * m_lineHeight < 0 || y - m_lineHeight > picBuffer.logicalSize().height())
+    if (y + 2 * m_lineHeight < 0 || y - m_lineHeight > m_buffer.logicalSize().height())
         return;
-    const QString& text = Regels.at(i - 1);
+    const QString& text = m_regels.at(i - 1);
     if (text.isEmpty())
         return;
-    const QFontMetricsF fm(m_font, &picBuffer.image);
-    QPainter p(&picBuffer.image);
+    const QFontMetricsF fm(m_font, &m_buffer.image);
+    QPainter p(&m_buffer.image);
     p.setFont(m_font);
     p.setPen(QColor(colour.r, colour.g, colour.b));
-    const double x = picBuffer.logicalSize().width() / 2.0 - fm.horizontalAdvance(text) / 2.0;
+    const double x = m_buffer.logicalSize().width() / 2.0 - fm.horizontalAdvance(text) / 2.0;
     p.drawText(QPointF(x, double(y) + fm.ascent()), text);
 }
 
 void HelpScreen::tmrVeld_Timer()
 {
-    const int w = picBuffer.image.width();
-    const int h = picBuffer.image.height();
-    copyPixels(picBuffer.image, 0, 0, w, h, picBackBuffer.image, 0, 0);
+    const int w = m_buffer.image.width();
+    const int h = m_buffer.image.height();
+    copyPixels(m_buffer.image, 0, 0, w, h, m_backBuffer.image, 0, 0);
 
-    const int count = AantalRegels;
+    const int count = m_aantalRegels;
     for (int i = 1; i <= count; ++i) {
-        const qint64 y = help::lineTop(i, TekstTop);
+        const qint64 y = help::lineTop(i, m_tekstTop);
         const help::Rgb colour = help::lineColour(y);
-        if (help::restarts(y, i, AantalRegels)) {
+        if (help::restarts(y, i, m_aantalRegels)) {
             // The last line has left the top: start again from the bottom, now with "Sluiten".
             // A text that cannot be read again leaves the screen standing still, with its button.
-            tmrVeld->setEnabled(false);
+            m_ui.tmrVeld->setEnabled(false);
             if (!loadStep(false))
                 qCWarning(lcKaartenklim, "the help text %s could not be read again; the help screen stops scrolling",
                           qUtf8Printable(helpTextPath()));
-            cmdEinde->show();
+            m_ui.cmdEinde->show();
         }
         printLine(i, y, colour);
     }
 
-    copyPixels(picEinde->image, 0, 0, picEinde->image.width(), picEinde->image.height(), picBuffer.image, 0, 0);
-    picEinde->update();
+    copyPixels(m_ui.picEinde->image, 0, 0, m_ui.picEinde->image.width(), m_ui.picEinde->image.height(), m_buffer.image,
+               0, 0);
+    m_ui.picEinde->update();
 
     // A text that never restarts (an empty file) must not run the offset past its range.
-    if (TekstTop > std::numeric_limits<qint32>::min())
-        --TekstTop;
+    if (m_tekstTop > std::numeric_limits<qint32>::min())
+        --m_tekstTop;
 }
 
 void HelpScreen::cmdEinde_Click()
 {
-    tmrVeld->setEnabled(false);
+    m_ui.tmrVeld->setEnabled(false);
     // The game that opened this screen switches its countdown on again.
     emit closedWithButton();
     Unload();
@@ -223,7 +218,7 @@ void HelpScreen::cmdEinde_Click()
 // A help screen may be closed from the desktop; the game screen beside it stays as it is.
 void HelpScreen::closeRequested()
 {
-    tmrVeld->setEnabled(false);
+    m_ui.tmrVeld->setEnabled(false);
     Unload();
 }
 
@@ -232,7 +227,7 @@ void registerHelpScreen()
     tk::Screens::registerKind<HelpScreen>(QStringLiteral("frmHelp"), true);
 }
 
-HelpScreen* openHelpScreen(const QString& keuze)
+HelpScreen* openHelpScreen(int keuze)
 {
     auto* h = tk::Screens::create<HelpScreen>();
     if (!h)

@@ -6,7 +6,6 @@
 
 #include <QFrame>
 #include <QImage>
-#include <QLineEdit>
 #include <QStringList>
 
 namespace kk {
@@ -46,49 +45,59 @@ protected:
     void paintEvent(QPaintEvent* e) override;
 };
 
+// The help screen's controls, by their names on the screen.
+struct HelpControls {
+    PictureBox* picEinde;
+    tk::Button* cmdEinde;
+    tk::Timer* tmrVeld;
+};
+
 class HelpScreen : public tk::Screen {
     Q_OBJECT
 public:
     HelpScreen();
 
-    // "1" when opened from frmKaartenklim, "2" from frmKaartenklim2.
-    void setKeuze(const QString& keuze);
-    QString keuze() const;
+    // The game that opened this screen: 1 from frmKaartenklim, 2 from frmKaartenklim2.
+    void setKeuze(int keuze);
+    int keuze() const { return m_keuze; }
 
-    PictureBox* picEinde;
-    PictureImage picBuffer;
-    PictureImage picBackBuffer;
-    tk::Button* cmdEinde;
-    QLineEdit* txtKeuze;
-    tk::Timer* tmrVeld;
-
-    QStringList Regels; // line i is Regels[i - 1]
-    int AantalRegels = 0;
-    qint32 TekstTop = 0;
+    // What the screen's tests look at; the tick and the button drive it.
+    const HelpControls& ui() const { return m_ui; }
+    const QStringList& regels() const { return m_regels; }
+    int aantalRegels() const { return m_aantalRegels; }
+    qint32 tekstTop() const { return m_tekstTop; }
+    const PictureImage& buffer() const { return m_buffer; }
+    const PictureImage& backBuffer() const { return m_backBuffer; }
+    // Moves the text to the given top, as the ticks would have brought it there.
+    void setTekstTop(qint32 top) { m_tekstTop = top; }
 
     // Paints the background gradient into a box, in the box's own unit.
     static void TekenVerloop(PictureImage& box);
-
-public slots:
-    void tmrVeld_Timer();
-    void cmdEinde_Click();
 
 signals:
     // The player closed the screen with its button (not the desktop, not the game leaving).
     void closedWithButton();
 
-public:
 protected:
     void Form_Load() override;
     void closeRequested() override;
 
 private:
+    void tmrVeld_Timer();
+    void cmdEinde_Click();
     // The load step. On the first opening a Help.txt that cannot be read ends the program; at a
     // restart from the tick it only reports the failure.
     bool loadStep(bool fatal);
     static QString helpTextPath();
     void printLine(int i, qint64 y, help::Rgb colour);
 
+    HelpControls m_ui;
+    PictureImage m_buffer;
+    PictureImage m_backBuffer;
+    QStringList m_regels; // line i is m_regels[i - 1]
+    int m_aantalRegels = 0;
+    qint32 m_tekstTop = 0;
+    int m_keuze = 0;
     QFont m_font;
     double m_lineHeight = 0;
 };
@@ -97,8 +106,8 @@ private:
 void registerHelpScreen();
 
 // Opens a new help screen beside the game, as the help icon does after stopping the countdown:
-// creates and shows it (its load step runs first), then sets its txtKeuze to "1" or "2".
-HelpScreen* openHelpScreen(const QString& keuze);
+// creates and shows it (its load step runs first), then tells it the game (1 or 2).
+HelpScreen* openHelpScreen(int keuze);
 
 // Closing from outside: unloads every open help screen.
 void closeAllHelpScreens();

@@ -470,8 +470,8 @@ bool SchrijfScores(const QString& path, const TopTable& table)
     return !real.path.isEmpty() && replaceFile(real.path, encodeCp1252(writeTopTable(table)), &why);
 }
 
-UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spelerNaam, double punten, double beurten,
-                              int lockTimeoutMs)
+UpdateResult updateTopTenFile(const QString& path, TopTable& table, const QString& spelerNaam, double punten,
+                              double beurten, int lockTimeoutMs)
 {
     // One table, one file: every step below works on the real file the path leads to, so that two
     // copies reaching it through different paths still take turns on it.
@@ -510,7 +510,7 @@ UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spe
     return UpdateResult::Written;
 }
 
-UpdateResult updateTopTen(int variant, TopTable& table, QString& spelerNaam, double punten, double beurten)
+UpdateResult updateTopTen(int variant, TopTable& table, const QString& spelerNaam, double punten, double beurten)
 {
     return updateTopTenFile(scoreFile(variant), table, spelerNaam, punten, beurten);
 }

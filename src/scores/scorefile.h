@@ -44,12 +44,12 @@ enum class UpdateResult {
     Busy,       // another copy of the program held the file too long: nothing was done
 };
 
-// The whole update after a guess, on the variant's file: LeesScores, VerwerkScore, SchrijfScores,
-// LeesScores (the merge is mergeScore, the numbers-taking VerwerkScore). The path is resolved to
+// The whole update after a guess, on the variant's file: LeesScores, the merge (mergeScore),
+// SchrijfScores, LeesScores. The path is resolved to
 // its real file once, and that one file is read, locked and replaced, so that two running copies
 // of the program never lose each other's entries, whatever path each reaches it by. Never shows a
 // message and never stops the game; a table that is not written says why in the log.
-UpdateResult updateTopTen(int variant, TopTable& table, QString& spelerNaam, double punten, double beurten);
+UpdateResult updateTopTen(int variant, TopTable& table, const QString& spelerNaam, double punten, double beurten);
 // The lock file that updates of the table at this real path take turns on: a hidden name of the
 // program's own beside it (".kaartenklim-lock-scores1.dat").
 QString tableLockFile(const QString& realTable);
@@ -58,7 +58,7 @@ QString tableLockFile(const QString& realTable);
 constexpr int LockTimeoutMs = 300;
 
 // The same on any file (the benchmark and the tests use folders of their own).
-UpdateResult updateTopTenFile(const QString& path, TopTable& table, QString& spelerNaam, double punten, double beurten,
-                              int lockTimeoutMs = LockTimeoutMs);
+UpdateResult updateTopTenFile(const QString& path, TopTable& table, const QString& spelerNaam, double punten,
+                              double beurten, int lockTimeoutMs = LockTimeoutMs);
 
 } // namespace kk

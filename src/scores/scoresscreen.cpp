@@ -140,4 +140,9 @@ void registerScoreScreens()
     tk::Screens::registerKind(ScoresScreen::screenName(2), [] { return new ScoresScreen(2); });
 }
 
+ScoresScreen* scoresScreen(int variant)
+{
+    return tk::Screens::get<ScoresScreen>(ScoresScreen::screenName(variant));
+}
+
 } // namespace kk

@@ -20,9 +20,6 @@ public:
     // Clears the list, reads the variant's file into the viewer's own table, shows its ten lines.
     void ToonScores();
 
-public slots:
-    void cmdSluiten_Click();
-
 protected:
     void Form_Load() override;
     void showWindow() override;
@@ -30,6 +27,8 @@ protected:
     void closeRequested() override;
 
 private:
+    void cmdSluiten_Click();
+
     int m_variant;
     TopTable m_table;
     QWidget* picDisabled = nullptr;
@@ -37,7 +36,9 @@ private:
     tk::Button* cmdSluiten = nullptr;
 };
 
-// Registers "frmScores1" and "frmScores2" with the screen registry.
+// Registers the viewers of both variants with the screen registry.
 void registerScoreScreens();
+// The viewer of a variant's top 10 (1: 6 cards, 2: 10 cards), created when there is none.
+ScoresScreen* scoresScreen(int variant);
 
 } // namespace kk

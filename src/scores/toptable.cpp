@@ -1,5 +1,6 @@
 #include "scores/toptable.h"
 
+#include "shell/spelernaam.h"
 #include "toolkit/numeric.h"
 
 #include <QLocale>
@@ -198,16 +199,9 @@ QByteArray encodeCp1252(QStringView text)
     return out;
 }
 
-int VerwerkScore(TopTable& table, QString& spelerNaam, QStringView lblScoreCaption, QStringView lblBeurtCaption)
+int mergeScore(TopTable& table, const QString& spelerNaam, double punten, double beurten)
 {
-    return mergeScore(table, spelerNaam, tk::Val(lblScoreCaption), tk::Val(lblBeurtCaption));
-}
-
-int mergeScore(TopTable& table, QString& spelerNaam, double punten, double beurten)
-{
-    if (spelerNaam.isEmpty())
-        spelerNaam = QStringLiteral("vriendje");
-    const QString naam = spelerNaam;
+    const QString naam = spelerNaamOf(spelerNaam);
 
     constexpr int last = TopTable::at(TopTable::Entries);
     if (!(punten > table.TopPunten[last]))

@@ -31,8 +31,8 @@ EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde"))
 
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    lblNaam = new tk::Label(this, QStringLiteral("lblNaam"), QStringLiteral("vriendje"), naamBox,
-                            tk::arial(20.25, true), 0xC00000, true);
+    lblNaam = new tk::Label(this, QStringLiteral("lblNaam"), spelerNaamOf(QString()), naamBox, tk::arial(20.25, true),
+                            0xC00000, true);
     lblNaam->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     // The runs of spaces push each sentence onto a line of its own.
@@ -54,7 +54,7 @@ EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde"))
 
 void EindeScreen::Form_Load()
 {
-    lblNaam->setCaption(SpelerNaam().isEmpty() ? QStringLiteral("vriendje") : SpelerNaam());
+    lblNaam->setCaption(spelerNaamOf(SpelerNaam()));
     const int width = lblNaam->width();
     lblNaam->move(std::max(naamBox.left(), naamBox.center().x() - width / 2), naamBox.top());
     imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));

@@ -71,73 +71,71 @@ GebruikScreen::GebruikScreen() : tk::Screen(QStringLiteral("frmGebruik"))
     setPalette(pal);
     setAutoFillBackground(true);
 
-    imgTaviro = new tk::Image(this, QStringLiteral("imgTaviro"), true);
-    tk::placeTwips(imgTaviro, 360, 240, 3240, 2220);
-    imgTaviro->setPicture(tk::resourcePicture(QStringLiteral("logo.png")));
-    imgTaviro->setAccessibleName(QStringLiteral("TAVIRO"));
+    m_ui.imgTaviro = new tk::Image(this, QStringLiteral("imgTaviro"), true);
+    tk::placeTwips(m_ui.imgTaviro, 360, 240, 3240, 2220);
+    m_ui.imgTaviro->setPicture(tk::resourcePicture(QStringLiteral("logo.png")));
+    m_ui.imgTaviro->setAccessibleName(QStringLiteral("TAVIRO"));
 
-    lblEmail = blueLabel(this, QStringLiteral("lblEmail"), QStringLiteral("E-mail : "), 3840, 240, 1095);
-    lblMail = blueLabel(this, QStringLiteral("lblMail"), settings::MailAdres, 5760, 240, 3255);
-    lblWebsite = blueLabel(this, QStringLiteral("lblWebsite"), QStringLiteral("Website : "), 3840, 1680, 1455);
+    m_ui.lblEmail = blueLabel(this, QStringLiteral("lblEmail"), QStringLiteral("E-mail : "), 3840, 240, 1095);
+    m_ui.lblMail = blueLabel(this, QStringLiteral("lblMail"), settings::MailAdres, 5760, 240, 3255);
+    m_ui.lblWebsite = blueLabel(this, QStringLiteral("lblWebsite"), QStringLiteral("Website : "), 3840, 1680, 1455);
     QString web = settings::WebAdres;
     while (web.endsWith(u'/'))
         web.chop(1);
-    lblURL = blueLabel(this, QStringLiteral("lblURL"), web, 5760, 1680, 2655);
-    fitWidth(lblMail);
-    fitWidth(lblURL);
-    lblMail->installEventFilter(this);
-    lblURL->installEventFilter(this);
+    m_ui.lblURL = blueLabel(this, QStringLiteral("lblURL"), web, 5760, 1680, 2655);
+    fitWidth(m_ui.lblMail);
+    fitWidth(m_ui.lblURL);
+    m_ui.lblMail->installEventFilter(this);
+    m_ui.lblURL->installEventFilter(this);
     // The links are reached by Tab and opened with Enter, as with a click.
-    for (tk::Label* link : {lblMail, lblURL})
+    for (tk::Label* link : {m_ui.lblMail, m_ui.lblURL})
         link->setLink(true);
-    connect(lblMail, &tk::Label::activated, this, &GebruikScreen::lblMail_Click);
-    connect(lblURL, &tk::Label::activated, this, &GebruikScreen::lblURL_Click);
+    connect(m_ui.lblMail, &tk::Label::activated, this, &GebruikScreen::lblMail_Click);
+    connect(m_ui.lblURL, &tk::Label::activated, this, &GebruikScreen::lblURL_Click);
 
-    lblGebruik = new tk::Label(this, QStringLiteral("lblGebruik"), QStringLiteral("GEBRUIKSOVEREENKOMST"),
-                               tk::twipsRect(360, 2760, 4455, 495), tk::arial(14.25, true, true), 0xFF0000, false);
-    lblGebruik->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_ui.lblGebruik = new tk::Label(this, QStringLiteral("lblGebruik"), QStringLiteral("GEBRUIKSOVEREENKOMST"),
+                                    tk::twipsRect(360, 2760, 4455, 495), tk::arial(14.25, true, true), 0xFF0000, false);
+    m_ui.lblGebruik->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Text2 = new QPlainTextEdit(this);
-    Text2->setObjectName(QStringLiteral("Text2"));
-    tk::placeTwips(Text2, 360, 3360, 11535, 3735);
-    Text2->setReadOnly(true);
-    Text2->setTabChangesFocus(true); // Tab goes on to the agreement button
-    Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    Text2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
-    QPalette textPal = Text2->palette();
+    m_ui.Text2 = new QPlainTextEdit(this);
+    m_ui.Text2->setObjectName(QStringLiteral("Text2"));
+    tk::placeTwips(m_ui.Text2, 360, 3360, 11535, 3735);
+    m_ui.Text2->setReadOnly(true);
+    m_ui.Text2->setTabChangesFocus(true); // Tab goes on to the agreement button
+    m_ui.Text2->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    m_ui.Text2->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_ui.Text2->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    QPalette textPal = m_ui.Text2->palette();
     textPal.setColor(QPalette::Base, tk::rgb(0xFFFFC0));
     textPal.setColor(QPalette::Text, tk::rgb(0x000000));
-    Text2->setPalette(textPal);
-    Text2->setPlainText(readAgreement());
+    m_ui.Text2->setPalette(textPal);
+    m_ui.Text2->setPlainText(readAgreement());
 
     const QString sluit = QStringLiteral("Ik heb de overeenkomst gelezen en ga &akkoord");
     const QRect sluitRect = tk::twipsRect(4680, 7440, 3375, 615);
     const QFont sluitFont = tk::arial(9.75, true);
     // The caption is wider than the button: it goes on two lines.
-    cmdSluit =
+    m_ui.cmdSluit =
         new tk::Button(this, QStringLiteral("cmdSluit"),
                        wrapCaption(sluit, QFontMetrics(sluitFont), sluitRect.width() - 12), sluitRect, sluitFont);
-    connect(cmdSluit, &QPushButton::clicked, this, &GebruikScreen::cmdSluit_Click);
+    connect(m_ui.cmdSluit, &QPushButton::clicked, this, &GebruikScreen::cmdSluit_Click);
 
-    txtKeuze = tk::hiddenText(this, QStringLiteral("txtKeuze"), tk::twipsRect(3480, 8520, 375, 285));
-
-    curHand = new tk::Image(this, QStringLiteral("curHand"), true);
-    tk::placeTwips(curHand, 2400, 8640, 465, 480);
-    curHand->setPicture(tk::resourcePicture(QStringLiteral("hand.png")));
-    curHand->hide();
+    m_ui.curHand = new tk::Image(this, QStringLiteral("curHand"), true);
+    tk::placeTwips(m_ui.curHand, 2400, 8640, 465, 480);
+    m_ui.curHand->setPicture(tk::resourcePicture(QStringLiteral("hand.png")));
+    m_ui.curHand->hide();
 }
 
-void GebruikScreen::setKeuze(const QString& keuze)
+void GebruikScreen::setKeuze(int keuze)
 {
-    txtKeuze->setText(keuze);
+    m_keuze = keuze;
 }
 
 void GebruikScreen::Form_Load()
 {
     const QCursor hand = handCursor();
-    lblMail->setCursor(hand);
-    lblURL->setCursor(hand);
+    m_ui.lblMail->setCursor(hand);
+    m_ui.lblURL->setCursor(hand);
 }
 
 void GebruikScreen::showWindow()
@@ -150,9 +148,9 @@ bool GebruikScreen::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
         auto* label = static_cast<QWidget*>(watched);
         if (label->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
-            if (watched == lblMail)
+            if (watched == m_ui.lblMail)
                 lblMail_Click();
-            else if (watched == lblURL)
+            else if (watched == m_ui.lblURL)
                 lblURL_Click();
         }
     }

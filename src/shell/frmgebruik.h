@@ -9,14 +9,8 @@ class QPlainTextEdit;
 
 namespace kk {
 
-class GebruikScreen : public tk::Screen {
-    Q_OBJECT
-public:
-    GebruikScreen();
-
-    // Which game screen opened this one: "1" for frmKaartenklim, "2" for frmKaartenklim2.
-    void setKeuze(const QString& keuze);
-
+// The info screen's controls, by their names on the screen.
+struct GebruikControls {
     tk::Image* imgTaviro;
     tk::Label* lblEmail;
     tk::Label* lblMail;
@@ -25,28 +19,42 @@ public:
     tk::Label* lblGebruik;
     QPlainTextEdit* Text2;
     tk::Button* cmdSluit;
-    QLineEdit* txtKeuze;
     tk::Image* curHand;
+};
+
+class GebruikScreen : public tk::Screen {
+    Q_OBJECT
+public:
+    GebruikScreen();
+
+    // Which game screen opened this one: 1 for frmKaartenklim, 2 for frmKaartenklim2.
+    void setKeuze(int keuze);
+    int keuze() const { return m_keuze; }
+
+    // What the screen's tests look at; they use it through its controls.
+    const GebruikControls& ui() const { return m_ui; }
 
     // The two links, as handed to the desktop.
     static QUrl mailUrl();
     static QUrl webUrl();
 
-public slots:
-    void lblMail_Click();
-    void lblURL_Click();
-    void cmdSluit_Click();
-
 signals:
     // The agreement button: the game that opened this screen comes back.
     void agreed();
 
-public:
 protected:
     void Form_Load() override;
     void showWindow() override;
     void closeRequested() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void lblMail_Click();
+    void lblURL_Click();
+    void cmdSluit_Click();
+
+    GebruikControls m_ui;
+    int m_keuze = 0;
 };
 
 // Puts a button caption on as many lines as it needs to fit the button's width, breaking at

@@ -8,4 +8,9 @@ QString& SpelerNaam()
     return naam;
 }
 
+QString spelerNaamOf(const QString& typed)
+{
+    return typed.isEmpty() ? QStringLiteral("vriendje") : typed;
+}
+
 } // namespace kk

@@ -2,17 +2,12 @@
 
 #include "sound/audio.h"
 #include "toolkit/folders.h"
-#include "toolkit/numeric.h"
-
-#include <QLineEdit>
 
 namespace kk {
 
 MuziekHost::MuziekHost() : tk::Screen(QStringLiteral("frmMuziek"))
 {
     setWindowTitle(QStringLiteral("MUZIEK"));
-    txtMuziek = tk::hiddenText(this, QStringLiteral("txtMuziek"), QRect());
-    txtMuziek->setText(QStringLiteral("7"));
 }
 
 void MuziekHost::Form_Load()
@@ -67,15 +62,12 @@ void WisselMuziek()
         player.play();
 }
 
-void KiesMuziek()
+void KiesMuziek(int k)
 {
     MusicPlayer& player = musicPlayer();
     player.halt();
-    const double choice = tk::Val(host()->txtMuziek->text());
-    for (int k = 1; k <= 8; ++k) {
-        if (choice == k)
-            player.setFileName(tk::joinPath(tk::curDir(), {QStringLiteral("Geluid"), tuneFile(k)}));
-    }
+    if (!tuneFile(k).isEmpty())
+        player.setFileName(tk::joinPath(tk::curDir(), {QStringLiteral("Geluid"), tuneFile(k)}));
     player.setPlayCount(TunePlays);
     player.play();
 }

@@ -3,19 +3,22 @@
 // the tune that the next choice opens, and the three procedures that drive the player.
 #include "toolkit/screen.h"
 
-class QLineEdit;
-
 namespace kk {
 
 class MuziekHost : public tk::Screen {
     Q_OBJECT
 public:
     MuziekHost();
-    QLineEdit* txtMuziek;
+    // The tune the next choice opens: the one last picked in a music panel, 7 at first.
+    int keuze() const { return m_keuze; }
+    void setKeuze(int tune) { m_keuze = tune; }
 
 protected:
     void Form_Load() override;
     void Form_Unload() override;
+
+private:
+    int m_keuze = 7;
 };
 
 namespace Muziek {
@@ -27,8 +30,8 @@ QString tuneFile(int k);
 void StartMuziek();
 // The music toggle: halts a playing tune, plays a stopped one, leaves a busy player alone.
 void WisselMuziek();
-// Halts, opens the tune numbered by the host's txtMuziek, plays it 20 times.
-void KiesMuziek();
+// Halts, opens tune k (1 to 8; any other number keeps the file the player has), plays it 20 times.
+void KiesMuziek(int k);
 // Loads the host hidden (its load step starts the music), then starts it once more, as the
 // splash screen does.
 void startAtStartup();

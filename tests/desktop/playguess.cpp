@@ -55,8 +55,8 @@ int main(int argc, char* argv[])
     auto* game = tk::Screens::get<kk::GameScreen>(QStringLiteral("frmKaartenklim"));
     game->Show();
     cards.fractions = {0.3f, 0.99f};
-    game->cmdInzet_Click(2);
-    game->cmdHoger_Click();
+    game->ui().cmdInzet[2]->click();
+    game->ui().cmdHoger->click();
 
     const QString file = kk::scoreFile(1);
     std::printf("%s\n", qPrintable(file));

@@ -129,9 +129,9 @@ private slots:
         // the rest face down again.
         g.rng.card('K', 10);
         g.rng.card('S', 1);
-        g.screen->cmdInzet_Click(0);
-        g.screen->cmdLager_Click();
-        QCOMPARE(g.screen->turn().Beurt(), qint16(2));
+        g.screen->ui().cmdInzet[0]->click();
+        g.screen->ui().cmdLager->click();
+        QCOMPARE(g.screen->turn().beurt(), qint16(2));
         QCOMPARE(iface(places[0])->text(QAccessible::Name), QStringLiteral("schoppen aas"));
         for (int n = 1; n < places.size(); ++n)
             QCOMPARE(iface(places[n])->text(QAccessible::Name), QStringLiteral("dichte kaart"));
@@ -177,7 +177,7 @@ private slots:
         });
         auto* info = tk::Screens::get<kk::GebruikScreen>();
         info->Show();
-        for (tk::Label* link : {info->lblMail, info->lblURL}) {
+        for (tk::Label* link : {info->ui().lblMail, info->ui().lblURL}) {
             QAccessibleInterface* a = iface(link);
             QCOMPARE(a->role(), QAccessible::Link);
             QCOMPARE(a->text(QAccessible::Name), link->text());

@@ -61,12 +61,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(g.screen));
         kk::GameScreen* s = g.screen;
         QVERIFY(clickControl(s->ui().cmdInzet[2]));
-        QCOMPARE(s->ui().txtInzet->text(), QStringLiteral("3"));
+        QCOMPARE(s->turn().inzet(), qint16(3));
         QVERIFY(s->ui().cmdHoger->isEnabled());
         g.rng.card('R', 13);
         QVERIFY(clickControl(s->ui().cmdHoger));
         QCOMPARE(g.env.dialogs.messages().size(), 1);
-        QCOMPARE(s->turn().Score().value_or(-1), 3.0);
+        QCOMPARE(s->turn().score().value_or(-1), 3.0);
         QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("3"));
     }
 
@@ -84,7 +84,7 @@ private slots:
         g.open();
         QVERIFY(QTest::qWaitForWindowExposed(g.screen));
         QVERIFY(clickControl(g.screen->ui().cmdInzet[index]));
-        QCOMPARE(g.screen->ui().txtInzet->text(), QString::number(index + 1));
+        QCOMPARE(g.screen->turn().inzet(), qint16(index + 1));
     }
 
     // The icon bar, the music options and the free surface, each clicked where it is drawn.
@@ -128,7 +128,7 @@ private slots:
     {
         TestEnv env;
         tk::registerScreens();
-        kk::HelpScreen* h = kk::openHelpScreen(QStringLiteral("1"));
+        kk::HelpScreen* h = kk::openHelpScreen(1);
         QVERIFY(h);
         QVERIFY(QTest::qWaitForWindowExposed(h));
         // 3000 x 2400 twips: 200 x 160 logical pixels, 350 x 280 device pixels, where the window's
@@ -136,22 +136,23 @@ private slots:
         const QPlatformWindow* native = h->windowHandle()->handle();
         const QMargins frame = native->frameMargins();
         QCOMPARE(native->geometry().topLeft() - QPoint(frame.left(), frame.top()), QPoint(350, 280));
-        const QSize inner = h->picEinde->contentsRect().size();
-        for (const QImage* image : {&h->picEinde->image, &h->picBuffer.image, &h->picBackBuffer.image}) {
+        const QSize inner = h->ui().picEinde->contentsRect().size();
+        for (const QImage* image :
+             {static_cast<const QImage*>(&h->ui().picEinde->image), &h->buffer().image, &h->backBuffer().image}) {
             QCOMPARE(image->devicePixelRatio(), factor);
             QCOMPARE(image->size(), (QSizeF(inner) * factor).toSize());
         }
         // The gradient covers every device pixel: in its upper half, where it is still bright,
         // no device row or column at the edges is left black between two bands.
-        const QImage& back = h->picBackBuffer.image;
+        const QImage& back = h->backBuffer().image;
         for (int y = 0; y < back.height() / 2; ++y)
             QVERIFY2(qBlue(back.pixel(0, y)) > 0 && qBlue(back.pixel(back.width() - 1, y)) > 0,
                      qPrintable(QString::number(y)));
         // A line of text is drawn into the device pixels at its scaled place: text columns lie
         // across the middle of the full device width.
-        h->TekstTop = h->picBuffer.logicalSize().height() / 2;
-        h->tmrVeld_Timer();
-        const QImage& shown = h->picEinde->image;
+        h->setTekstTop(h->buffer().logicalSize().height() / 2);
+        emit h->ui().tmrVeld->tick();
+        const QImage& shown = h->ui().picEinde->image;
         int textColumns = 0;
         for (int x = 0; x < shown.width(); ++x)
             for (int y = 0; y < shown.height(); ++y)

@@ -81,7 +81,7 @@ private slots:
         auto* game = tk::Screens::get<kk::GameScreen>(QStringLiteral("frmKaartenklim"));
         game->Show();
         for (int tick = 0; tick < 3; ++tick) {
-            game->tmrTitel_Timer();
+            emit game->ui().tmrTitel->tick();
             QTRY_COMPARE_WITH_TIMEOUT(titlesOnTheServer(game->winId()), expected(game->windowTitle()), 20000);
         }
     }

@@ -50,11 +50,11 @@ struct Game {
     void play(int stakeIndex, char button, char suit, int value)
     {
         rng.card(suit, value);
-        screen->cmdInzet_Click(stakeIndex);
+        screen->ui().cmdInzet[stakeIndex]->click();
         if (button == 'L')
-            screen->cmdLager_Click();
+            screen->ui().cmdLager->click();
         else
-            screen->cmdHoger_Click();
+            screen->ui().cmdHoger->click();
     }
 
     TestEnv env;

@@ -51,8 +51,8 @@ private slots:
             g.open();
             QVERIFY(g.env.endCodes.isEmpty());
             g.rng.card('R', 13);
-            g.screen->cmdInzet_Click(0);
-            QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, g.screen->cmdHoger_Click());
+            g.screen->ui().cmdInzet[0]->click();
+            QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, g.screen->ui().cmdHoger->click());
         }
         QCOMPARE(g.env.endCodes.size(), 1);
         QVERIFY(g.env.endCodes[0] != 0);
@@ -90,7 +90,7 @@ private slots:
         QVERIFY(scores.readAll().startsWith("\"Anna\",5,1\r\n"));
         QVERIFY(g.env.endCodes.isEmpty());
 
-        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, g.screen->imgHelp_Click());
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, emit g.screen->ui().imgHelp->clicked());
         QCOMPARE(g.env.endCodes.size(), 1);
         QVERIFY(g.env.dialogs.messages().last().prompt.contains(QStringLiteral("Help.txt")));
     }

@@ -82,7 +82,7 @@ private slots:
 
         // The viewer shows the entry on one line; the goodbye greets the name as typed.
         g.env.dialogs.answers << QVariant(int(tk::vbYes));
-        g.screen->imgSluiten_Click();
+        emit g.screen->ui().imgSluiten->clicked();
         auto* viewer = tk::Screens::find(QStringLiteral("frmScores1"));
         QVERIFY(viewer);
         auto* list = viewer->findChild<QListWidget*>(QStringLiteral("lstScores"));

@@ -94,16 +94,16 @@ private slots:
             target = g.screen;
         } else if (closed == QStringLiteral("frmGebruik")) {
             g.open();
-            g.screen->imgInfo_Click();
+            emit g.screen->ui().imgInfo->clicked();
             target = tk::Screens::find(closed);
         } else if (closed == QStringLiteral("frmScores1")) {
             g.open();
             g.env.dialogs.answers << QVariant(int(tk::vbYes));
-            g.screen->imgSluiten_Click();
+            emit g.screen->ui().imgSluiten->clicked();
             target = tk::Screens::find(closed);
         } else if (closed == QStringLiteral("frmHelp")) {
             g.open();
-            g.screen->imgHelp_Click();
+            emit g.screen->ui().imgHelp->clicked();
             target = tk::Screens::find(closed);
         } else if (closed == QStringLiteral("frmMuziek")) {
             g.open();
@@ -160,18 +160,18 @@ private slots:
         QFETCH(int, code);
         Game g(code);
         g.open();
-        g.screen->imgHelp_Click();
+        emit g.screen->ui().imgHelp->clicked();
         auto* help = tk::Screens::find<kk::HelpScreen>(QStringLiteral("frmHelp"));
         QVERIFY(help);
-        g.screen->imgInfo_Click();
+        emit g.screen->ui().imgInfo->clicked();
         QVERIFY(!g.screen->isVisible());
         QVERIFY(!g.screen->ui().tmrTijd->isEnabled());
 
-        help->cmdEinde_Click();
+        help->ui().cmdEinde->click();
         QVERIFY(!g.screen->ui().tmrTijd->isEnabled());
         QVERIFY(!g.screen->ui().tmrTijd->isRunning());
 
-        tk::Screens::find<kk::GebruikScreen>(QStringLiteral("frmGebruik"))->cmdSluit_Click();
+        tk::Screens::find<kk::GebruikScreen>(QStringLiteral("frmGebruik"))->ui().cmdSluit->click();
         QVERIFY(g.screen->isVisible());
         QVERIFY(g.screen->ui().tmrTijd->isEnabled());
     }
@@ -214,7 +214,7 @@ private slots:
         QVERIFY(g.screen->ui().cmdLager->isVisible());
         key(target, Qt::Key_L, true);
         QCOMPARE(g.env.dialogs.messages().size(), 1);
-        QCOMPARE(g.screen->turn().KaartPositie(), qint16(2));
+        QCOMPARE(g.screen->turn().kaartPositie(), qint16(2));
     }
 
     // The music options are one group of option buttons: none selected at start, one at a time
@@ -223,7 +223,7 @@ private slots:
     {
         Game g(1);
         g.open();
-        g.screen->imgMuziek2_Click();
+        emit g.screen->ui().imgMuziek2->clicked();
         for (QRadioButton* o : g.screen->ui().optMuziek) {
             QVERIFY(!o->isChecked());
             QAccessibleInterface* a = QAccessible::queryAccessibleInterface(o);
@@ -234,7 +234,7 @@ private slots:
             g.screen->ui().optMuziek[pick]->click();
             for (int i = 0; i < g.screen->ui().optMuziek.size(); ++i)
                 QCOMPARE(g.screen->ui().optMuziek[i]->isChecked(), i == pick);
-            QCOMPARE(kk::Muziek::host()->txtMuziek->text(), g.screen->ui().optMuziekTag[pick]);
+            QCOMPARE(kk::Muziek::host()->keuze(), g.screen->ui().optMuziekTune[pick]);
         }
     }
 };

@@ -54,9 +54,9 @@ private slots:
         QCOMPARE(s->ui().lblBeurt->caption(), QStringLiteral("1"));
         QCOMPARE(s->ui().lblTijd->caption(), QStringLiteral("300"));
         QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("0"));
-        QCOMPARE(s->turn().KaartPositie(), qint16(1));
-        QCOMPARE(s->ui().txtKeuzeOud->text(), QStringLiteral("12"));
-        QCOMPARE(s->turn().OudeWaarde(), 12.0);
+        QCOMPARE(s->turn().kaartPositie(), qint16(1));
+        QCOMPARE(s->turn().oudeWaarde(), double(12));
+        QCOMPARE(s->turn().oudeWaarde(), 12.0);
         for (tk::Button* b : s->ui().cmdInzet)
             QVERIFY(b->isVisible() && b->isEnabled());
         for (QWidget* w : {static_cast<QWidget*>(s->ui().cmdLager), static_cast<QWidget*>(s->ui().cmdHoger),
@@ -144,10 +144,10 @@ private slots:
         Game g(2);
         g.open();
         const QString title = QStringLiteral("  KAARTENKLIM  -  10  KAARTEN");
-        g.screen->tmrTitel_Timer();
+        emit g.screen->ui().tmrTitel->tick();
         QCOMPARE(g.screen->windowTitle(), QString(29, u' ') + title + u' ');
         for (int i = 0; i < 30 + title.size(); ++i)
-            g.screen->tmrTitel_Timer();
+            emit g.screen->ui().tmrTitel->tick();
         QCOMPARE(g.screen->windowTitle(), QString(29, u' ') + title + u' ');
     }
 
@@ -183,7 +183,7 @@ private slots:
                 ranDuringPrompt = g.screen->ui().tmrTijd->isRunning() || g.screen->ui().tmrTitel->isRunning();
         };
         g.env.dialogs.answers << QVariant(QStringLiteral("Bas"));
-        g.screen->cmdInstellen_Click();
+        g.screen->ui().cmdInstellen->click();
         QVERIFY(!ranDuringPrompt);
         QVERIFY(g.screen->ui().tmrTijd->isRunning());
         QVERIFY(g.screen->ui().tmrTitel->isRunning());
@@ -217,7 +217,7 @@ private slots:
         for (auto* o : sorted)
             texts << o->text();
         QCOMPARE(texts, topToBottom);
-        QCOMPARE(g.screen->ui().optMuziekTag, (QList<QString>{"5", "1", "2", "7", "4", "3", "6"}));
+        QCOMPARE(g.screen->ui().optMuziekTune, (QList<int>{5, 1, 2, 7, 4, 3, 6}));
         for (auto* o : g.screen->ui().optMuziek)
             QVERIFY(!o->isChecked());
     }

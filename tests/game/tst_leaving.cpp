@@ -1,4 +1,5 @@
 #include "gamefixture.h"
+#include "help/frmhelp.h"
 #include "shell/frmgebruik.h"
 
 #include <QTest>
@@ -24,7 +25,7 @@ private slots:
         Game g(1);
         g.open();
         for (int i = 0; i < 299; ++i)
-            g.screen->tmrTijd_Timer();
+            emit g.screen->ui().tmrTijd->tick();
         QCOMPARE(g.screen->ui().lblTijd->caption(), QStringLiteral("1"));
         QVERIFY(g.env.dialogs.messages().isEmpty());
 
@@ -32,10 +33,10 @@ private slots:
         g.env.dialogs.onCall = [&](const DialogCall&) {
             timeShown = g.screen->ui().lblTijd->caption();
             // Ticks that still arrive while the question is open ask nothing more.
-            g.screen->tmrTijd_Timer();
-            g.screen->tmrTijd_Timer();
+            emit g.screen->ui().tmrTijd->tick();
+            emit g.screen->ui().tmrTijd->tick();
         };
-        g.screen->tmrTijd_Timer();
+        emit g.screen->ui().tmrTijd->tick();
         QCOMPARE(timeShown, QStringLiteral("0"));
         const auto msgs = g.env.dialogs.messages();
         QCOMPARE(msgs.size(), 1);
@@ -51,7 +52,7 @@ private slots:
         Game g(2);
         g.open();
         g.env.dialogs.answers << QVariant(int(tk::vbNo));
-        g.screen->imgSluiten_Click();
+        emit g.screen->ui().imgSluiten->clicked();
         const auto msgs = g.env.dialogs.messages();
         QCOMPARE(msgs.size(), 1);
         QCOMPARE(msgs[0].prompt, kQuestion);
@@ -80,7 +81,7 @@ private slots:
         Game g(code);
         g.open();
         g.env.dialogs.answers << QVariant(int(tk::vbYes));
-        g.screen->imgSluiten_Click();
+        emit g.screen->ui().imgSluiten->clicked();
         QVERIFY(shown(viewer));
         QVERIFY(!tk::Screens::find(other));
         QVERIFY(!shown(QStringLiteral("frmEinde")));
@@ -91,10 +92,10 @@ private slots:
     {
         Game g(1);
         g.open();
-        g.screen->imgHelp_Click();
-        g.screen->imgHelp_Click();
+        emit g.screen->ui().imgHelp->clicked();
+        emit g.screen->ui().imgHelp->clicked();
         QCOMPARE(tk::Screens::all(QStringLiteral("frmHelp")).size(), 2);
-        g.screen->imgSluiten_Click();
+        emit g.screen->ui().imgSluiten->clicked();
         QVERIFY(tk::Screens::all(QStringLiteral("frmHelp")).isEmpty());
     }
 
@@ -102,14 +103,17 @@ private slots:
     {
         Game g(1);
         g.open();
-        g.screen->imgHelp_Click();
+        emit g.screen->ui().imgHelp->clicked();
         QVERIFY(!g.screen->ui().tmrTijd->isEnabled());
         QVERIFY(g.screen->isVisible()); // the game stays usable beside help
-        g.screen->Form_Click();
+        // A click on the screen itself, beside every control.
+        const QPoint beside(g.screen->width() - 2, g.screen->height() - 2);
+        QVERIFY(!g.screen->childAt(beside));
+        QTest::mouseClick(g.screen, Qt::LeftButton, {}, beside);
         QVERIFY(g.screen->ui().tmrTijd->isEnabled());
         QVERIFY(tk::Screens::all(QStringLiteral("frmHelp")).isEmpty());
 
-        g.screen->imgInfo_Click();
+        emit g.screen->ui().imgInfo->clicked();
         QVERIFY(!g.screen->ui().tmrTijd->isEnabled());
         QVERIFY(!g.screen->isVisible());
         QVERIFY(shown(QStringLiteral("frmGebruik")));
@@ -135,8 +139,8 @@ private slots:
         kk::GameScreen* s = g.screen;
         g.play(2, 'H', 'R', 11); // +3
         for (int i = 0; i < 7; ++i)
-            s->tmrTijd_Timer();
-        s->cmdInzet_Click(4); // a stake chosen, not yet played
+            emit s->ui().tmrTijd->tick();
+        s->ui().cmdInzet[4]->click(); // a stake chosen, not yet played
         const QStringList cards = [&] {
             QStringList c;
             for (tk::Image* img : s->ui().imgKaart)
@@ -145,15 +149,15 @@ private slots:
         }();
         const int promptsBefore = g.env.dialogs.inputs().size() + other.env.dialogs.inputs().size();
 
-        s->imgInfo_Click();
+        emit s->ui().imgInfo->clicked();
         auto* info = tk::Screens::find<kk::GebruikScreen>(QStringLiteral("frmGebruik"));
         QVERIFY(info && info->isVisible());
-        QCOMPARE(info->txtKeuze->text(), QString::number(code));
+        QCOMPARE(info->keuze(), code);
         QVERIFY(!s->isVisible());
         for (int i = 0; i < 3; ++i)
             QVERIFY(!s->ui().tmrTijd->isRunning()); // time with the info screen open does not count
 
-        info->cmdSluit_Click();
+        info->ui().cmdSluit->click();
         QVERIFY(s->isVisible());
         QVERIFY(s->ui().tmrTijd->isEnabled() && s->ui().tmrTijd->isRunning());
         QVERIFY(!other.screen->ui().tmrTijd->isEnabled());
@@ -166,7 +170,7 @@ private slots:
         QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("3"));
         QCOMPARE(s->ui().lblBeurt->caption(), QStringLiteral("1"));
         QCOMPARE(s->ui().lblTijd->caption(), QStringLiteral("293"));
-        QCOMPARE(s->ui().txtInzet->text(), QStringLiteral("5"));
+        QCOMPARE(s->turn().inzet(), qint16(5));
         QVERIFY(s->ui().cmdHoger->isVisible() && s->ui().cmdHoger->isEnabled());
     }
 
@@ -177,11 +181,11 @@ private slots:
         Game ten(2);
         ten.open();
         six.screen->ui().tmrTijd->setEnabled(false);
-        ten.screen->imgHelp_Click();
+        emit ten.screen->ui().imgHelp->clicked();
         QVERIFY(!ten.screen->ui().tmrTijd->isEnabled());
         auto* help = tk::Screens::all(QStringLiteral("frmHelp")).value(0);
         QVERIFY(help);
-        QMetaObject::invokeMethod(help, "cmdEinde_Click");
+        qobject_cast<kk::HelpScreen*>(help)->ui().cmdEinde->click();
         QVERIFY(ten.screen->ui().tmrTijd->isEnabled());
         QVERIFY(!six.screen->ui().tmrTijd->isEnabled());
     }
@@ -192,13 +196,13 @@ private slots:
         g.rng.card('S', 2);
         g.open();
         for (int i = 0; i < 299; ++i) // one second left
-            g.screen->tmrTijd_Timer();
+            emit g.screen->ui().tmrTijd->tick();
         QCOMPARE(g.screen->tijd(), qint16(1));
         QStringList order;
         g.env.dialogs.onCall = [&](const DialogCall& c) {
             order << c.title;
             if (c.title == QStringLiteral("PRIMA !"))
-                g.screen->tmrTijd_Timer(); // the last tick comes while the outcome is on view
+                emit g.screen->ui().tmrTijd->tick(); // the last tick comes while the outcome is on view
         };
         g.play(0, 'H', 'S', 9);
         QCOMPARE(order, (QStringList{QStringLiteral("PRIMA !"), kTitle}));

@@ -13,9 +13,9 @@ private slots:
     {
         Game g(1);
         g.open();
-        g.screen->cmdInzet_Click(2);
+        g.screen->ui().cmdInzet[2]->click();
         kk::GameScreen* s = g.screen;
-        QCOMPARE(s->ui().txtInzet->text(), QStringLiteral("3"));
+        QCOMPARE(s->turn().inzet(), qint16(3));
         QCOMPARE(s->ui().lblInzet->caption(), QStringLiteral("Je hebt nu 3 punten ingezet."));
         for (tk::Button* b : s->ui().cmdInzet)
             QVERIFY(b->isVisible() && !b->isEnabled());
@@ -23,8 +23,9 @@ private slots:
         QCOMPARE(s->ui().lblKiezen->caption(), QStringLiteral("Kies nu tussen 'lager' of 'hoger'.."));
         QVERIFY(s->ui().cmdLager->isVisible() && s->ui().cmdLager->isEnabled());
         QVERIFY(s->ui().cmdHoger->isVisible() && s->ui().cmdHoger->isEnabled());
-        g.screen->VolgendeKaart();
-        g.screen->cmdInzet_Click(0);
+        g.rng.card('H', 13);
+        s->ui().cmdHoger->click();
+        g.screen->ui().cmdInzet[0]->click();
         QCOMPARE(s->ui().lblInzet->caption(), QStringLiteral("Je hebt nu 1 punten ingezet."));
     }
 
@@ -97,10 +98,9 @@ private slots:
         // The new card lies in the second slot and is the base of the next guess.
         QCOMPARE(s->ui().imgKaart[1]->picture().path.section(u'/', -1),
                  QString(QChar::fromLatin1(newSuit)) + QString::number(newValue) + QStringLiteral(".gif"));
-        QCOMPARE(s->turn().OudeWaarde(), double(newValue));
-        QCOMPARE(s->ui().txtKeuzeOud->text(), QString::number(newValue));
-        QVERIFY(s->ui().txtKeuzeNieuw->text().isEmpty());
-        QCOMPARE(s->turn().KaartPositie(), qint16(2));
+        QCOMPARE(s->turn().oudeWaarde(), double(newValue));
+        QCOMPARE(s->turn().oudeWaarde(), double(newValue));
+        QCOMPARE(s->turn().kaartPositie(), qint16(2));
         // Back to staking.
         QVERIFY(!s->ui().imgControle->isVisible());
         for (tk::Button* b : s->ui().cmdInzet)
@@ -174,8 +174,8 @@ private slots:
             g.rng.card('K', 1 + i);
             if (i == guesses)
                 g.rng.card('H', 9); // the first card of the next series
-            g.screen->cmdInzet_Click(1);
-            g.screen->cmdHoger_Click();
+            g.screen->ui().cmdInzet[1]->click();
+            g.screen->ui().cmdHoger->click();
             const auto msgs = g.env.dialogs.messages();
             const bool ended = msgs.last().title == QStringLiteral("EINDE !");
             QCOMPARE(ended, i == guesses);
@@ -189,9 +189,9 @@ private slots:
                                 "Probeer de volgende reeks eens !")
                      .arg(2 * guesses));
         QCOMPARE(g.screen->ui().lblBeurt->caption(), QStringLiteral("2"));
-        QCOMPARE(g.screen->turn().KaartPositie(), qint16(1));
+        QCOMPARE(g.screen->turn().kaartPositie(), qint16(1));
         QCOMPARE(g.screen->ui().imgKaart[0]->picture().path.section(u'/', -1), QStringLiteral("H9.gif"));
-        QCOMPARE(g.screen->turn().OudeWaarde(), 9.0);
+        QCOMPARE(g.screen->turn().oudeWaarde(), 9.0);
 
         // The total runs on: "EINDE !" of the next series shows the whole game's total.
         for (int i = 1; i <= guesses; ++i)
@@ -199,6 +199,53 @@ private slots:
         QVERIFY(g.env.dialogs.messages().last().prompt.contains(
             QStringLiteral("Je hebt in totaal %1 punten behaald.").arg(guesses)));
         QCOMPARE(g.screen->ui().lblBeurt->caption(), QStringLiteral("3"));
+    }
+
+    // A long game on a seeded deal, staking and choosing by a fixed pattern: after it, the table's
+    // bytes are the ones this game wrote when its turn was first built (recorded then).
+    void longSeededGameWritesTheRecordedTable_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<QByteArray>("recorded");
+        QTest::newRow("6 cards") << 1
+                                 << QByteArray("\"Ruben\",30,15\r\n"
+                                               "\"Ruben\",29,15\r\n"
+                                               "\"Ruben\",28,15\r\n"
+                                               "\"Ruben\",26,14\r\n"
+                                               "\"Ruben\",25,14\r\n"
+                                               "\"Ruben\",25,15\r\n"
+                                               "\"Ruben\",24,6\r\n"
+                                               "\"Ruben\",24,14\r\n"
+                                               "\"Ruben\",23,6\r\n"
+                                               "\"Ruben\",23,14\r\n");
+        QTest::newRow("10 cards") << 2
+                                  << QByteArray("\"Ruben\",16,7\r\n"
+                                                "\"Ruben\",16,8\r\n"
+                                                "\"Ruben\",15,6\r\n"
+                                                "\"Ruben\",15,12\r\n"
+                                                "\"Ruben\",14,6\r\n"
+                                                "\"Ruben\",13,6\r\n"
+                                                "\"Ruben\",13,7\r\n"
+                                                "\"Ruben\",13,8\r\n"
+                                                "\"Ruben\",12,6\r\n"
+                                                "\"Ruben\",12,7\r\n");
+    }
+    void longSeededGameWritesTheRecordedTable()
+    {
+        QFETCH(int, code);
+        QFETCH(QByteArray, recorded);
+        Game g(code, QStringLiteral("Ruben"));
+        kk::ClockRandom deal(20261217, [] { return std::uint64_t{0}; });
+        kk::setRandom(&deal);
+        g.open();
+        for (int i = 0; i < 150; ++i) {
+            g.screen->ui().cmdInzet[i % 5]->click();
+            (i % 3 == 0 ? g.screen->ui().cmdLager : g.screen->ui().cmdHoger)->click();
+        }
+        QFile f(g.env.file(QStringLiteral("Data/scores%1.dat").arg(code)));
+        QVERIFY(f.open(QIODevice::ReadOnly));
+        const QByteArray bytes = f.readAll();
+        QCOMPARE(bytes, recorded);
     }
 
     void topTenFileIsWrittenAfterEveryGuess()
@@ -230,8 +277,8 @@ private slots:
         g.play(0, 'H', 'S', 4); // 2
         g.rng.card('S', 5);
         g.rng.card('K', 7); // the first card of series 2
-        g.screen->cmdInzet_Click(0);
-        g.screen->cmdHoger_Click(); // 3, fifth guess: the series ends
+        g.screen->ui().cmdInzet[0]->click();
+        g.screen->ui().cmdHoger->click(); // 3, fifth guess: the series ends
         QCOMPARE(g.screen->ui().lblBeurt->caption(), QStringLiteral("2"));
         r = records();
         QCOMPARE(r[0], QStringLiteral("\"Ruben\",3,1"));
@@ -247,7 +294,7 @@ private slots:
         Game g(1);
         g.rng.card('S', 5);
         g.open();
-        g.screen->imgInstellen_Click();
+        emit g.screen->ui().imgInstellen->clicked();
         QVERIFY(g.screen->ui().fraInstellen3->isVisible());
         g.screen->ui().chkGeluid->setChecked(false);
         g.play(0, 'H', 'S', 9);
@@ -266,14 +313,14 @@ private slots:
         QTest::keyClick(s, Qt::Key_H);
         QTest::keyClick(s->ui().cmdInzet[0], Qt::Key_Left);
         QVERIFY(g.env.dialogs.messages().isEmpty());
-        QCOMPARE(s->turn().KaartPositie(), qint16(1));
+        QCOMPARE(s->turn().kaartPositie(), qint16(1));
 
         QTest::keyClick(s->ui().cmdInzet[1], Qt::Key_4); // the key reaches the game from a focused button
-        QCOMPARE(s->ui().txtInzet->text(), QStringLiteral("4"));
+        QCOMPARE(s->turn().inzet(), qint16(4));
         QVERIFY(s->ui().cmdLager->isVisible());
         // While guessing the stake keys do nothing: their buttons are disabled.
         QTest::keyClick(s, Qt::Key_2);
-        QCOMPARE(s->ui().txtInzet->text(), QStringLiteral("4"));
+        QCOMPARE(s->turn().inzet(), qint16(4));
 
         g.rng.card('H', 3);
         QTest::keyClick(s, Qt::Key_L);
@@ -298,15 +345,15 @@ private slots:
         g.open();
         g.play(4, 'H', 'S', 9); // 5 points
         for (int i = 0; i < 5; ++i)
-            g.screen->tmrTijd_Timer();
+            emit g.screen->ui().tmrTijd->tick();
         QCOMPARE(g.screen->ui().lblTijd->caption(), QStringLiteral("295"));
-        g.screen->cmdInzet_Click(1); // staked but never played
-        g.screen->imgInstellen_Click();
-        g.screen->imgInstellen_Click(); // a second click changes nothing
+        g.screen->ui().cmdInzet[1]->click(); // staked but never played
+        emit g.screen->ui().imgInstellen->clicked();
+        emit g.screen->ui().imgInstellen->clicked(); // a second click changes nothing
         g.screen->ui().chkGeluid->setChecked(false);
         g.env.dialogs.answers << QVariant(QStringLiteral("Bram"));
         g.rng.card('R', 2);
-        g.screen->cmdInstellen_Click();
+        g.screen->ui().cmdInstellen->click();
 
         kk::GameScreen* s = g.screen;
         QVERIFY(!s->ui().fraInstellen3->isVisible());
@@ -322,10 +369,10 @@ private slots:
         QVERIFY(!s->ui().chkGeluid->isChecked());
         // Three restarts in a row: the marquee still starts with one gap of 30 blanks.
         for (int i = 0; i < 3; ++i) {
-            g.screen->tmrTitel_Timer();
-            g.screen->cmdInstellen_Click();
+            emit g.screen->ui().tmrTitel->tick();
+            g.screen->ui().cmdInstellen->click();
         }
-        g.screen->tmrTitel_Timer();
+        emit g.screen->ui().tmrTitel->tick();
         QCOMPARE(s->windowTitle(), QString(29, u' ') + QStringLiteral("  KAARTENKLIM  -  6  KAARTEN "));
     }
 };

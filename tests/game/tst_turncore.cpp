@@ -5,6 +5,7 @@
 
 #include <QTest>
 
+using kk::GuessResult;
 using kk::Keuze;
 using kk::Outcome;
 using kk::Turn;
@@ -12,6 +13,22 @@ using kk::Turn;
 Q_DECLARE_METATYPE(kk::Keuze)
 Q_DECLARE_METATYPE(kk::Outcome)
 Q_DECLARE_METATYPE(std::optional<double>)
+
+namespace {
+// A card of the given value (the suit does not count).
+kk::Card card(int value)
+{
+    return kk::cardFromFractions(0.1f, (float(value) - 0.5f) / 13.0f);
+}
+
+// Fractions handed out in order, as the program's random source.
+class Fractions : public kk::Random {
+public:
+    QList<float> next;
+    void Randomize() override {}
+    float Rnd() override { return next.isEmpty() ? 0.0f : next.takeFirst(); }
+};
+} // namespace
 
 class TstTurnCore : public QObject {
     Q_OBJECT
@@ -46,10 +63,12 @@ private slots:
         QFETCH(QString, line3);
 
         Turn t(6);
-        t.NieuweReeks(oldValue);
+        t.NieuweReeks(card(oldValue));
         t.stake(4);
-        const std::optional<Outcome> o = t.guess(keuze, newValue);
-        QVERIFY(o);
+        t.setScore(10);
+        const std::optional<GuessResult> r = t.guess(keuze, card(newValue));
+        QVERIFY(r);
+        const std::optional<Outcome> o = r->outcome;
         QCOMPARE(*o, outcome);
         QCOMPARE(kk::isGoed(*o), goed);
         QCOMPARE(kk::outcomeTitle(*o), goed ? QStringLiteral("PRIMA !") : QStringLiteral("OEPS !"));
@@ -63,16 +82,19 @@ private slots:
             QString(),
             QStringLiteral("Probeer de volgende kaart eens."),
         };
-        QCOMPARE(kk::outcomeMessage(*o, t.Inzet()).split(QStringLiteral("\r\n")), expected);
+        QCOMPARE(kk::outcomeMessage(*o, r->inzet).split(QStringLiteral("\r\n")), expected);
 
-        t.setScore(10);
-        t.settle(*o);
-        QCOMPARE(t.Score(), std::optional<double>(goed ? 14 : 6));
+        // One result says it all: the card, its slot, the stake, the new total, the series.
+        QCOMPARE(r->card.WaardeNummer, newValue);
+        QCOMPARE(r->slot, 1);
+        QCOMPARE(r->inzet, qint16(4));
+        QCOMPARE(r->total, goed ? 14.0 : 6.0);
+        QVERIFY(!r->seriesEnded);
+        QCOMPARE(r->beurtAfter, qint16(1));
+        QCOMPARE(t.score(), std::optional<double>(goed ? 14 : 6));
         // The new card is the base of the next guess, in the next slot.
-        QVERIFY(!t.VolgendeKaart());
-        QCOMPARE(t.OudeWaarde(), double(newValue));
-        QCOMPARE(t.KaartPositie(), qint16(2));
-        QVERIFY(!t.NieuweWaarde());
+        QCOMPARE(t.oudeWaarde(), double(newValue));
+        QCOMPARE(t.kaartPositie(), qint16(2));
     }
 
     void noChoiceHasNoOutcome()
@@ -124,15 +146,19 @@ private slots:
         const int cards = kk::variant(code).cards;
         Turn t(cards);
         t.restart();
-        t.NieuweReeks(1);
-        QCOMPARE(t.Beurt(), qint16(1));
-        QCOMPARE(t.KaartPositie(), qint16(1));
+        t.NieuweReeks(card(1));
+        QCOMPARE(t.beurt(), qint16(1));
+        QCOMPARE(t.kaartPositie(), qint16(1));
         for (int i = 1; i <= cards - 1; ++i) {
             t.stake(2);
-            const std::optional<Outcome> o = t.guess(Keuze::Hoger, 1 + i);
-            QCOMPARE(o, std::optional<Outcome>(Outcome::GoedHoger));
-            t.settle(*o);
-            QCOMPARE(t.VolgendeKaart(), i == cards - 1);
+            const std::optional<GuessResult> r = t.guess(Keuze::Hoger, card(1 + i));
+            QVERIFY(r);
+            QCOMPARE(r->outcome, Outcome::GoedHoger);
+            QCOMPARE(r->slot, i);
+            QCOMPARE(r->seriesEnded, i == cards - 1);
+            // The guess that ends a series is written with the next series' number.
+            QCOMPARE(r->beurtAfter, qint16(i == cards - 1 ? 2 : 1));
+            QCOMPARE(t.beurt(), qint16(1));
         }
         QCOMPARE(t.scoreOrZero(), 2.0 * (cards - 1));
         QCOMPARE(kk::endOfSeriesMessage(t.scoreOrZero()),
@@ -140,27 +166,43 @@ private slots:
                                 "Probeer de volgende reeks eens !")
                      .arg(2 * (cards - 1)));
         // The next series: its number goes up, its first card is the new base, the total runs on.
-        t.NieuweReeks(9);
-        QCOMPARE(t.Beurt(), qint16(2));
-        QCOMPARE(t.KaartPositie(), qint16(1));
-        QCOMPARE(t.OudeWaarde(), 9.0);
+        t.NieuweReeks(card(9));
+        QCOMPARE(t.beurt(), qint16(2));
+        QCOMPARE(t.kaartPositie(), qint16(1));
+        QCOMPARE(t.oudeWaarde(), 9.0);
         QCOMPARE(t.scoreOrZero(), 2.0 * (cards - 1));
         // A new game (the settings closed) numbers the series from 1 again and keeps the total.
         t.restart();
-        t.NieuweReeks(4);
-        QCOMPARE(t.Beurt(), qint16(1));
+        t.NieuweReeks(card(4));
+        QCOMPARE(t.beurt(), qint16(1));
         QCOMPARE(t.scoreOrZero(), 2.0 * (cards - 1));
     }
 
-    // Without a guess in between, the next card is compared with 0: the box of the new card's
-    // value was emptied.
-    void nextCardWithoutAGuessComparesWithZero()
+    // The turn draws its cards from the program's source, suit first, then value; no choice
+    // draws nothing and changes nothing.
+    void cardsComeFromTheProgramsSource()
     {
+        Fractions source;
+        kk::setRandom(&source);
+        source.next << 0.3f << (8 - 0.5f) / 13.0f;  // harten 8
+        source.next << 0.9f << (12 - 0.5f) / 13.0f; // ruiten 12
         Turn t(6);
-        t.NieuweReeks(8);
-        QVERIFY(!t.VolgendeKaart());
-        QCOMPARE(t.OudeWaarde(), 0.0);
-        QCOMPARE(t.KaartPositie(), qint16(2));
+        const kk::Card first = t.NieuweReeks();
+        QCOMPARE(first.KleurLetter, QStringLiteral("H"));
+        QCOMPARE(first.WaardeNummer, 8);
+        QCOMPARE(t.oudeWaarde(), 8.0);
+        t.stake(3);
+        QVERIFY(!t.guess(Keuze::Geen));
+        QCOMPARE(source.next.size(), 2);
+        QCOMPARE(t.kaartPositie(), qint16(1));
+        const std::optional<GuessResult> r = t.guess(Keuze::Hoger);
+        kk::setRandom(nullptr);
+        QVERIFY(r);
+        QCOMPARE(r->card.KleurLetter, QStringLiteral("R"));
+        QCOMPARE(r->card.WaardeNummer, 12);
+        QCOMPARE(r->outcome, Outcome::GoedHoger);
+        QCOMPARE(r->total, 3.0);
+        QVERIFY(source.next.isEmpty());
     }
 };
 

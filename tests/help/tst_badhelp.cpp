@@ -51,19 +51,19 @@ private slots:
         TestEnv env(false);
         kk::registerHelpScreen();
         env.writeFile(QStringLiteral("Data/Help.txt"), bytes);
-        HelpScreen* h = kk::openHelpScreen(QStringLiteral("1"));
+        HelpScreen* h = kk::openHelpScreen(1);
         QVERIFY(h);
-        QCOMPARE(h->AantalRegels, lines);
+        QCOMPARE(h->aantalRegels(), lines);
 
         // A whole pass for a short text; a long one only starts to scroll.
-        const int H = h->picBuffer.image.height();
+        const int H = h->buffer().image.height();
         const int restartTick = 18 * lines + H + 26;
         const int ticks = std::min(restartTick + 1, 3000);
         for (int tick = 0; tick < ticks; ++tick)
-            h->tmrVeld_Timer();
+            emit h->ui().tmrVeld->tick();
         QVERIFY(env.endCodes.isEmpty());
-        QVERIFY(h->tmrVeld->isEnabled());
-        QCOMPARE(h->cmdEinde->isHidden(), ticks <= restartTick);
+        QVERIFY(h->ui().tmrVeld->isEnabled());
+        QCOMPARE(h->ui().cmdEinde->isHidden(), ticks <= restartTick);
     }
 };
 

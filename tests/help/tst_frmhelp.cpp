@@ -19,7 +19,7 @@ QByteArray helpText(int lines, const QByteArray& text = "HHHHHHHH")
     return b;
 }
 
-HelpScreen* openHelp(const QString& keuze = QStringLiteral("1"))
+HelpScreen* openHelp(int keuze = 1)
 {
     HelpScreen* h = kk::openHelpScreen(keuze);
     Q_ASSERT(h);
@@ -29,15 +29,15 @@ HelpScreen* openHelp(const QString& keuze = QStringLiteral("1"))
 // Runs ticks until the next tick prints with TekstTop at the given offset.
 void tickUntilTop(HelpScreen* h, int tekstTop)
 {
-    while (h->TekstTop > tekstTop)
-        h->tmrVeld_Timer();
+    while (h->tekstTop() > tekstTop)
+        emit h->ui().tmrVeld->tick();
 }
 
 // The visible box as it paints itself, without its border.
 QImage grabInner(HelpScreen* h)
 {
-    const QImage whole = h->picEinde->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    return whole.copy(h->picEinde->contentsRect());
+    const QImage whole = h->ui().picEinde->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return whole.copy(h->ui().picEinde->contentsRect());
 }
 
 bool allBlack(const QImage& img)
@@ -96,20 +96,19 @@ private slots:
         QCOMPARE(h->minimumSize(), h->maximumSize());
         QCOMPARE(h->pos(), QPoint(200, 160));
         QCOMPARE(h->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
-        QCOMPARE(h->picEinde->geometry(), QRect(0, 0, 561, 281));
-        QCOMPARE(h->picEinde->contentsRect().size(), QSize(557, 277));
-        QCOMPARE(h->picBuffer.image.size(), QSize(557, 277));
-        QCOMPARE(h->picBackBuffer.image.size(), QSize(557, 277));
-        QVERIFY(h->rect().contains(h->cmdEinde->geometry()));
-        QCOMPARE(h->cmdEinde->text(), QStringLiteral("Sluiten"));
-        QVERIFY(h->cmdEinde->isHidden());
-        QVERIFY(h->txtKeuze->isHidden());
-        QCOMPARE(h->tmrVeld->interval(), 100);
-        QVERIFY(h->tmrVeld->isEnabled());
-        QCOMPARE(h->AantalRegels, 3);
-        QCOMPARE(h->Regels, (QStringList{"een", "twee", "drie"}));
-        QCOMPARE(h->TekstTop, 277);
-        QCOMPARE(h->keuze(), QStringLiteral("1"));
+        QCOMPARE(h->ui().picEinde->geometry(), QRect(0, 0, 561, 281));
+        QCOMPARE(h->ui().picEinde->contentsRect().size(), QSize(557, 277));
+        QCOMPARE(h->buffer().image.size(), QSize(557, 277));
+        QCOMPARE(h->backBuffer().image.size(), QSize(557, 277));
+        QVERIFY(h->rect().contains(h->ui().cmdEinde->geometry()));
+        QCOMPARE(h->ui().cmdEinde->text(), QStringLiteral("Sluiten"));
+        QVERIFY(h->ui().cmdEinde->isHidden());
+        QCOMPARE(h->ui().tmrVeld->interval(), 100);
+        QVERIFY(h->ui().tmrVeld->isEnabled());
+        QCOMPARE(h->aantalRegels(), 3);
+        QCOMPARE(h->regels(), (QStringList{"een", "twee", "drie"}));
+        QCOMPARE(h->tekstTop(), 277);
+        QCOMPARE(h->keuze(), 1);
     }
 
     // "Sluiten" shows in tick 18 N + H + 26 (the first tick is 0), with the box black for that tick,
@@ -128,16 +127,16 @@ private slots:
         TestEnv env(false);
         env.writeFile("Data/Help.txt", helpText(2));
         HelpScreen* h = openHelp();
-        const int restartTick = 18 * 2 + h->picBuffer.image.height() + 26;
+        const int restartTick = 18 * 2 + h->buffer().image.height() + 26;
         for (int tick = 0; tick < restartTick; ++tick)
-            h->tmrVeld_Timer();
+            emit h->ui().tmrVeld->tick();
         env.removeFile("Data/Help.txt");
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^the help text .*Help\\.txt could not be read again; the help "
                                                 "screen stops scrolling$"));
-        h->tmrVeld_Timer();
-        QVERIFY(!h->cmdEinde->isHidden());
-        QVERIFY(!h->tmrVeld->isEnabled());
+        emit h->ui().tmrVeld->tick();
+        QVERIFY(!h->ui().cmdEinde->isHidden());
+        QVERIFY(!h->ui().tmrVeld->isEnabled());
         QVERIFY(env.dialogs.messages().isEmpty());
         QVERIFY(!h->isUnloaded());
     }
@@ -148,26 +147,26 @@ private slots:
         TestEnv env(false);
         env.writeFile("Data/Help.txt", helpText(n));
         HelpScreen* h = openHelp();
-        const int H = h->picBuffer.image.height();
+        const int H = h->buffer().image.height();
         const int restartTick = 18 * n + H + 26;
         for (int tick = 0; tick < restartTick; ++tick) {
-            h->tmrVeld_Timer();
-            QVERIFY2(h->cmdEinde->isHidden(), qPrintable(QString("tick %1").arg(tick)));
+            emit h->ui().tmrVeld->tick();
+            QVERIFY2(h->ui().cmdEinde->isHidden(), qPrintable(QString("tick %1").arg(tick)));
         }
-        QVERIFY(!allBlack(h->picEinde->image));
+        QVERIFY(!allBlack(h->ui().picEinde->image));
         env.writeFile("Data/Help.txt", helpText(n + 1)); // shows from the next pass on
-        h->tmrVeld_Timer();                              // tick restartTick
-        QVERIFY(!h->cmdEinde->isHidden());
-        QVERIFY(h->tmrVeld->isEnabled());
-        QVERIFY(h->tmrVeld->isRunning());
-        QCOMPARE(h->AantalRegels, n + 1);
-        QCOMPARE(h->TekstTop, H - 1);
-        QVERIFY(allBlack(h->picEinde->image));
+        emit h->ui().tmrVeld->tick();                    // tick restartTick
+        QVERIFY(!h->ui().cmdEinde->isHidden());
+        QVERIFY(h->ui().tmrVeld->isEnabled());
+        QVERIFY(h->ui().tmrVeld->isRunning());
+        QCOMPARE(h->aantalRegels(), n + 1);
+        QCOMPARE(h->tekstTop(), H - 1);
+        QVERIFY(allBlack(h->ui().picEinde->image));
         QVERIFY(allBlack(grabInner(h)));
-        h->tmrVeld_Timer();
-        QVERIFY(!allBlack(h->picEinde->image)); // the gradient is back
-        QVERIFY(!h->cmdEinde->isHidden());
-        QCOMPARE(h->TekstTop, H - 2);
+        emit h->ui().tmrVeld->tick();
+        QVERIFY(!allBlack(h->ui().picEinde->image)); // the gradient is back
+        QVERIFY(!h->ui().cmdEinde->isHidden());
+        QCOMPARE(h->tekstTop(), H - 2);
     }
 
     void emptyHelpNeverRestarts()
@@ -175,13 +174,13 @@ private slots:
         TestEnv env(false);
         env.writeFile("Data/Help.txt", "");
         HelpScreen* h = openHelp();
-        QCOMPARE(h->AantalRegels, 0);
+        QCOMPARE(h->aantalRegels(), 0);
         for (int tick = 0; tick < 2000; ++tick)
-            h->tmrVeld_Timer();
-        QVERIFY(h->cmdEinde->isHidden());
-        QVERIFY(h->tmrVeld->isEnabled());
-        QCOMPARE(h->TekstTop, 277 - 2000);
-        QCOMPARE(h->picEinde->image, h->picBackBuffer.image); // only the gradient
+            emit h->ui().tmrVeld->tick();
+        QVERIFY(h->ui().cmdEinde->isHidden());
+        QVERIFY(h->ui().tmrVeld->isEnabled());
+        QCOMPARE(h->tekstTop(), 277 - 2000);
+        QCOMPARE(h->ui().picEinde->image, h->backBuffer().image); // only the gradient
     }
 
     // The text is centred: a narrow line sits in the middle, a line wider than the box is cut at
@@ -201,9 +200,9 @@ private slots:
         env.writeFile("Data/Help.txt", text + "\r\n");
         HelpScreen* h = openHelp();
         tickUntilTop(h, 100 - 18); // line 1 at y = 100
-        h->tmrVeld_Timer();
+        emit h->ui().tmrVeld->tick();
         const QImage frame = grabInner(h);
-        const QList<int> cols = textColumns(frame, h->picBackBuffer.image, 100, 118);
+        const QList<int> cols = textColumns(frame, h->backBuffer().image, 100, 118);
         QVERIFY(!cols.isEmpty());
         const int w = frame.width();
         if (wide) {
@@ -214,8 +213,8 @@ private slots:
             QVERIFY(qAbs(cols.first() + cols.last() - (w - 1)) <= 2);
         }
         // Nothing printed outside the line's row.
-        QVERIFY(textColumns(frame, h->picBackBuffer.image, 0, 98).isEmpty());
-        QVERIFY(textColumns(frame, h->picBackBuffer.image, 120, frame.height()).isEmpty());
+        QVERIFY(textColumns(frame, h->backBuffer().image, 0, 98).isEmpty());
+        QVERIFY(textColumns(frame, h->backBuffer().image, 120, frame.height()).isEmpty());
         // k = round(255 * 100 / 235) = 109
         QVERIFY(hasColour(frame, 100, 118, qRgb(109, 109, 255)));
     }
@@ -246,17 +245,17 @@ private slots:
         HelpScreen* h = openHelp();
         const int restartTick = 18 + 277 + 26;
         for (int tick = 0; tick < restartTick; ++tick)
-            h->tmrVeld_Timer();
+            emit h->ui().tmrVeld->tick();
         env.removeFile("Data/Help.txt");
-        h->tmrVeld_Timer();
+        emit h->ui().tmrVeld->tick();
         QVERIFY(env.endCodes.isEmpty());
         QVERIFY(env.dialogs.calls.isEmpty());
-        QVERIFY(!h->tmrVeld->isEnabled());
-        QVERIFY(!h->tmrVeld->isRunning());
-        QVERIFY(!h->cmdEinde->isHidden());
+        QVERIFY(!h->ui().tmrVeld->isEnabled());
+        QVERIFY(!h->ui().tmrVeld->isRunning());
+        QVERIFY(!h->ui().cmdEinde->isHidden());
         QVERIFY(allBlack(grabInner(h)));
         // "Sluiten" still closes it.
-        QTest::mouseClick(h->cmdEinde, Qt::LeftButton);
+        QTest::mouseClick(h->ui().cmdEinde, Qt::LeftButton);
         QVERIFY(h->isUnloaded());
     }
 
@@ -276,13 +275,13 @@ private slots:
         QFETCH(int, told);
         TestEnv env(false);
         env.writeFile("Data/Help.txt", helpText(1));
-        HelpScreen* h = openHelp("1");
+        HelpScreen* h = openHelp(1);
         QSignalSpy spy(h, &HelpScreen::closedWithButton);
-        while (h->cmdEinde->isHidden())
-            h->tmrVeld_Timer();
-        QPointer<tk::Timer> veld = h->tmrVeld;
+        while (h->ui().cmdEinde->isHidden())
+            emit h->ui().tmrVeld->tick();
+        QPointer<tk::Timer> veld = h->ui().tmrVeld;
         if (how == QStringLiteral("button"))
-            QTest::mouseClick(h->cmdEinde, Qt::LeftButton);
+            QTest::mouseClick(h->ui().cmdEinde, Qt::LeftButton);
         else if (how == QStringLiteral("desktop"))
             h->windowHandle()->close();
         else
@@ -299,25 +298,25 @@ private slots:
         env.writeFile("Data/Help.txt", helpText(3));
         HelpScreen* a = openHelp();
         for (int i = 0; i < 200; ++i)
-            a->tmrVeld_Timer();
+            emit a->ui().tmrVeld->tick();
         HelpScreen* b = openHelp();
         QVERIFY(a != b);
         QCOMPARE(tk::Screens::all("frmHelp").size(), 2);
         QCOMPARE(b->pos(), a->pos());
-        const QImage aFrame = a->picEinde->image;
+        const QImage aFrame = a->ui().picEinde->image;
         for (int i = 0; i < 30; ++i)
-            b->tmrVeld_Timer();
-        QCOMPARE(a->TekstTop, 277 - 200);
-        QCOMPARE(b->TekstTop, 277 - 30);
-        QCOMPARE(a->picEinde->image, aFrame);
-        QVERIFY(b->picEinde->image != aFrame);
+            emit b->ui().tmrVeld->tick();
+        QCOMPARE(a->tekstTop(), 277 - 200);
+        QCOMPARE(b->tekstTop(), 277 - 30);
+        QCOMPARE(a->ui().picEinde->image, aFrame);
+        QVERIFY(b->ui().picEinde->image != aFrame);
         // Running a to its restart leaves b in its first pass.
-        while (a->cmdEinde->isHidden())
-            a->tmrVeld_Timer();
-        QVERIFY(b->cmdEinde->isHidden());
-        a->cmdEinde_Click();
+        while (a->ui().cmdEinde->isHidden())
+            emit a->ui().tmrVeld->tick();
+        QVERIFY(b->ui().cmdEinde->isHidden());
+        a->ui().cmdEinde->click();
         QCOMPARE(tk::Screens::all("frmHelp"), QList<tk::Screen*>{b});
-        QVERIFY(b->tmrVeld->isRunning());
+        QVERIFY(b->ui().tmrVeld->isRunning());
     }
 
     void closeAllHelpScreens()
@@ -328,7 +327,7 @@ private slots:
         QList<HelpScreen*> screens;
         for (int i = 0; i < 3; ++i) {
             screens << openHelp();
-            timers << screens.last()->tmrVeld;
+            timers << screens.last()->ui().tmrVeld;
         }
         kk::closeAllHelpScreens();
         QVERIFY(tk::Screens::all("frmHelp").isEmpty());
@@ -349,7 +348,7 @@ private slots:
         // Line i's top at 9 + 18 (i - 1): line 2 at 27, line 7 at 117, line 13 at 225, line 14 at 243,
         // line 15 at 261.
         tickUntilTop(h, 9 - 18);
-        h->tmrVeld_Timer();
+        emit h->ui().tmrVeld->tick();
         const QImage frame = grabInner(h);
         QCOMPARE(frame.size(), QSize(557, 277));
 

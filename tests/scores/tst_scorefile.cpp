@@ -84,10 +84,9 @@ private slots:
     {
         QVERIFY(writeBytes(file1(), QByteArray()));
         TopTable t;
-        QString speler;
+        const QString speler;
         QCOMPARE(kk::updateTopTen(1, t, speler, 0, 1), UpdateResult::Written);
         QCOMPARE(readBytes(file1()), emptyRecords(10));
-        QCOMPARE(speler, QStringLiteral("vriendje"));
     }
 
     void missingFolderReadsAsNothingAndIsCreated()

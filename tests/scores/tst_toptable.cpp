@@ -235,78 +235,54 @@ private slots:
         QCOMPARE(kk::decodeCp1252(bytes), decoded);
     }
 
-    void verwerkScore_data()
+    void mergeScore_data()
     {
         QTest::addColumn<QString>("before");
         QTest::addColumn<QString>("speler");
-        QTest::addColumn<QString>("lblScore");
-        QTest::addColumn<QString>("lblBeurt");
+        QTest::addColumn<double>("punten");
+        QTest::addColumn<double>("beurten");
         QTest::addColumn<int>("position");
         QTest::addColumn<QString>("after");
 
         const QString full = QStringLiteral("A:30:9,B:20:8,C:20:7,D:18:6,E:17:5,F:16:4,G:15:3,H:14:2,I:13:1,J:12:1");
-        QTest::newRow("first win of 3 in an empty table") << QString() << "Piet"
-                                                          << "3"
-                                                          << "1" << 1 << QStringLiteral("Piet:3:1");
-        QTest::newRow("0 never enters") << QString() << "Piet"
-                                        << "0"
-                                        << "1" << 0 << QString();
-        QTest::newRow("empty caption counts as 0") << QString() << "Piet"
-                                                   << ""
-                                                   << "1" << 0 << QString();
-        QTest::newRow("equal to entry 10 stays out") << full << "Piet"
-                                                     << "12"
-                                                     << "4" << 0 << full;
+        QTest::newRow("first win of 3 in an empty table")
+            << QString() << "Piet" << 3.0 << 1.0 << 1 << QStringLiteral("Piet:3:1");
+        QTest::newRow("0 never enters") << QString() << "Piet" << 0.0 << 1.0 << 0 << QString();
+        QTest::newRow("equal to entry 10 stays out") << full << "Piet" << 12.0 << 4.0 << 0 << full;
         QTest::newRow("one more than entry 10 replaces it")
-            << full << "Piet"
-            << "13"
-            << "4" << 10 << QStringLiteral("A:30:9,B:20:8,C:20:7,D:18:6,E:17:5,F:16:4,G:15:3,H:14:2,I:13:1,Piet:13:4");
+            << full << "Piet" << 13.0 << 4.0 << 10
+            << QStringLiteral("A:30:9,B:20:8,C:20:7,D:18:6,E:17:5,F:16:4,G:15:3,H:14:2,I:13:1,Piet:13:4");
         QTest::newRow("equal to higher entries goes below them")
-            << full << "Piet"
-            << "20"
-            << "4" << 4 << QStringLiteral("A:30:9,B:20:8,C:20:7,Piet:20:4,D:18:6,E:17:5,F:16:4,G:15:3,H:14:2,I:13:1");
+            << full << "Piet" << 20.0 << 4.0 << 4
+            << QStringLiteral("A:30:9,B:20:8,C:20:7,Piet:20:4,D:18:6,E:17:5,F:16:4,G:15:3,H:14:2,I:13:1");
         QTest::newRow("best of all on top, old entry 10 dropped")
-            << full << "Piet"
-            << "31"
-            << "2" << 1 << QStringLiteral("Piet:31:2,A:30:9,B:20:8,C:20:7,D:18:6,E:17:5,F:16:4,G:15:3,H:14:2,I:13:1");
-        QTest::newRow("no merging by name") << QStringLiteral("Piet:5:1") << "Piet"
-                                            << "8"
-                                            << "2" << 1 << QStringLiteral("Piet:8:2,Piet:5:1");
-        QTest::newRow("captions read by their numeric value") << QString() << "Piet"
-                                                              << "12 punten"
-                                                              << "3e" << 1 << QStringLiteral("Piet:12:3");
-        QTest::newRow("caption that is no number") << QString() << "Piet"
-                                                   << "abc"
-                                                   << "1" << 0 << QString();
+            << full << "Piet" << 31.0 << 2.0 << 1
+            << QStringLiteral("Piet:31:2,A:30:9,B:20:8,C:20:7,D:18:6,E:17:5,F:16:4,G:15:3,H:14:2,I:13:1");
+        QTest::newRow("no merging by name")
+            << QStringLiteral("Piet:5:1") << "Piet" << 8.0 << 2.0 << 1 << QStringLiteral("Piet:8:2,Piet:5:1");
         QTest::newRow("a fraction over equal totals goes to entry 10")
-            << QStringLiteral("A:5:1,B:5:1,C:5:1,D:5:1,E:5:1,F:5:1,G:5:1,H:5:1,I:5:1,J:5:1") << "Piet"
-            << "5.5"
-            << "1" << 10 << QStringLiteral("A:5:1,B:5:1,C:5:1,D:5:1,E:5:1,F:5:1,G:5:1,H:5:1,I:5:1,Piet:5.5:1");
+            << QStringLiteral("A:5:1,B:5:1,C:5:1,D:5:1,E:5:1,F:5:1,G:5:1,H:5:1,I:5:1,J:5:1") << "Piet" << 5.5 << 1.0
+            << 10 << QStringLiteral("A:5:1,B:5:1,C:5:1,D:5:1,E:5:1,F:5:1,G:5:1,H:5:1,I:5:1,Piet:5.5:1");
     }
-    void verwerkScore()
+    void mergeScore()
     {
         QFETCH(QString, before);
         QFETCH(QString, speler);
-        QFETCH(QString, lblScore);
-        QFETCH(QString, lblBeurt);
+        QFETCH(double, punten);
+        QFETCH(double, beurten);
         QFETCH(int, position);
         QFETCH(QString, after);
         TopTable t = tableOf(before);
-        QCOMPARE(kk::VerwerkScore(t, speler, lblScore, lblBeurt), position);
+        QCOMPARE(kk::mergeScore(t, speler, punten, beurten), position);
         QCOMPARE(dump(t), dump(tableOf(after)));
     }
 
     void emptyNameBecomesVriendje()
     {
         TopTable t;
-        QString speler;
-        QCOMPARE(kk::VerwerkScore(t, speler, u"3", u"1"), 1);
-        QCOMPARE(speler, QStringLiteral("vriendje"));
+        const QString speler;
+        QCOMPARE(kk::mergeScore(t, speler, 3, 1), 1);
         QCOMPARE(t.TopNaam[0], QStringLiteral("vriendje"));
-        // Also when the total does not enter.
-        QString other;
-        kk::VerwerkScore(t, other, u"0", u"1");
-        QCOMPARE(other, QStringLiteral("vriendje"));
     }
 
     // A player whose total rises appears once per qualifying guess, and a later lower total of
@@ -315,8 +291,8 @@ private slots:
     {
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        for (const char* s : {"3", "5", "8", "4"})
-            kk::VerwerkScore(t, speler, QString::fromLatin1(s), u"1");
+        for (double punten : {3, 5, 8, 4})
+            kk::mergeScore(t, speler, punten, 1);
         QCOMPARE(dump(t), dump(tableOf(QStringLiteral("Piet:8:1,Piet:5:1,Piet:4:1,Piet:3:1"))));
     }
 

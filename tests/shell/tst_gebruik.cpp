@@ -23,7 +23,7 @@ class TstGebruik : public QObject {
     std::unique_ptr<TestEnv> env;
     QList<QUrl> opened;
 
-    kk::GebruikScreen* openInfo(const QString& keuze)
+    kk::GebruikScreen* openInfo(int keuze)
     {
         auto* info = tk::Screens::get<kk::GebruikScreen>(QStringLiteral("frmGebruik"));
         info->Show();
@@ -51,8 +51,8 @@ private slots:
 
     void mailLinkStartsAMailWithTheSubject()
     {
-        auto* info = openInfo(QStringLiteral("1"));
-        QTest::mouseClick(info->lblMail, Qt::LeftButton);
+        auto* info = openInfo(1);
+        QTest::mouseClick(info->ui().lblMail, Qt::LeftButton);
         QCOMPARE(opened.size(), 1);
         const QUrl url = opened.first();
         QCOMPARE(url.toString(QUrl::FullyEncoded),
@@ -62,21 +62,22 @@ private slots:
         QCOMPARE(url.scheme(), QStringLiteral("mailto"));
         QCOMPARE(url.path(), kk::settings::MailAdres);
         QCOMPARE(QUrlQuery(url).queryItemValue(QStringLiteral("subject"), QUrl::FullyDecoded), subject);
-        QCOMPARE(info->lblMail->text(), kk::settings::MailAdres);
+        QCOMPARE(info->ui().lblMail->text(), kk::settings::MailAdres);
     }
 
     void webLinkOpensTheSiteWithATrailingSlash()
     {
-        auto* info = openInfo(QStringLiteral("1"));
-        QTest::mouseClick(info->lblURL, Qt::LeftButton);
+        auto* info = openInfo(1);
+        QTest::mouseClick(info->ui().lblURL, Qt::LeftButton);
         QCOMPARE(opened.size(), 1);
         QCOMPARE(opened.first().toString(QUrl::FullyEncoded), QStringLiteral("https://www.taviro.example/"));
-        QCOMPARE(info->lblURL->text(), QStringLiteral("https://www.taviro.example"));
+        QCOMPARE(info->ui().lblURL->text(), QStringLiteral("https://www.taviro.example"));
         // The whole address shows and can be clicked.
-        QVERIFY(info->lblURL->width() >= info->lblURL->fontMetrics().horizontalAdvance(info->lblURL->text()));
+        QVERIFY(info->ui().lblURL->width() >=
+                info->ui().lblURL->fontMetrics().horizontalAdvance(info->ui().lblURL->text()));
         // A click on the other labels opens nothing.
-        QTest::mouseClick(info->lblWebsite, Qt::LeftButton);
-        QTest::mouseClick(info->lblEmail, Qt::LeftButton);
+        QTest::mouseClick(info->ui().lblWebsite, Qt::LeftButton);
+        QTest::mouseClick(info->ui().lblEmail, Qt::LeftButton);
         QCOMPARE(opened.size(), 1);
     }
 
@@ -89,15 +90,15 @@ private slots:
         const QPoint hot(xy[0].toInt(), xy[1].toInt());
 
         auto* info = tk::Screens::get<kk::GebruikScreen>(QStringLiteral("frmGebruik"));
-        QVERIFY(info->lblMail->cursor().shape() != Qt::BitmapCursor); // set by the load step
+        QVERIFY(info->ui().lblMail->cursor().shape() != Qt::BitmapCursor); // set by the load step
         info->Show();
-        for (QWidget* link : {static_cast<QWidget*>(info->lblMail), static_cast<QWidget*>(info->lblURL)}) {
+        for (QWidget* link : {static_cast<QWidget*>(info->ui().lblMail), static_cast<QWidget*>(info->ui().lblURL)}) {
             QCOMPARE(link->cursor().shape(), Qt::BitmapCursor);
             QCOMPARE(link->cursor().hotSpot(), hot);
             QCOMPARE(link->cursor().pixmap().size(), QSize(32, 32));
         }
-        QVERIFY(info->lblEmail->cursor().shape() != Qt::BitmapCursor);
-        QVERIFY(!info->curHand->isVisible());
+        QVERIFY(info->ui().lblEmail->cursor().shape() != Qt::BitmapCursor);
+        QVERIFY(!info->ui().curHand->isVisible());
     }
 
     void hotSpotText_data()
@@ -126,29 +127,28 @@ private slots:
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QString agreement = QString::fromUtf8(f.readAll());
         QVERIFY(!agreement.isEmpty());
-        auto* info = openInfo(QStringLiteral("1"));
-        QCOMPARE(info->Text2->toPlainText(), agreement);
-        QVERIFY(info->Text2->isReadOnly());
-        QVERIFY(info->Text2->verticalScrollBar()->isVisible());
-        QCOMPARE(info->Text2->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
+        auto* info = openInfo(1);
+        QCOMPARE(info->ui().Text2->toPlainText(), agreement);
+        QVERIFY(info->ui().Text2->isReadOnly());
+        QVERIFY(info->ui().Text2->verticalScrollBar()->isVisible());
+        QCOMPARE(info->ui().Text2->palette().color(QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
         QVERIFY(info->windowState().testFlag(Qt::WindowMaximized));
         QVERIFY(!info->windowFlags().testFlag(Qt::WindowCloseButtonHint));
-        QVERIFY(!info->txtKeuze->isVisible());
     }
 
     void agreementButtonHasAccessKeyA()
     {
-        auto* info = openInfo(QStringLiteral("1"));
-        QCOMPARE(QKeySequence::mnemonic(info->cmdSluit->text()), QKeySequence(Qt::ALT | Qt::Key_A));
+        auto* info = openInfo(1);
+        QCOMPARE(QKeySequence::mnemonic(info->ui().cmdSluit->text()), QKeySequence(Qt::ALT | Qt::Key_A));
     }
 
     // The agreement button tells the game that opened the screen (which comes back with its
     // countdown on) and closes; the screen itself never opens a game.
     void agreementButtonTellsTheOpenerAndCloses()
     {
-        auto* info = openInfo(QStringLiteral("1"));
+        auto* info = openInfo(1);
         QSignalSpy agreed(info, &kk::GebruikScreen::agreed);
-        QTest::mouseClick(info->cmdSluit, Qt::LeftButton);
+        QTest::mouseClick(info->ui().cmdSluit, Qt::LeftButton);
         QCOMPARE(agreed.count(), 1);
         QVERIFY(!tk::Screens::find(QStringLiteral("frmGebruik")));
         QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim")));
@@ -157,8 +157,8 @@ private slots:
 
     void agreementButtonNeverCreatesAGame()
     {
-        auto* info = openInfo(QStringLiteral("1"));
-        QTest::mouseClick(info->cmdSluit, Qt::LeftButton);
+        auto* info = openInfo(1);
+        QTest::mouseClick(info->ui().cmdSluit, Qt::LeftButton);
         QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim")));
         QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim2")));
         QVERIFY(!tk::Screens::find(QStringLiteral("frmGebruik")));

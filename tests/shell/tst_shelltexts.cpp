@@ -84,7 +84,6 @@ private slots:
         row("frmGebruik", "lblWebsite", "Website : ");
         row("frmGebruik", "lblGebruik", "GEBRUIKSOVEREENKOMST");
         row("frmGebruik", "cmdSluit", "Ik heb de overeenkomst gelezen en ga &akkoord");
-        row("frmGebruik", "txtKeuze", "");
     }
     void texts()
     {

@@ -53,43 +53,43 @@ private slots:
         m_player.afterPlay = 1;
         kk::MuziekHost* host = kk::Muziek::host();
         QVERIFY(host && host->isLoaded());
-        QCOMPARE(host->txtMuziek->text(), QStringLiteral("7"));
+        QCOMPARE(host->keuze(), 7);
         QCOMPARE(host->windowTitle(), QStringLiteral("MUZIEK"));
         QVERIFY(!host->isVisible());
     }
 
-    // The option clicks write txtMuziek; "O.K." calls KiesMuziek.
+    // The option clicks set the host's choice; "O.K." calls KiesMuziek with it.
     void kiesMuziek_data()
     {
-        QTest::addColumn<QStringList>("written");
+        QTest::addColumn<QList<int>>("picked");
         QTest::addColumn<int>("state");
         QTest::addColumn<QString>("opened");
 
-        QTest::newRow("no option clicked") << QStringList() << 0 << "pipeswed.mid";
-        QTest::newRow("even dansen ?") << QStringList{"5"} << 0 << "duits.mid";
-        QTest::newRow("several clicks, the last counts") << QStringList{"5", "2", "6"} << 0 << "singingrain.mid";
-        QTest::newRow("while playing") << QStringList{"3"} << 2 << "highreel.mid";
-        QTest::newRow("while busy") << QStringList{"4"} << 1 << "furelise2.mid";
+        QTest::newRow("no option clicked") << QList<int>() << 0 << "pipeswed.mid";
+        QTest::newRow("even dansen ?") << QList<int>{5} << 0 << "duits.mid";
+        QTest::newRow("several clicks, the last counts") << QList<int>{5, 2, 6} << 0 << "singingrain.mid";
+        QTest::newRow("while playing") << QList<int>{3} << 2 << "highreel.mid";
+        QTest::newRow("while busy") << QList<int>{4} << 1 << "furelise2.mid";
         const char* files[] = {"wilucome.mid", "ballet.mid",      "highreel.mid", "furelise2.mid",
                                "duits.mid",    "singingrain.mid", "pipeswed.mid", "cooleys.mid"};
         for (int k = 1; k <= 8; ++k)
-            QTest::addRow("tune %d", k) << QStringList{QString::number(k)} << 0 << files[k - 1];
-        QTest::newRow("no such tune: current stays") << QStringList{"9"} << 0 << QString();
-        QTest::newRow("zero: current stays") << QStringList{"0"} << 0 << QString();
+            QTest::addRow("tune %d", k) << QList<int>{k} << 0 << files[k - 1];
+        QTest::newRow("no such tune: current stays") << QList<int>{9} << 0 << QString();
+        QTest::newRow("zero: current stays") << QList<int>{0} << 0 << QString();
     }
 
     void kiesMuziek()
     {
-        QFETCH(QStringList, written);
+        QFETCH(QList<int>, picked);
         QFETCH(int, state);
         QFETCH(QString, opened);
         kk::MuziekHost* host = kk::Muziek::host();
-        for (const QString& tag : written)
-            host->txtMuziek->setText(tag);
+        for (int tune : picked)
+            host->setKeuze(tune);
         m_player.calls.clear();
         m_player.state = state;
 
-        kk::Muziek::KiesMuziek();
+        kk::Muziek::KiesMuziek(host->keuze());
 
         QStringList expected{QStringLiteral("halt")};
         if (!opened.isEmpty())
@@ -209,8 +209,7 @@ private slots:
         QVERIFY(QDir(m_env->appPath()).canonicalPath() != QDir(m_workDir.path()).canonicalPath());
 
         kk::Muziek::StartMuziek();
-        kk::Muziek::host()->txtMuziek->setText(QStringLiteral("1"));
-        kk::Muziek::KiesMuziek();
+        kk::Muziek::KiesMuziek(1);
         const QStringList files = m_player.calls.filter(QRegularExpression(QStringLiteral("^file ")));
         QVERIFY(!files.isEmpty());
         const QString musicDir = QDir(m_workDir.path() + QStringLiteral("/Geluid")).canonicalPath();

@@ -42,16 +42,27 @@ int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     // The scale as the program chooses it: the fit by default, or the factor given.
-    QStringList args = QApplication::arguments();
-    const tk::StartOptions options = tk::parseStartOptions(args);
+    // The program's parser sees only the scale: the screen and the folder are the demo's own.
+    const QStringList all = QApplication::arguments();
+    QStringList scaleArgs{all.value(0)};
+    QStringList args{all.value(0)};
+    for (qsizetype i = 1; i < all.size(); ++i) {
+        if (all[i] == QStringLiteral("--scale")) {
+            scaleArgs << all.mid(i, 2);
+            ++i;
+        } else if (all[i].startsWith(QStringLiteral("--scale="))) {
+            scaleArgs << all[i];
+        } else {
+            args << all[i];
+        }
+    }
+    const tk::StartOptions options = tk::parseStartOptions(scaleArgs);
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 2;
     }
     const double factor = tk::applyScale(options.scale);
     std::fprintf(stderr, "kk-demo: scale %.2f\n", factor);
-    for (qsizetype i = args.indexOf(QStringLiteral("--scale")); i > 0; i = args.indexOf(QStringLiteral("--scale")))
-        args.remove(i, std::min<qsizetype>(2, args.size() - i));
     tk::nameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     if (args.size() < 2) {
@@ -76,17 +87,17 @@ int main(int argc, char* argv[])
         kk::GameScreen* g = kk::gameScreen(what.startsWith(QStringLiteral("game10")) ? 2 : 1);
         g->Show();
         if (what.endsWith(QStringLiteral("-staked")))
-            g->cmdInzet_Click(2);
+            g->ui().cmdInzet[2]->click();
         if (what.endsWith(QStringLiteral("-panels"))) {
-            g->imgInstellen_Click();
-            g->imgMuziek2_Click();
+            emit g->ui().imgInstellen->clicked();
+            emit g->ui().imgMuziek2->clicked();
         }
     } else if (what == QStringLiteral("help")) {
-        kk::openHelpScreen(QStringLiteral("1"));
+        kk::openHelpScreen(1);
     } else if (what == QStringLiteral("gebruik")) {
         auto* info = tk::Screens::get<kk::GebruikScreen>();
         info->Show();
-        info->setKeuze(QStringLiteral("1"));
+        info->setKeuze(1);
     } else if (what == QStringLiteral("einde")) {
         auto* einde = tk::Screens::get<kk::EindeScreen>();
         einde->Timer1->setEnabled(false);
