@@ -1,6 +1,7 @@
 // Times one whole top-10 update (read, merge, write, read back, under the lock) on a score file,
 // as the game screen runs it after every guess, beside its floor: replacing the same bytes with
-// QSaveFile and reading them back, the atomic replace alone. Runs alternate, update and floor.
+// QSaveFile, syncing the folder (so that the rename itself is on the disk) and reading them back,
+// the durable atomic replace alone. Runs alternate, update and floor.
 // Arguments: [runs, default 200] [folder for the file, default a temporary folder] [key prefix].
 // Prints "<key> <value>" lines in milliseconds.
 #include "scores/scorefile.h"
@@ -12,6 +13,8 @@
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
 
 int main(int argc, char** argv)
 {
@@ -51,6 +54,11 @@ int main(int argc, char** argv)
         t.start();
         QSaveFile out(floorPath);
         bool ok = out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size() && out.commit();
+        const int folder = ::open(QFile::encodeName(tmp.filePath(QStringLiteral("Data"))).constData(),
+                                  O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        ok = ok && folder >= 0 && ::fsync(folder) == 0;
+        if (folder >= 0)
+            ::close(folder);
         QFile in(floorPath);
         ok = ok && in.open(QIODevice::ReadOnly) && in.readAll().size() == bytes.size();
         const double floorMs = double(t.nsecsElapsed()) / 1e6;

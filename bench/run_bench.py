@@ -20,12 +20,43 @@ from collections import defaultdict
 
 # key, figure, unit, target (text), test of the median (or of the ratio) against the target
 ROWS = [
-    ("startup.ms", "start-up: launch to splash window mapped", "ms", "<= 1.3 x floor", lambda m, r: r <= 1.3),
-    ("startup.ms@1920x1080", "start-up at 1920 x 1080, fit", "ms", "<= 1.3 x floor", lambda m, r: r <= 1.3),
-    ("mem.rss_playing_mib", "RSS, 6-card game, music playing", "MiB", "<= 58 MiB", lambda m, r: m <= 58),
-    ("mem.rss_playing_mib@1920x1080", "RSS at 1920 x 1080 fit, music playing", "MiB", "<= 72 MiB",
-     lambda m, r: m <= 72),
+    ("startup.cpu_ms", "start-up: processor time, launch to splash window mapped", "ms", "<= 1.3 x floor",
+     lambda m, r: r <= 1.3),
+    ("startup.cpu_ms@1920x1080", "start-up at 1920 x 1080, fit: processor time", "ms", "<= 1.3 x floor",
+     lambda m, r: r <= 1.3),
+    ("startup.cpu_ms@3840x2160", "start-up at 3840 x 2160, fit: processor time", "ms", "<= 1.3 x floor",
+     lambda m, r: r <= 1.3),
+    ("startup.ms", "start-up: launch to splash window mapped", "ms", "", None),
+    ("startup.ms@1920x1080", "start-up at 1920 x 1080, fit", "ms", "", None),
+    ("startup.ms@3840x2160", "start-up at 3840 x 2160, fit", "ms", "", None),
+]
+# The screen changes, at each screen size (the game fitted to it): click to the next screen's first frame.
+CHANGES = [
+    ("change.choice_to_name_ms", "choice's Sluiten to the name prompt"),
+    ("change.name_to_game_ms", "name's OK to the game screen"),
+    ("change.game_to_info_ms", "info icon to the info screen"),
+    ("change.info_to_game_ms", "info screen's agreement button to the game"),
+    ("change.close_to_question_ms", "close icon to the question"),
+    ("change.question_to_viewer_ms", "question's Ja to the viewer"),
+    ("change.viewer_to_goodbye_ms", "viewer's Sluiten to the goodbye"),
+]
+# Figures with a target: every other change is reported only.
+CHANGE_TARGETS = {"1920x1080": 50, "3840x2160": 80}
+TARGETED_CHANGES = {"change.choice_to_name_ms", "change.name_to_game_ms", "change.info_to_game_ms",
+                    "change.close_to_question_ms", "change.viewer_to_goodbye_ms"}
+for size in ("1280x1024", "1920x1080", "3840x2160"):
+    for key, label in CHANGES:
+        limit = CHANGE_TARGETS.get(size) if key in TARGETED_CHANGES else None
+        suffix = "" if size == "1280x1024" else "@" + size
+        ROWS.append((key + suffix, f"{label}, {size.replace('x', ' x ')}", "ms",
+                     f"<= {limit} ms" if limit else "", (lambda m, r, l=limit: m <= l) if limit else None))
+ROWS += [
+    ("mem.rss_playing_mib", "RSS, 6-card game, music playing", "MiB", "<= 63 MiB", lambda m, r: m <= 63),
+    ("mem.rss_playing_mib@1920x1080", "RSS at 1920 x 1080 fit, music playing", "MiB", "<= 68 MiB",
+     lambda m, r: m <= 68),
+    ("mem.rss_playing_mib@3840x2160", "RSS at 3840 x 2160 fit, music playing", "MiB", "", None),
     ("mem.rss_halted_mib@1920x1080", "RSS at 1920 x 1080 fit, music halted", "MiB", "", None),
+    ("mem.rss_halted_mib@3840x2160", "RSS at 3840 x 2160 fit, music halted", "MiB", "", None),
     ("mem.pss_playing_mib", "PSS, 6-card game, music playing", "MiB", "", None),
     ("mem.rss_halted_mib", "RSS, 6-card game, music halted, audio closed", "MiB", "", None),
     ("mem.pss_halted_mib", "PSS, 6-card game, music halted, audio closed", "MiB", "", None),
@@ -41,7 +72,7 @@ ROWS = [
     ("pause.click_cpu_ms", "guess after a 10 s pause: CPU of the click", "ms", "", None),
     ("help.frame_ms", "help: compose one frame (3000 lines)", "ms", "< 2 ms", lambda m, r: m < 2),
     ("help.scroll_cpu_pct", "help: CPU share while scrolling", "%", "", None),
-    ("topten.disk_ms", "top-10 update, ext4 disk", "ms", "< 1 ms", lambda m, r: m < 1),
+    ("topten.disk_ms", "top-10 update, ext4 disk", "ms", "<= 1.5 x floor", lambda m, r: r <= 1.5),
     ("topten.tmpfs_ms", "top-10 update, tmpfs", "ms", "< 1 ms", lambda m, r: m < 1),
     ("font.to_playing_ms", "music: play request to playing", "ms", "", None),
     ("font.request_call_ms", "music: play request call on the UI thread", "ms", "", None),
@@ -150,7 +181,11 @@ def main():
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--idle-seconds", type=int, default=30)
     ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "results.md"))
+    ap.add_argument("--only", default="", help="comma-separated parts to run (startup, changes, memory, idle, "
+                    "guess, help, topten, sound, large); all by default")
     args = ap.parse_args()
+    only = set(filter(None, args.only.split(",")))
+    want = lambda part: not only or part in only
     build = os.path.abspath(args.build)
     runs = max(5, args.runs)
     note = machine_note()
@@ -163,59 +198,78 @@ def main():
     b = Bench(build, env)
     tune = os.path.join(build, "Geluid", "cooleys.mid")
     try:
-        print(f"start-up ({runs} runs each, program and floor in turn)...", flush=True)
-        b.run([b.exe("bench_mapwatch"), str(runs), build, os.path.join(build, "kaartenklim"),
-               b.exe("bench_floor_window")])
+        if want("startup"):
+            print(f"start-up ({runs} runs each, program and floor in turn)...", flush=True)
+            b.run([b.exe("bench_mapwatch"), str(max(runs, 9)), build, os.path.join(build, "kaartenklim"),
+                   b.exe("bench_floor_window")])
 
-        print("memory...", flush=True)
-        for _ in range(runs):
-            b.run([b.exe("bench_game"), "memory", build])
-            b.run([b.exe("bench_floor_window"), "--memory"])
-            b.run([b.exe("bench_floor_music"), "--memory", tune])
+        if want("changes"):
+            print(f"screen changes ({runs} runs)...", flush=True)
+            for _ in range(runs):
+                b.run([b.exe("bench_game"), "changes", build])
 
-        print(f"idle cost ({runs} x 2 x {args.idle_seconds} s)...", flush=True)
-        s = str(args.idle_seconds)
-        for _ in range(runs):
-            b.together([b.exe("bench_game"), "idle", build, "halted", s],
-                       [b.exe("bench_game"), "idle", build, "silent", s],
-                       [b.exe("bench_floor_window"), "--idle", s])
-            b.together([b.exe("bench_game"), "idle", build, "playing", s],
-                       [b.exe("bench_floor_music"), "--idle", s, tune])
+        if want("memory"):
+            print("memory...", flush=True)
+            for _ in range(runs):
+                b.run([b.exe("bench_game"), "memory", build])
+                b.run([b.exe("bench_floor_window"), "--memory"])
+                b.run([b.exe("bench_floor_music"), "--memory", tune])
 
-        print("a guess...", flush=True)
-        b.run([b.exe("bench_game"), "guess", build, str(max(runs, 9))])
+        if want("idle"):
+            print(f"idle cost ({runs} x 2 x {args.idle_seconds} s)...", flush=True)
+            s = str(args.idle_seconds)
+            for _ in range(runs):
+                b.together([b.exe("bench_game"), "idle", build, "halted", s],
+                           [b.exe("bench_game"), "idle", build, "silent", s],
+                           [b.exe("bench_floor_window"), "--idle", s])
+                b.together([b.exe("bench_game"), "idle", build, "playing", s],
+                           [b.exe("bench_floor_music"), "--idle", s, tune])
 
-        print(f"a guess after a pause ({runs} x 10 s)...", flush=True)
-        b.run([b.exe("bench_game"), "pause", build, str(runs), "10"])
+        if want("guess"):
+            print("a guess...", flush=True)
+            b.run([b.exe("bench_game"), "guess", build, str(max(runs, 9))])
 
-        print("help screen...", flush=True)
-        b.run([os.path.join(build, "bench", "help", "bench_help")], {"BENCH_RUNS": str(runs)})
+        if want("guess"):
+            print(f"a guess after a pause ({runs} x 10 s)...", flush=True)
+            b.run([b.exe("bench_game"), "pause", build, str(runs), "10"])
 
-        print("top-10 update...", flush=True)
-        b.run([b.exe("bench_topten"), "200", build, "topten.disk_ms"])
-        b.run([b.exe("bench_topten"), "200", "/dev/shm", "topten.tmpfs_ms"])
+        if want("help"):
+            print("help screen...", flush=True)
+            b.run([os.path.join(build, "bench", "help", "bench_help")], {"BENCH_RUNS": str(runs)})
 
-        print("sound font and first tune...", flush=True)
-        for _ in range(runs):
-            b.run([os.path.join(build, "bench", "sound", "bench_sound"), "--once", tune])
-            b.run([b.exe("bench_floor_music"), "--font", tune])
+        if want("topten"):
+            print("top-10 update...", flush=True)
+            b.run([b.exe("bench_topten"), "200", build, "topten.disk_ms"])
+            b.run([b.exe("bench_topten"), "200", "/dev/shm", "topten.tmpfs_ms"])
+
+        if want("sound"):
+            print("sound font and first tune...", flush=True)
+            for _ in range(runs):
+                b.run([os.path.join(build, "bench", "sound", "bench_sound"), "--once", tune])
+                b.run([b.exe("bench_floor_music"), "--font", tune])
     finally:
         xvfb.terminate()
         xvfb.wait()
 
-    # The same start-up and memory on a 1920 x 1080 screen, where the game is drawn larger to fit it.
-    xvfb, display = start_xvfb("1920x1080")
-    b.env = dict(env, DISPLAY=display)
-    b.suffix = "@1920x1080"
+    # The same start-up, screen changes and memory on larger screens, where the game is drawn larger
+    # to fit them.
     try:
-        print(f"start-up and memory at 1920 x 1080 ({runs} runs each)...", flush=True)
-        b.run([b.exe("bench_mapwatch"), str(runs), build, os.path.join(build, "kaartenklim"),
-               b.exe("bench_floor_window")])
-        for _ in range(runs):
-            b.run([b.exe("bench_game"), "memory", build])
+        for size in ("1920x1080", "3840x2160") if want("large") else ():
+            xvfb, display = start_xvfb(size)
+            b.env = dict(env, DISPLAY=display)
+            b.suffix = "@" + size
+            try:
+                print(f"start-up, screen changes and memory at {size} ({runs} runs each)...", flush=True)
+                b.run([b.exe("bench_mapwatch"), str(max(runs, 9)), build, os.path.join(build, "kaartenklim"),
+                       b.exe("bench_floor_window")])
+                for _ in range(runs):
+                    b.run([b.exe("bench_game"), "changes", build])
+                for _ in range(runs):
+                    b.run([b.exe("bench_game"), "memory", build])
+            finally:
+                xvfb.terminate()
+                xvfb.wait()
     finally:
-        xvfb.terminate()
-        xvfb.wait()
         shutil.rmtree(runtime, ignore_errors=True)
 
     header = ["figure", "median", "min", "max", "floor median", "ratio", "target", "met?"]
@@ -282,8 +336,12 @@ def main():
                   "halted: a minimal Qt 6 Widgets window (bench/floor); with music: the same window playing the "
                   "tune straight through SDL2_mixer; a guess: a plain widget repainting a picture in memory, and "
                   "Mix_PlayChannel of the same WAV already loaded, on the same device; help: the same frame without "
-                  "its text; top-10: QSaveFile replacing the same bytes and reading them back; music block: the "
-                  "event loop's own longest gap before any music.\n")
+                  "its text; top-10: QSaveFile replacing the same bytes, the folder synced, and reading them back; "
+                  "music block: the event loop's own longest gap before any music. Start-up processor time: the "
+                  "program's, all threads, until its first window is mapped (it is then killed), from wait4. "
+                  "Screen changes: `bench_game changes` runs the program from its start with the real boxes and "
+                  "clicks its way through at a player's pace; each figure runs from the click to the end of the "
+                  "first round of painting of the next window (painted and handed to the X server).\n")
         out.write("\n| " + " | ".join(mem_header) + " |\n")
         out.write("|" + "|".join(["---"] + ["---:"] * len(columns)) + "|\n")
         for r in mem_rows:

@@ -3,6 +3,7 @@
 #include "game/gamescreen.h"
 #include "help/frmhelp.h"
 #include "scores/scoresscreen.h"
+#include "shell/backdrop.h"
 #include "shell/frmeinde.h"
 #include "shell/frmgebruik.h"
 #include "shell/frmintro.h"
@@ -11,7 +12,9 @@
 #include "sound/muziek.h"
 #include "toolkit/screen.h"
 
-#include <QGuiApplication>
+#include <QApplication>
+#include <QTimer>
+#include <functional>
 
 // The pictures and texts built into the program live in a static library: they must be
 // initialised by name, and from the global namespace.
@@ -21,6 +24,28 @@ static void initResources()
 }
 
 namespace tk {
+
+namespace {
+// Runs a step once a widget has painted its first frame (after the frame has gone out).
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWidget* widget, std::function<void()> then) : QObject(widget), m_then(std::move(then)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && m_then) {
+            QTimer::singleShot(0, parent(), std::move(m_then));
+            m_then = nullptr;
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+} // namespace
 
 void nameApplication()
 {
@@ -49,9 +74,29 @@ void registerScreens()
 
 void startProgram()
 {
-    Screens::get<kk::IntroScreen>()->Show();
-    // The sound layer is opened while the splash is up, well before its first tune.
-    kk::preloadAudio();
+    auto* intro = Screens::get<kk::IntroScreen>();
+    intro->Show();
+    // While the splash stands still, once its first frame is on the screen (so that none of it
+    // delays the splash): the sound layer is opened, well before its first tune, and a worker
+    // thread makes the backdrop and the pictures of the choice and of the game screen, so that
+    // they appear at once. Should no frame come, it starts a little later anyway.
+    static bool started = false;
+    started = false;
+    auto startBackground = [] {
+        if (started)
+            return;
+        started = true;
+        kk::preloadAudio();
+        const qreal scale = qApp->devicePixelRatio();
+        QList<tk::PictureWork> work{kk::backdropAhead(scale)};
+        work += kk::KiezenScreen::picturesAhead(scale);
+        // The choice offers 6 cards first; the other game's pictures are made when it is chosen.
+        work += kk::GameScreen::picturesAhead(1, scale);
+        tk::preparePictures(work);
+    };
+    auto* firstFrame = new FirstFrameWatch(intro, startBackground);
+    intro->installEventFilter(firstFrame);
+    QTimer::singleShot(500, intro, startBackground);
 }
 
 } // namespace tk

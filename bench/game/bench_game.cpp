@@ -7,10 +7,14 @@
 //                                               each run followed by its floor
 //   bench_game pause <data folder> <runs> <s>   the same click after a pause of <s> seconds, in which
 //                                               the audio device has closed: to the first sample
+//   bench_game changes <data folder>            one player's way through the program from its start
+//                                               (splash, choice, name, game, info, question, viewer,
+//                                               goodbye): each click to the next screen's first frame
 // <data folder> holds Beeld, Geluid and Data (the build folder); they are copied into a temporary
 // application folder, which is also the working folder, so the real top-10 files are never touched.
 // The screens are real; only the boxes are scripted (the name prompt answers "Anna", every message
-// box OK at once). Run it under Xvfb with the xcb platform and SDL's dummy audio driver.
+// box OK at once), except in "changes", where the real boxes are shown and clicked. Run it under Xvfb with the xcb
+// platform and SDL's dummy audio driver.
 #include "benchutil.h"
 
 #include "app.h"
@@ -22,11 +26,15 @@
 #include "toolkit/toolkit.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
 #include <QEventLoop>
 #include <QFile>
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QPainter>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -41,6 +49,7 @@
 #include <atomic>
 #include <cstdio>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -375,6 +384,184 @@ int pause(int runs, int seconds)
     return failed ? 1 : 0;
 }
 
+// --- Screen changes ----------------------------------------------------------------------------
+
+// Notes when a chosen window has shown its first complete frame after a click: the first paint of
+// any widget in it, then the end of that round of painting (a zero timer runs once the whole window
+// has been painted and handed to the window system, which happens in the same round).
+class FrameWatch : public QObject {
+public:
+    std::function<bool(QWidget*)> isTarget;
+    double clickedAt = -1;
+    double frameAt = -1;
+
+    void arm(std::function<bool(QWidget*)> target)
+    {
+        isTarget = std::move(target);
+        m_painted = false;
+        frameAt = -1;
+        clickedAt = kkbench::monoMs();
+    }
+
+protected:
+    bool eventFilter(QObject* o, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && isTarget && !m_painted && o->isWidgetType() &&
+            isTarget(static_cast<QWidget*>(o)->window())) {
+            m_painted = true;
+            QTimer::singleShot(0, this, [this] { frameAt = kkbench::monoMs(); });
+        }
+        return false;
+    }
+
+private:
+    bool m_painted = false;
+};
+
+QWidget* topLevel(const char* name)
+{
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible() && w->objectName() == QLatin1String(name))
+            return w;
+    return nullptr;
+}
+
+// A control of a visible window, by their names.
+template <class T> T* control(const char* window, const char* name)
+{
+    QWidget* w = topLevel(window);
+    return w ? w->findChild<T*>(QLatin1String(name)) : nullptr;
+}
+
+std::function<bool(QWidget*)> named(const char* name)
+{
+    return [name](QWidget* w) { return w->objectName() == QLatin1String(name); };
+}
+
+template <class Box> std::function<bool(QWidget*)> box()
+{
+    return [](QWidget* w) { return qobject_cast<Box*>(w) != nullptr; };
+}
+
+template <class Box> Box* openBox()
+{
+    return qobject_cast<Box*>(QApplication::activeModalWidget());
+}
+
+// One step of the way: a click, the window whose first frame ends it, and the figure it gives.
+struct Step {
+    const char* key; // nullptr: not reported
+    std::function<bool()> click;
+    std::function<bool(QWidget*)> target;
+};
+
+// The program as it starts (splash, then the choice with the start tune), then one player's way
+// through it with the real boxes. Every step is started from a timer, so the clicks that open a
+// modal box run in its own event loop as they do for a player.
+int changes()
+{
+    static FrameWatch watch;
+    qApp->installEventFilter(&watch);
+    static std::vector<Step> steps;
+    steps = {
+        {"change.choice_to_name_ms",
+         [] {
+             auto* b = control<QPushButton>("frmKiezen", "cmdEinde");
+             return b ? (b->click(), true) : false;
+         },
+         box<QInputDialog>()},
+        {"change.name_to_game_ms",
+         [] {
+             auto* d = openBox<QInputDialog>();
+             auto* bb = d ? d->findChild<QDialogButtonBox*>() : nullptr;
+             if (!bb || !bb->button(QDialogButtonBox::Ok))
+                 return false;
+             d->setTextValue(QStringLiteral("Anna"));
+             bb->button(QDialogButtonBox::Ok)->click();
+             return true;
+         },
+         named("frmKaartenklim")},
+        {"change.game_to_info_ms",
+         [] {
+             auto* img = control<tk::Image>("frmKaartenklim", "imgInfo");
+             return img ? (emit img->clicked(), true) : false;
+         },
+         named("frmGebruik")},
+        {"change.info_to_game_ms",
+         [] {
+             auto* b = control<QPushButton>("frmGebruik", "cmdSluit");
+             return b ? (b->click(), true) : false;
+         },
+         named("frmKaartenklim")},
+        {"change.close_to_question_ms",
+         [] {
+             auto* img = control<tk::Image>("frmKaartenklim", "imgSluiten");
+             return img ? (emit img->clicked(), true) : false;
+         },
+         box<QMessageBox>()},
+        {"change.question_to_viewer_ms",
+         [] {
+             auto* m = openBox<QMessageBox>();
+             QAbstractButton* yes = m ? m->button(QMessageBox::Yes) : nullptr;
+             return yes ? (yes->click(), true) : false;
+         },
+         named("frmScores1")},
+        {"change.viewer_to_goodbye_ms",
+         [] {
+             auto* b = control<QPushButton>("frmScores1", "cmdSluiten");
+             return b ? (b->click(), true) : false;
+         },
+         named("frmEinde")},
+    };
+    static size_t next = 0;
+    static int failed = 0;
+    static std::function<void()> run;
+    // A player reads each screen before clicking.
+    const int pauseMs = 600;
+    run = [] {
+        if (next == steps.size()) {
+            std::fflush(stdout);
+            std::_Exit(failed ? 1 : 0);
+        }
+        const Step& step = steps[next];
+        watch.arm(step.target);
+        if (!step.click()) {
+            std::fprintf(stderr, "step %zu: nothing to click\n", next);
+            std::_Exit(1);
+        }
+    };
+    // After each frame: its figure, then the next click.
+    static QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [] {
+        if (watch.frameAt < 0 || next >= steps.size())
+            return;
+        if (steps[next].key)
+            kkbench::put(steps[next].key, watch.frameAt - watch.clickedAt);
+        if (qEnvironmentVariableIsSet("KK_BENCH_TIMES"))
+            std::fprintf(stderr, "step %zu from %.3f to %.3f\n", next, watch.clickedAt / 1e3, watch.frameAt / 1e3);
+        watch.isTarget = nullptr;
+        watch.frameAt = -1;
+        ++next;
+        QTimer::singleShot(pauseMs, run);
+    });
+    poll.start(2);
+    tk::startProgram();
+    // The splash stands for 3 s; the first click comes a while after the choice has appeared.
+    static QTimer choice;
+    QObject::connect(&choice, &QTimer::timeout, [] {
+        if (!topLevel("frmKiezen"))
+            return;
+        choice.stop();
+        QTimer::singleShot(1500, run);
+    });
+    choice.start(20);
+    QTimer::singleShot(120000, [] {
+        std::fprintf(stderr, "timed out at step %zu\n", next);
+        std::_Exit(1);
+    });
+    return QApplication::exec();
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
@@ -389,7 +576,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {
-        std::fprintf(stderr, "usage: bench_game memory|idle|guess|pause <data folder> ...\n");
+        std::fprintf(stderr, "usage: bench_game memory|idle|guess|pause|changes <data folder> ...\n");
         return 2;
     }
     QTemporaryDir dir;
@@ -406,12 +593,15 @@ int main(int argc, char* argv[])
     // As the program: the audio module (from the build folder here) is opened in the background.
     kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
     kk::preloadAudio();
-    static Player player;
-    tk::setDialogs(&player);
-
     const QString mode = args[1];
+    static Player player;
+    if (mode != QLatin1String("changes"))
+        tk::setDialogs(&player);
+
     int rc = 2;
-    if (mode == QLatin1String("memory"))
+    if (mode == QLatin1String("changes"))
+        rc = changes();
+    else if (mode == QLatin1String("memory"))
         rc = memory();
     else if (mode == QLatin1String("idle"))
         rc = idle(args.value(3), std::max(1, args.value(4).toInt()));

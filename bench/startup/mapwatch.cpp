@@ -1,10 +1,13 @@
 // Times start-up as the user sees it: from launching a program to its first top-level window being
 // mapped on the X server. The MapNotify event is taken from the root window's substructure events,
-// so nothing is polled; the window must carry the launched process's _NET_WM_PID.
+// so nothing is polled; the window must carry the launched process's _NET_WM_PID. The program is
+// killed as soon as its window is mapped, and its processor time up to then (all its threads, the
+// kernel's own count, which wait4 returns) is taken beside the wall-clock time.
 //
 //   bench_mapwatch <runs> <folder> <program> [<floor program>]
-// With a floor, runs alternate: program, floor, program, floor... Each run prints one line
+// With a floor, runs alternate: program, floor, program, floor... Each run prints two lines
 //   startup.ms <milliseconds>        or        startup.ms.floor <milliseconds>
+//   startup.cpu_ms <milliseconds>    or        startup.cpu_ms.floor <milliseconds>
 // A warm-up pair runs first and is not printed (it fills the page cache).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -15,6 +18,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -44,15 +48,20 @@ long windowPid(Display* dpy, Window w)
     return pid;
 }
 
-// Launches the program and returns the milliseconds until its window is mapped, or -1.
-double timeOne(Display* dpy, const char* folder, const char* program)
+struct Timing {
+    double wallMs = -1; // launch to the window mapped
+    double cpuMs = -1;  // processor time of the program up to then
+};
+
+// Launches the program and times it until its window is mapped.
+Timing timeOne(Display* dpy, const char* folder, const char* program)
 {
     // Drop events left over from the previous run.
     XSync(dpy, True);
     const double start = nowMs();
     const pid_t child = fork();
     if (child < 0)
-        return -1;
+        return {};
     if (child == 0) {
         if (chdir(folder) != 0)
             _exit(126);
@@ -78,11 +87,19 @@ double timeOne(Display* dpy, const char* folder, const char* program)
             poll(&p, 1, 100);
         }
     }
-    kill(child, SIGTERM);
+    // Stopped at once, so that what it does after the window is up is not counted.
+    kill(child, SIGKILL);
     int status = 0;
-    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    rusage usage{};
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
     }
-    return mapped;
+    Timing t;
+    if (mapped >= 0) {
+        t.wallMs = mapped;
+        t.cpuMs = (double(usage.ru_utime.tv_sec) + double(usage.ru_stime.tv_sec)) * 1e3 +
+                  (double(usage.ru_utime.tv_usec) + double(usage.ru_stime.tv_usec)) / 1e3;
+    }
+    return t;
 }
 
 } // namespace
@@ -110,17 +127,17 @@ int main(int argc, char** argv)
         timeOne(dpy, folder, floorProgram);
     int failed = 0;
     for (int i = 0; i < runs; ++i) {
-        const double ms = timeOne(dpy, folder, program);
-        if (ms < 0)
+        const Timing t = timeOne(dpy, folder, program);
+        if (t.wallMs < 0)
             ++failed;
         else
-            std::printf("startup.ms %.3f\n", ms);
+            std::printf("startup.ms %.3f\nstartup.cpu_ms %.3f\n", t.wallMs, t.cpuMs);
         if (floorProgram) {
-            const double floorMs = timeOne(dpy, folder, floorProgram);
-            if (floorMs < 0)
+            const Timing f = timeOne(dpy, folder, floorProgram);
+            if (f.wallMs < 0)
                 ++failed;
             else
-                std::printf("startup.ms.floor %.3f\n", floorMs);
+                std::printf("startup.ms.floor %.3f\nstartup.cpu_ms.floor %.3f\n", f.wallMs, f.cpuMs);
         }
         std::fflush(stdout);
     }

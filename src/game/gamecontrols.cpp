@@ -279,4 +279,17 @@ void buildGameControls(GameControls& ui, QWidget* screen, const Variant& v)
     buildHeldPictures(ui, screen);
 }
 
+QList<tk::PictureWork> builtInControlPictures(qreal scale)
+{
+    QList<tk::PictureWork> work;
+    auto add = [&](const char* picture, QSize logical) {
+        work.append({QStringLiteral(":/pictures/") + QLatin1String(picture), logical, scale, {}, {}});
+    };
+    for (const IconRow& row : kIcons)
+        add(row.picture, QSize(tk::twips(kIconSize), tk::twips(kIconSize)));
+    for (const HeldPictureRow& row : kHeldPictures)
+        add(row.picture, twips(row.rect).size());
+    return work;
+}
+
 } // namespace kk

@@ -3,6 +3,7 @@
 // What a control does when it is used is the game screen's business (gamescreen.cpp).
 #include "game/variant.h"
 #include "toolkit/controls.h"
+#include "toolkit/pictures.h"
 
 #include <QList>
 
@@ -36,5 +37,9 @@ struct GameControls {
 // Makes every control of a variant's game screen on `screen`, in the order the keyboard focus
 // moves through them; the panels start hidden.
 void buildGameControls(GameControls& ui, QWidget* screen, const Variant& v);
+
+// The built-in pictures of the icon bar and the held pictures, at the size each is shown at on a
+// screen of that scale, for the picture worker to make ahead.
+QList<tk::PictureWork> builtInControlPictures(qreal scale);
 
 } // namespace kk

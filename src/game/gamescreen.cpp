@@ -195,6 +195,8 @@ void GameScreen::SetUp()
     // No tick may be handled before the set-up has ended, also while the name prompt is open.
     holdTimers();
     const auto release = qScopeGuard([this] { releaseTimers(); });
+    // While the name is typed, the window is made ready to show.
+    prepareMaximizedScreenSoon(this);
 
     const QString naam = tk::InputBox(QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)") + tk::CRLF +
                                           tk::CRLF + QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") +
@@ -461,6 +463,11 @@ void GameScreen::askTopTen(const QString& prompt)
     if (m_phase == Phase::Asking || isUnloaded())
         return;
     m_phase = Phase::Asking;
+    // Either answer ends at the goodbye: its picture and window are made ready while the player
+    // reads the question.
+    tk::preparePictures(EindeScreen::picturesAhead(devicePixelRatioF()));
+    if (EindeScreen* einde = tk::Screens::get<EindeScreen>())
+        prepareMaximizedScreenSoon(einde);
     const int answer = tk::MsgBox(prompt, tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE VAN 'KAARTENKLIM'."));
     leave(answer);
 }
@@ -553,6 +560,23 @@ void GameScreen::cmdMuziekKeuze_Click()
     if (hadFocus)
         m_ui.imgMuziek2->setFocus(Qt::TabFocusReason);
     Muziek::KiesMuziek(Muziek::host()->keuze());
+}
+
+// --- Pictures made ahead -------------------------------------------------------------------------
+
+QList<tk::PictureWork> GameScreen::picturesAhead(int code, qreal scale)
+{
+    const GameLayout& layout = variant(code).layout;
+    auto size = [](const TwipsRect& r) { return QSize(tk::twips(r.width), tk::twips(r.height)); };
+    QList<tk::PictureWork> work;
+    auto add = [&](const QString& path, QSize logical) { work.append({path, logical, scale, {}, {}}); };
+    add(tk::appFile({QStringLiteral("Beeld"), kJokerFile}), size(layout.img01));
+    add(tk::appFile({QStringLiteral("Beeld"), kBackFile}), size(layout.imgKaart1));
+    work += builtInControlPictures(scale);
+    // The pointer over the buttons, drawn from the sharper hand on a scaled screen.
+    if (scale > 1.0)
+        add(tk::sharperVariant(QStringLiteral(":/pictures/hand.png"), scale).path, {});
+    return work;
 }
 
 } // namespace kk

@@ -7,6 +7,7 @@
 #include "game/turn.h"
 #include "game/variant.h"
 #include "scores/toptable.h"
+#include "toolkit/pictures.h"
 #include "toolkit/screen.h"
 
 #include <QByteArray>
@@ -18,6 +19,9 @@ namespace kk {
 class GameScreen : public tk::Screen {
     Q_OBJECT
 public:
+    // The pictures of a variant's screen that do not depend on the deal, for the worker to make
+    // while the splash stands.
+    static QList<tk::PictureWork> picturesAhead(int code, qreal scale);
     explicit GameScreen(int variantCode);
 
     // What the screen's tests look at; they play it through its controls and keys.

@@ -14,6 +14,8 @@ namespace {
 // lblNaam keeps the centre it has in the layout, so a short name stands centred where "vriendje"
 // stood; a name wider than that box grows to the right only, never over "Bedankt,".
 const QRect naamBox = tk::twipsRect(5880, 5760, 1590, 480);
+const QRect jokerBox = tk::twipsRect(3360, 120, 5295, 5535);
+const QString jokerFile = QStringLiteral("joker.gif");
 } // namespace
 
 EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde"))
@@ -22,7 +24,7 @@ EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde"))
     setWindowTitle(QStringLiteral("  KAARTENKLIM"));
 
     imgEinde = new tk::Image(this, QStringLiteral("imgEinde"), true);
-    tk::placeTwips(imgEinde, 3360, 120, 5295, 5535);
+    imgEinde->setGeometry(jokerBox);
 
     Label2 = new tk::Label(this, QStringLiteral("Label2"), QStringLiteral("Bedankt,"),
                            tk::twipsRect(3960, 5760, 1815, 495), tk::arial(20.25, true), 0x0000C0, false);
@@ -55,8 +57,13 @@ void EindeScreen::Form_Load()
     lblNaam->setCaption(spelerNaamOf(SpelerNaam()));
     const int width = lblNaam->width();
     lblNaam->move(std::max(naamBox.left(), naamBox.center().x() - width / 2), naamBox.top());
-    imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")})));
+    imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));
     imgEinde->setAccessibleName(QStringLiteral("joker"));
+}
+
+QList<tk::PictureWork> EindeScreen::picturesAhead(qreal scale)
+{
+    return {{tk::appFile({QStringLiteral("Beeld"), jokerFile}), jokerBox.size(), scale, {}, {}}};
 }
 
 void EindeScreen::showWindow()

@@ -1,6 +1,7 @@
 #pragma once
 #include "shell/backdrop.h"
 // The goodbye screen: thanks the player by name and ends the program 3.5 seconds after it loads.
+#include "toolkit/pictures.h"
 #include "toolkit/screen.h"
 
 namespace kk {
@@ -9,6 +10,8 @@ class EindeScreen : public tk::Screen {
     Q_OBJECT
 public:
     EindeScreen();
+    // Its pictures, for the worker to make while the player is asked whether to see the scores.
+    static QList<tk::PictureWork> picturesAhead(qreal scale);
 
     tk::Image* imgEinde;
     tk::Label* Label2;

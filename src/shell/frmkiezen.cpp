@@ -10,6 +10,9 @@
 namespace kk {
 
 namespace {
+const QRect jokerBox = tk::twipsRect(2400, 480, 2775, 3015);
+const QString jokerFile = QStringLiteral("joker.gif");
+
 QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, int top)
 {
     auto* o = new QRadioButton(caption, parent);
@@ -44,19 +47,30 @@ KiezenScreen::KiezenScreen() : tk::Screen(QStringLiteral("frmKiezen"))
     opt1 = option(Frame1, QStringLiteral("opt1"), QStringLiteral("6 kaarten"), 600);
     opt2 = option(Frame1, QStringLiteral("opt2"), QStringLiteral("10 kaarten"), 1080);
     opt1->setChecked(true);
+    // The 10-card game's pictures are made ahead once it is chosen (the 6-card game's were made
+    // while the splash stood).
+    connect(opt2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            tk::preparePictures(GameScreen::picturesAhead(2, devicePixelRatioF()));
+    });
 
     cmdEinde = new tk::Button(Frame1, QStringLiteral("cmdEinde"), QStringLiteral("Sluiten"),
                               tk::twipsRect(720, 1800, 1215, 495), tk::arial(15.75), 0x00FFFF);
     connect(cmdEinde, &QPushButton::clicked, this, &KiezenScreen::cmdEinde_Click);
 
     imgEinde = new tk::Image(Frame1, QStringLiteral("imgEinde"), true);
-    tk::placeTwips(imgEinde, 2400, 480, 2775, 3015);
+    imgEinde->setGeometry(jokerBox);
 }
 
 void KiezenScreen::Form_Load()
 {
-    imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")})));
+    imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));
     imgEinde->setAccessibleName(QStringLiteral("joker"));
+}
+
+QList<tk::PictureWork> KiezenScreen::picturesAhead(qreal scale)
+{
+    return {{tk::appFile({QStringLiteral("Beeld"), jokerFile}), jokerBox.size(), scale, {}, {}}};
 }
 
 void KiezenScreen::paintEvent(QPaintEvent*)

@@ -1,5 +1,6 @@
 #pragma once
 // The variant choice: 6 or 10 cards; "Sluiten" opens the game screen of the chosen variant.
+#include "toolkit/pictures.h"
 #include "toolkit/screen.h"
 
 namespace kk {
@@ -8,6 +9,8 @@ class KiezenScreen : public tk::Screen {
     Q_OBJECT
 public:
     KiezenScreen();
+    // Its pictures, for the worker to make while the splash stands.
+    static QList<tk::PictureWork> picturesAhead(qreal scale);
 
     QGroupBox* Frame1;
     QRadioButton* opt1;

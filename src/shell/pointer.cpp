@@ -1,6 +1,7 @@
 #include "shell/pointer.h"
 
 #include "toolkit/controls.h"
+#include "toolkit/pictures.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -31,7 +32,7 @@ QCursor handCursor()
     const QPoint hot = parseHotSpot(text, picture.size());
     QPixmap sharp;
     if (qApp->devicePixelRatio() > 1.0 && !picture.largePath.isEmpty())
-        sharp.load(picture.largePath);
+        sharp = QPixmap::fromImage(tk::decodedPicture(picture.largePath));
     if (sharp.isNull())
         return QCursor(picture.natural, hot.x(), hot.y());
     // On a scaled screen the sharper picture, marked with its own scale so the pointer keeps its

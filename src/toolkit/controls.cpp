@@ -1,5 +1,6 @@
 #include "toolkit/controls.h"
 
+#include "toolkit/pictures.h"
 #include "toolkit/toolkit.h"
 
 #include <QAccessible>
@@ -53,17 +54,9 @@ QColor rgb(unsigned hex)
 }
 
 namespace {
-QString largeVariant(const QString& path, int scale = 4)
-{
-    const QFileInfo fi(path);
-    return fi.path() + u'/' + fi.completeBaseName() + QStringLiteral("@%1x.").arg(scale) + fi.suffix();
-}
-
 QPixmap readPixmap(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoDetectImageFormat(true);
-    const QImage img = reader.read();
+    const QImage img = decodedPicture(path);
     return img.isNull() ? QPixmap() : QPixmap::fromImage(img);
 }
 } // namespace
@@ -78,12 +71,9 @@ Picture LoadPicture(const QString& path)
               QStringLiteral("Het programma wordt nu afgesloten."));
     }
     // The sharper variant is only looked at here; it is read when an image draws it.
-    const QString big = largeVariant(path);
-    const QSize bigSize = QImageReader(big).size();
-    if (bigSize.isValid()) {
-        p.largePath = big;
-        p.largeSize = bigSize;
-    }
+    const SharperVariant big = sharperVariant(path, 4);
+    p.largePath = big.path;
+    p.largeSize = big.size;
     return p;
 }
 
@@ -95,17 +85,9 @@ Picture resourcePicture(const QString& name)
     // Built-in pictures come in @2x, @3x and/or @4x. The sharper picture is the smallest one that
     // covers the screen's scale (the screen then never draws it enlarged), else the largest. Only
     // its size is read here; an image reads the picture itself when it draws it.
-    const qreal scale = qApp ? qApp->devicePixelRatio() : 1.0;
-    for (int s : {2, 3, 4}) {
-        const QString big = largeVariant(p.path, s);
-        const QSize size = QImageReader(big).size();
-        if (!size.isValid())
-            continue;
-        p.largePath = big;
-        p.largeSize = size;
-        if (s >= scale)
-            break;
-    }
+    const SharperVariant big = sharperVariant(p.path, qApp ? qApp->devicePixelRatio() : 1.0);
+    p.largePath = big.path;
+    p.largeSize = big.size;
     return p;
 }
 
@@ -286,25 +268,42 @@ void Image::focusOutEvent(QFocusEvent* e)
 void Image::setPicture(const Picture& p)
 {
     m_picture = p;
-    m_largeSize = p.largeSize;
-    m_scaled = QPixmap();
+    m_large = {};
+    m_largeFor = {};
+    m_scaled = QImage();
     if (!m_stretch && !p.isNull())
         resize(p.size());
+    // The worker starts on the sharper picture at once, beside whatever else comes before this
+    // image paints (the rest of the screen, a new window), and the paint takes it from there.
+    if (needsLarge() && isVisibleTo(window()))
+        preparePictures({PictureWork{p.path, m_stretch ? size() : p.size(), devicePixelRatioF(), {}, {}}});
     update();
+}
+
+const SharperVariant& Image::large() const
+{
+    const QSize device = deviceSize(m_stretch ? size() : m_picture.size(), devicePixelRatioF());
+    if (device != m_largeFor) {
+        m_largeFor = device;
+        // A file's variant was found when it was loaded; a built-in picture has several to choose from.
+        m_large = m_picture.path.startsWith(u':') ? sharperVariantCovering(m_picture.path, device)
+                                                  : SharperVariant{m_picture.largePath, m_picture.largeSize};
+    }
+    return m_large;
 }
 
 bool Image::needsLarge() const
 {
-    if (m_largeSize.isEmpty())
+    if (m_picture.largePath.isEmpty())
         return false;
     const QSizeF target = QSizeF(m_stretch ? size() : m_picture.size()) * devicePixelRatioF();
     const QSize nat = m_picture.natural.size();
-    return target.width() > nat.width() || target.height() > nat.height();
+    return (target.width() > nat.width() || target.height() > nat.height()) && !large().path.isEmpty();
 }
 
 QSize Image::sourceSize() const
 {
-    return needsLarge() ? m_largeSize : m_picture.natural.size();
+    return needsLarge() ? large().size : m_picture.natural.size();
 }
 
 void Image::paintEvent(QPaintEvent*)
@@ -321,18 +320,17 @@ void Image::paintEvent(QPaintEvent*)
         return;
     }
     const qreal dpr = devicePixelRatioF();
-    const QSize target = (QSizeF(area.size()) * dpr).toSize();
+    const QSize target = deviceSize(area.size(), dpr);
     if (m_scaled.size() != target) {
-        const QPixmap source = readPixmap(m_picture.largePath);
-        if (source.isNull()) {
+        // Scaled down once in one smooth pass (area averaging), sharper than a bilinear draw, and
+        // shared with every image showing the same picture at the same size.
+        m_scaled = scaledPicture(large().path, target, dpr);
+        if (m_scaled.isNull()) {
             p.drawPixmap(area, m_picture.natural);
             return;
         }
-        // Scaled down in one smooth pass (area averaging), sharper than a bilinear draw.
-        m_scaled = source.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        m_scaled.setDevicePixelRatio(dpr);
     }
-    p.drawPixmap(area.topLeft(), m_scaled);
+    p.drawImage(area.topLeft(), m_scaled);
 }
 
 bool Image::event(QEvent* e)

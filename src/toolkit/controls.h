@@ -3,10 +3,13 @@
 // positions in twips, labels that size themselves to their text, buttons painted in their own
 // colour and carrying a tag, images that stretch their picture or take its size, and timers that
 // tick only while enabled and while their screen is loaded.
+#include "toolkit/pictures.h"
+
 #include <QCheckBox>
 #include <QFont>
 #include <QFrame>
 #include <QGroupBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
@@ -86,14 +89,18 @@ protected:
 
 private:
     bool needsLarge() const;
+    // The sharper variant for the device size the picture is drawn at.
+    const SharperVariant& large() const;
     Picture m_picture;
     bool m_stretch;
     bool m_pushButton = false;
     bool m_pressed = false;
-    // The sharper variant scaled once to the size it is drawn at. The variant itself is not kept
-    // (a card's has 16 times the pixels of its slot); it is read again only if the size changes.
-    QPixmap m_scaled;
-    QSize m_largeSize;
+    // The sharper variant scaled to the size it is drawn at (shared through the picture store). The
+    // variant itself is not kept (a card's has 16 times the pixels of its slot).
+    QImage m_scaled;
+    // The sharper variant chosen for a device size (chosen again when that size changes).
+    mutable SharperVariant m_large;
+    mutable QSize m_largeFor;
 };
 
 // A label that can size itself to its text, keeping its left and top edge.

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QPainter>
 #include <QRadioButton>
 #include <QTest>
 
@@ -160,6 +161,33 @@ private slots:
                     break;
                 }
         QVERIFY2(textColumns > shown.width() / 4, qPrintable(QString::number(textColumns)));
+    }
+
+    // The backdrop has the same pixels as the grey window with the picture drawn over it, with no
+    // seam where the grey meets the picture, on a window larger than the picture and on a smaller one.
+    void backdropWithoutSeam_data()
+    {
+        QTest::addColumn<QSize>("window");
+        QTest::newRow("larger than the picture") << QSize(1097, 713);
+        QTest::newRow("smaller than the picture") << QSize(600, 401);
+    }
+    void backdropWithoutSeam()
+    {
+        QFETCH(QSize, window);
+        struct Backdrop : QWidget {
+            void paintEvent(QPaintEvent*) override { kk::paintBackdrop(this); }
+        } screen;
+        screen.resize(window);
+        const QImage shown = drawnWindow(&screen);
+        QImage expected(shown.size(), QImage::Format_RGB32);
+        expected.setDevicePixelRatio(factor);
+        {
+            QPainter p(&expected);
+            p.fillRect(QRect(QPoint(0, 0), window), tk::rgb(0xE0E0E0));
+            p.drawImage(0, 0, kk::backdrop(factor));
+        }
+        expected.setDevicePixelRatio(1);
+        QCOMPARE(differingPixels(shown, expected), QRect());
     }
 
     // The goodbye screen: the name centred in its box and the background from its sharp picture.
