@@ -26,8 +26,8 @@ IntroScreen::IntroScreen() : tk::Screen(QStringLiteral("frmIntro"))
     setPalette(pal);
     setAutoFillBackground(true);
     QIcon icon;
-    icon.addPixmap(tk::resourcePicture(QStringLiteral("icon32.png")).natural);
-    icon.addPixmap(tk::resourcePicture(QStringLiteral("icon64.png")).natural);
+    icon.addPixmap(tk::resourcePicture(QStringLiteral("icon32.png")).natural());
+    icon.addPixmap(tk::resourcePicture(QStringLiteral("icon64.png")).natural());
     setWindowIcon(icon);
 
     FrameIntro = new QFrame(this);

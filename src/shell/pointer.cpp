@@ -34,10 +34,10 @@ QCursor handCursor()
     if (qApp->devicePixelRatio() > 1.0 && !picture.largePath.isEmpty())
         sharp = QPixmap::fromImage(tk::decodedPicture(picture.largePath));
     if (sharp.isNull())
-        return QCursor(picture.natural, hot.x(), hot.y());
+        return QCursor(picture.natural(), hot.x(), hot.y());
     // On a scaled screen the sharper picture, marked with its own scale so the pointer keeps its
     // size; the hot spot stays in the plain picture's units.
-    sharp.setDevicePixelRatio(qreal(sharp.width()) / picture.natural.width());
+    sharp.setDevicePixelRatio(qreal(sharp.width()) / picture.size().width());
     return QCursor(sharp, hot.x(), hot.y());
 }
 

@@ -61,12 +61,18 @@ QPixmap readPixmap(const QString& path)
 }
 } // namespace
 
+QPixmap Picture::natural() const
+{
+    return held.isNull() && !path.isEmpty() ? readPixmap(path) : held;
+}
+
 Picture LoadPicture(const QString& path)
 {
     Picture p;
     p.path = path;
-    p.natural = readPixmap(path);
-    if (p.natural.isNull()) {
+    p.held = readPixmap(path);
+    p.naturalSize = p.held.size();
+    if (p.held.isNull()) {
         Fatal(QStringLiteral("De afbeelding kan niet geladen worden:") + CRLF + CRLF + path + CRLF + CRLF +
               QStringLiteral("Het programma wordt nu afgesloten."));
     }
@@ -81,10 +87,10 @@ Picture resourcePicture(const QString& name)
 {
     Picture p;
     p.path = QStringLiteral(":/pictures/") + name;
-    p.natural = readPixmap(p.path);
+    p.naturalSize = pictureFileSize(p.path);
     // Built-in pictures come in @2x, @3x and/or @4x. The sharper picture is the smallest one that
     // covers the screen's scale (the screen then never draws it enlarged), else the largest. Only
-    // its size is read here; an image reads the picture itself when it draws it.
+    // the sizes are read here; an image reads the picture it draws when it draws it.
     const SharperVariant big = sharperVariant(p.path, qApp ? qApp->devicePixelRatio() : 1.0);
     p.largePath = big.path;
     p.largeSize = big.size;
@@ -271,13 +277,32 @@ void Image::setPicture(const Picture& p)
     m_large = {};
     m_largeFor = {};
     m_scaled = QImage();
+    m_natural = QPixmap();
     if (!m_stretch && !p.isNull())
         resize(p.size());
-    // The worker starts on the sharper picture at once, beside whatever else comes before this
-    // image paints (the rest of the screen, a new window), and the paint takes it from there.
-    if (needsLarge() && isVisibleTo(window()))
-        preparePictures({PictureWork{p.path, m_stretch ? size() : p.size(), devicePixelRatioF(), {}, {}}});
+    // On a screen that is up, the worker starts on the sharper picture at once, beside whatever
+    // else comes before this image paints, and the paint takes it from there. On a screen still
+    // being made, it starts when the screen is shown.
+    if (isVisible())
+        prepareSharper();
     update();
+}
+
+void Image::prepareSharper()
+{
+    if (!needsLarge())
+        return;
+    const QSize logical = m_stretch ? size() : m_picture.size();
+    if (m_scaled.size() != deviceSize(logical, devicePixelRatioF()))
+        preparePictures({PictureWork{m_picture.path, logical, devicePixelRatioF(), {}, {}}});
+}
+
+void Image::showEvent(QShowEvent* e)
+{
+    // Sent as the window goes up, before it is mapped: the sharper picture is made beside the
+    // mapping and the painting of the rest of the window's first frame.
+    QWidget::showEvent(e);
+    prepareSharper();
 }
 
 const SharperVariant& Image::large() const
@@ -297,13 +322,13 @@ bool Image::needsLarge() const
     if (m_picture.largePath.isEmpty())
         return false;
     const QSizeF target = QSizeF(m_stretch ? size() : m_picture.size()) * devicePixelRatioF();
-    const QSize nat = m_picture.natural.size();
+    const QSize nat = m_picture.size();
     return (target.width() > nat.width() || target.height() > nat.height()) && !large().path.isEmpty();
 }
 
 QSize Image::sourceSize() const
 {
-    return needsLarge() ? large().size : m_picture.natural.size();
+    return needsLarge() ? large().size : m_picture.size();
 }
 
 void Image::paintEvent(QPaintEvent*)
@@ -316,7 +341,9 @@ void Image::paintEvent(QPaintEvent*)
         p.setOpacity(0.4); // a disabled icon looks it
     const QRect area = m_stretch ? rect() : QRect(QPoint(0, 0), m_picture.size());
     if (!needsLarge()) {
-        p.drawPixmap(area, m_picture.natural);
+        if (m_natural.isNull())
+            m_natural = m_picture.natural();
+        p.drawPixmap(area, m_natural);
         return;
     }
     const qreal dpr = devicePixelRatioF();
@@ -326,7 +353,7 @@ void Image::paintEvent(QPaintEvent*)
         // shared with every image showing the same picture at the same size.
         m_scaled = scaledPicture(large().path, target, dpr);
         if (m_scaled.isNull()) {
-            p.drawPixmap(area, m_picture.natural);
+            p.drawPixmap(area, m_picture.natural());
             return;
         }
     }

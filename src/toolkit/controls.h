@@ -41,11 +41,16 @@ QColor rgb(unsigned hex);
 // before the extension), that one is drawn whenever the picture is shown larger than its own size.
 struct Picture {
     QString path;
-    QPixmap natural;
+    QSize naturalSize;
     QString largePath; // where the sharper variant lies
     QSize largeSize;   // its size; for pictures from files it is read only when it is drawn
-    bool isNull() const { return natural.isNull(); }
-    QSize size() const { return natural.size(); }
+    bool isNull() const { return naturalSize.isEmpty(); }
+    QSize size() const { return naturalSize; }
+    // The picture at its own size. A picture from a file is read when it is loaded and held from
+    // then on; a built-in one is decoded when first asked for, so that one only ever drawn from
+    // its sharper variant (on a screen scaled beyond its size) is never decoded at all.
+    QPixmap natural() const;
+    QPixmap held; // a file's picture, as it was loaded
 };
 
 // Reads a picture; a file that cannot be read as a picture shows the error box naming the file
@@ -81,6 +86,7 @@ signals:
 protected:
     bool event(QEvent* e) override;
     void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
     void keyPressEvent(QKeyEvent*) override;
@@ -89,6 +95,8 @@ protected:
 
 private:
     bool needsLarge() const;
+    // Starts the worker on the sharper picture at the size this image draws it, unless it is made.
+    void prepareSharper();
     // The sharper variant for the device size the picture is drawn at.
     const SharperVariant& large() const;
     Picture m_picture;
@@ -98,6 +106,7 @@ private:
     // The sharper variant scaled to the size it is drawn at (shared through the picture store). The
     // variant itself is not kept (a card's has 16 times the pixels of its slot).
     QImage m_scaled;
+    QPixmap m_natural; // the picture at its own size, once drawn
     // The sharper variant chosen for a device size (chosen again when that size changes).
     mutable SharperVariant m_large;
     mutable QSize m_largeFor;

@@ -150,10 +150,23 @@ QString fileKey(const QString& kind, const QString& path)
     return kind + QLatin1Char('|') + stamp + QLatin1Char('|') + path;
 }
 
+// Pictures built into the program are all PNG and are read as such. Asked to find out the format
+// itself, the reader first loads the image plugins of other formats (GIF, ICO, JPEG) to ask each
+// whether it knows the file, which is most of the cost of the first picture the program reads.
+bool builtInPng(const QString& path)
+{
+    return path.startsWith(u':') && path.endsWith(QLatin1String(".png"));
+}
+
+QByteArray formatOf(const QString& path)
+{
+    return builtInPng(path) ? QByteArrayLiteral("png") : QByteArray();
+}
+
 QImage decode(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoDetectImageFormat(true);
+    QImageReader reader(path, formatOf(path));
+    reader.setAutoDetectImageFormat(!builtInPng(path));
     return reader.read();
 }
 
@@ -205,7 +218,9 @@ QSize headerSize(const QString& path)
         return {};
     if (const std::optional<QSize> known = store().size(key))
         return *known;
-    const QSize size = QImageReader(path).size();
+    QImageReader reader(path, formatOf(path));
+    reader.setAutoDetectImageFormat(!builtInPng(path));
+    const QSize size = reader.size();
     store().setSize(key, size);
     return size;
 }
@@ -265,14 +280,22 @@ private:
                 store().get(w.key, w.make, true, true);
                 continue;
             }
-            // As the image control will ask for it; with no size, only the file decoded.
-            const QImage natural = decoded(w.path, true);
-            if (w.logical.isEmpty())
-                continue;
-            const QSize device = deviceSize(w.logical, w.scale);
-            const SharperVariant large = sharperVariantCovering(w.path, device);
-            if (!natural.isNull() && !large.path.isEmpty() &&
-                (device.width() > natural.width() || device.height() > natural.height()))
+            // As the image control will ask for it: drawn larger than its own size, the sharper
+            // variant scaled to the device size; else the picture itself (with no size given,
+            // only that). A file's picture is read when it is loaded, so it is always made.
+            const QSize natural = headerSize(w.path);
+            bool sharper = false;
+            QSize device;
+            SharperVariant large;
+            if (!w.logical.isEmpty() && natural.isValid()) {
+                device = deviceSize(w.logical, w.scale);
+                large = sharperVariantCovering(w.path, device);
+                sharper =
+                    !large.path.isEmpty() && (device.width() > natural.width() || device.height() > natural.height());
+            }
+            if (!sharper || !w.path.startsWith(u':'))
+                decoded(w.path, true);
+            if (sharper)
                 scaled(large.path, device, w.scale, true);
         }
     }
@@ -306,43 +329,41 @@ QString ratioKey(qreal ratio)
     return QString::number(qRound(ratio * 1000));
 }
 
-SharperVariant sharperVariant(const QString& path, qreal scale)
+namespace {
+// The built-in picture's @2x, @3x and @4x variants in turn, up to the first one that is enough;
+// else the largest there is.
+template <class Enough> SharperVariant walkVariants(const QString& path, Enough enough)
 {
     SharperVariant v;
-    if (!path.startsWith(u':')) {
-        const QString big = variantPath(path, 4);
-        const QSize size = headerSize(big);
-        if (size.isValid())
-            v = {big, size};
-        return v;
-    }
     for (int s : {2, 3, 4}) {
         const QString big = variantPath(path, s);
         const QSize size = headerSize(big);
         if (!size.isValid())
             continue;
         v = {big, size};
-        if (s >= scale)
+        if (enough(s, size))
             break;
     }
     return v;
+}
+} // namespace
+
+SharperVariant sharperVariant(const QString& path, qreal scale)
+{
+    if (!path.startsWith(u':')) {
+        const QString big = variantPath(path, 4);
+        const QSize size = headerSize(big);
+        return size.isValid() ? SharperVariant{big, size} : SharperVariant{};
+    }
+    return walkVariants(path, [scale](int s, QSize) { return s >= scale; });
 }
 
 SharperVariant sharperVariantCovering(const QString& path, QSize device)
 {
     if (!path.startsWith(u':'))
         return sharperVariant(path, 4);
-    SharperVariant v;
-    for (int s : {2, 3, 4}) {
-        const QString big = variantPath(path, s);
-        const QSize size = headerSize(big);
-        if (!size.isValid())
-            continue;
-        v = {big, size};
-        if (size.width() >= device.width() && size.height() >= device.height())
-            break;
-    }
-    return v;
+    return walkVariants(
+        path, [device](int, QSize size) { return size.width() >= device.width() && size.height() >= device.height(); });
 }
 
 QSize deviceSize(QSize logical, qreal scale)

@@ -84,7 +84,7 @@ private slots:
             QVERIFY2(img && !img->picture().isNull(), qPrintable(name));
             // The built-in pictures carry their @2x picture for this scale, not a larger one.
             if (img->picture().path.startsWith(u':') && img->picture().largeSize.isValid())
-                QVERIFY2(img->picture().largeSize.width() <= 4 * img->picture().natural.width(), qPrintable(name));
+                QVERIFY2(img->picture().largeSize.width() <= 4 * img->picture().size().width(), qPrintable(name));
         }
         const QStringList found = blurry(s);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
@@ -108,7 +108,8 @@ private slots:
         const QImage down = QImage(card.largePath)
                                 .convertToFormat(QImage::Format_RGB32)
                                 .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-        const QImage up = card.natural.toImage()
+        const QImage up = card.natural()
+                              .toImage()
                               .convertToFormat(QImage::Format_RGB32)
                               .scaled(shown.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         const double fromLarge = meanDifference(shown, down);
@@ -124,7 +125,7 @@ private slots:
     void iconsUseTheirTwiceAsLargePicture()
     {
         const tk::Picture p = tk::resourcePicture(QStringLiteral("help.png"));
-        QCOMPARE(p.largeSize, p.natural.size() * 2);
+        QCOMPARE(p.largeSize, p.size() * 2);
         QVERIFY(p.largePath.endsWith(QStringLiteral("help@2x.png")));
     }
 
