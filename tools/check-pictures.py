@@ -57,14 +57,14 @@ def check_gif(name, size, rounded):
                     problem(f"{path}: no white card face near the top edge")
 
 
-def check_png(folder, name, size):
+def check_png(folder, name, size, mode="RGBA"):
     path = os.path.join(folder, name)
     if not os.path.exists(path):
         problem(f"missing {path}")
         return None
     im = Image.open(path)
-    if im.format != "PNG" or im.size != size or im.mode != "RGBA":
-        problem(f"{path}: {im.format} {im.mode} {im.size}, want PNG RGBA {size}")
+    if im.format != "PNG" or im.size != size or im.mode != mode:
+        problem(f"{path}: {im.format} {im.mode} {im.size}, want PNG {mode} {size}")
     return im
 
 
@@ -87,8 +87,11 @@ def main():
                                                                for x in range(850)}
         if edge != {(0xE0, 0xE0, 0xE0)}:
             problem(f"background.png: right/bottom edge is not exactly #E0E0E0: {sorted(edge)[:4]}")
-    check_png(PICS, "logo.png", (434, 290))
-    check_png(PICS, "logo@2x.png", (868, 580))
+    # The logo is opaque, on the window grey it is always shown on.
+    for name, size in (("logo.png", (434, 290)), ("logo@2x.png", (868, 580)), ("logo@4x.png", (1736, 1160))):
+        logo = check_png(PICS, name, size, "RGB")
+        if logo is not None and logo.getpixel((0, 0)) != (0xE0, 0xE0, 0xE0):
+            problem(f"{name}: its corner is not the window grey #E0E0E0")
     check_png(PICS, "icon32.png", (32, 32))
     check_png(PICS, "icon64.png", (64, 64))
     for n in ("info", "muziek", "muziek2", "help", "instellen", "sluiten"):

@@ -2,7 +2,8 @@
 """Draws the pictures that are built into the program as Qt resources.
 
   res/pictures/background.png          850 x 580 screen background, plus @2x, @3x and @4x
-  res/pictures/logo.png, @2x, @4x      TAVIRO maker's logo, 434 x 290, 868 x 580, 1736 x 1160
+  res/pictures/logo.png, @2x, @4x      TAVIRO maker's logo, 434 x 290, 868 x 580, 1736 x 1160, on the
+                                       window grey (opaque, quick to decode: it is on the splash)
   res/pictures/icon32.png, icon64.png  window icon
   res/pictures/<button>.png            button bar icons, 42 x 42, plus @2x, @3x and @4x
   res/pictures/goed.png, fout.png      right / wrong marks, 32 x 32, plus @4x
@@ -104,6 +105,22 @@ def save_png(img, name, folder=PICS):
     path = os.path.join(folder, name)
     img.save(path, format="PNG", optimize=True)
     return path
+
+
+def save_quick_png(img, name):
+    """An opaque picture the program decodes while it starts: RGB, light compression. It decodes
+    about three times as fast as the same picture with its alpha channel at the best compression,
+    and the program needs no pass to premultiply it."""
+    path = os.path.join(PICS, name)
+    img.save(path, format="PNG", compress_level=1)
+    return path
+
+
+def on_window_grey(img):
+    """The picture laid on the window grey it is always shown on."""
+    flat = Image.new("RGBA", img.size, WINDOW_GREY + (255,))
+    flat.alpha_composite(img)
+    return flat.convert("RGB")
 
 
 def rotate_pts(pts, angle_deg, cx, cy):
@@ -437,10 +454,11 @@ def main():
     for scale in (2, 3, 4):
         written.append(save_png(make_background(scale), f"background@{scale}x.png"))
 
+    # The splash and the info screen show the logo on the window grey.
     big, small, biggest = make_logo()
-    written.append(save_png(small, "logo.png"))
-    written.append(save_png(big, "logo@2x.png"))
-    written.append(save_png(biggest, "logo@4x.png"))
+    written.append(save_quick_png(on_window_grey(small), "logo.png"))
+    written.append(save_quick_png(on_window_grey(big), "logo@2x.png"))
+    written.append(save_quick_png(on_window_grey(biggest), "logo@4x.png"))
 
     for size in (32, 64):
         written.append(save_png(draw_program_icon(size), f"icon{size}.png"))
