@@ -26,6 +26,8 @@ static void initResources()
 namespace tk {
 
 namespace {
+bool g_backgroundStarted = false;
+
 // Runs a step once a widget has painted its first frame (after the frame has gone out).
 class FirstFrameWatch : public QObject {
 public:
@@ -75,17 +77,16 @@ void registerScreens()
 void startProgram()
 {
     auto* intro = Screens::get<kk::IntroScreen>();
-    intro->Show();
     // While the splash stands still, once its first frame is on the screen (so that none of it
     // delays the splash): the sound layer is opened, well before its first tune, and a worker
     // thread makes the backdrop and the pictures of the choice and of the game screen, so that
-    // they appear at once. Should no frame come, it starts a little later anyway.
-    static bool started = false;
-    started = false;
+    // they appear at once. Should no frame come, it starts a little later anyway. The watch is
+    // set before the splash is shown: Qt paints a splash window's first frame before show() returns.
+    g_backgroundStarted = false;
     auto startBackground = [] {
-        if (started)
+        if (g_backgroundStarted)
             return;
-        started = true;
+        g_backgroundStarted = true;
         kk::preloadAudio();
         const qreal scale = qApp->devicePixelRatio();
         QList<tk::PictureWork> work{kk::backdropAhead(scale)};
@@ -96,7 +97,13 @@ void startProgram()
     };
     auto* firstFrame = new FirstFrameWatch(intro, startBackground);
     intro->installEventFilter(firstFrame);
+    intro->Show();
     QTimer::singleShot(500, intro, startBackground);
+}
+
+bool backgroundStarted()
+{
+    return g_backgroundStarted;
 }
 
 } // namespace tk

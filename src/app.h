@@ -7,4 +7,7 @@ void nameApplication();
 void registerScreens();
 // What the program does at start: the first screen, and the sound layer opened in the background.
 void startProgram();
+// Whether the work that starts once the splash's first frame is out (the sound layer opened, the
+// pictures made ahead) has begun.
+bool backgroundStarted();
 } // namespace tk

@@ -5,6 +5,7 @@
 #include "shell/frmkiezen.h"
 #include "shellfixture.h"
 #include "toolkit/folders.h"
+#include "toolkit/pictures.h"
 
 #include <QGuiApplication>
 #include <QPointer>
@@ -52,6 +53,17 @@ private slots:
         QVERIFY(!intro->windowIcon().isNull());
         QCOMPARE(intro->Timer1->interval(), 3000);
         QVERIFY(intro->Timer1->isRunning());
+    }
+
+    void backgroundWorkStartsOnceTheSplashIsUp()
+    {
+        tk::startProgram();
+        QVERIFY(!tk::backgroundStarted()); // not before the splash is on the screen
+        // The splash's first frame is painted while it is shown; the work starts as soon as the
+        // event loop runs, not only at the fallback half a second later.
+        QCoreApplication::processEvents();
+        QVERIFY(tk::backgroundStarted());
+        tk::waitForPreparedPictures();
     }
 
     void theTickStartsMusicOpensTheChoiceAndClosesTheSplashOnce()
