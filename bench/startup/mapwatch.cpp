@@ -1,7 +1,8 @@
 // Times start-up as the user sees it: from launching a program to its first top-level window being
 // mapped on the X server. The MapNotify event is taken from the root window's substructure events,
 // so nothing is polled; the window must carry the launched process's _NET_WM_PID. The program is
-// killed as soon as its window is mapped, and its processor time up to then (all its threads, the
+// stopped as soon as a window is mapped (and let go again if the window is not its own) and
+// killed once the window is known to be its own, and its processor time up to then (all its threads, the
 // kernel's own count, which wait4 returns) is taken beside the wall-clock time.
 //
 //   bench_mapwatch <runs> <folder> <program> [<floor program>]
@@ -76,10 +77,14 @@ Timing timeOne(Display* dpy, const char* folder, const char* program)
             XNextEvent(dpy, &ev);
             if (ev.type == MapNotify && ev.xmap.event == DefaultRootWindow(dpy)) {
                 const double t = nowMs();
+                // Held at once, before the round trip that asks whose window it is: what the
+                // program does after its window is up is not counted.
+                kill(child, SIGSTOP);
                 if (windowPid(dpy, ev.xmap.window) == long(child)) {
                     mapped = t - start;
                     break;
                 }
+                kill(child, SIGCONT);
             }
         }
         if (mapped < 0) {
