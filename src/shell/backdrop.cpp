@@ -5,7 +5,6 @@
 #include <QBackingStore>
 #include <QGuiApplication>
 #include <QImage>
-#include <QImageReader>
 #include <QPainter>
 #include <QScreen>
 #include <QTimer>
@@ -26,7 +25,7 @@ QImage backgroundPicture(qreal scale)
         if (s >= scale)
             break;
     }
-    QImage picture = QImageReader(path).read();
+    QImage picture = tk::readPicture(path);
     const QSize designed(850, 580);
     const QSize device = (QSizeF(designed) * scale).toSize();
     if (picture.size() != device)

@@ -153,20 +153,19 @@ QString fileKey(const QString& kind, const QString& path)
 // Pictures built into the program are all PNG and are read as such. Asked to find out the format
 // itself, the reader first loads the image plugins of other formats (GIF, ICO, JPEG) to ask each
 // whether it knows the file, which is most of the cost of the first picture the program reads.
-bool builtInPng(const QString& path)
+void openReader(QImageReader& reader, const QString& path)
 {
-    return path.startsWith(u':') && path.endsWith(QLatin1String(".png"));
-}
-
-QByteArray formatOf(const QString& path)
-{
-    return builtInPng(path) ? QByteArrayLiteral("png") : QByteArray();
+    const bool builtInPng = path.startsWith(u':') && path.endsWith(QLatin1String(".png"));
+    reader.setFileName(path);
+    if (builtInPng)
+        reader.setFormat(QByteArrayLiteral("png"));
+    reader.setAutoDetectImageFormat(!builtInPng);
 }
 
 QImage decode(const QString& path)
 {
-    QImageReader reader(path, formatOf(path));
-    reader.setAutoDetectImageFormat(!builtInPng(path));
+    QImageReader reader;
+    openReader(reader, path);
     return reader.read();
 }
 
@@ -218,8 +217,8 @@ QSize headerSize(const QString& path)
         return {};
     if (const std::optional<QSize> known = store().size(key))
         return *known;
-    QImageReader reader(path, formatOf(path));
-    reader.setAutoDetectImageFormat(!builtInPng(path));
+    QImageReader reader;
+    openReader(reader, path);
     const QSize size = reader.size();
     store().setSize(key, size);
     return size;
@@ -369,6 +368,11 @@ SharperVariant sharperVariantCovering(const QString& path, QSize device)
 QSize deviceSize(QSize logical, qreal scale)
 {
     return (QSizeF(logical) * scale).toSize();
+}
+
+QImage readPicture(const QString& path)
+{
+    return decode(path);
 }
 
 QImage decodedPicture(const QString& path)

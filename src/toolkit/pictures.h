@@ -15,6 +15,10 @@
 
 namespace tk {
 
+// The file decoded as it comes, and not kept (built-in pictures are read as PNG without asking the
+// other formats' plugins); a null image when it cannot be read as a picture.
+QImage readPicture(const QString& path);
+
 // The file decoded, in the format the screen draws fastest (32 bits a pixel, premultiplied where
 // it has transparent parts); a null image when it cannot be read as a picture.
 QImage decodedPicture(const QString& path);
