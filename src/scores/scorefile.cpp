@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -102,6 +103,44 @@ bool othersMayWrite(const struct stat& folder)
     return (folder.st_mode & (S_IWGRP | S_IWOTH)) != 0;
 }
 
+// Where a table (or its Data folder) is made new, it gets what the folder it lies in gives its
+// files, not what the account that happened to play first gives them: made by root in a folder that
+// belongs to another account, it belongs to that account (an administrator who plays once in a
+// child's copy must not take the table from the child); in a folder whose group may write (a class
+// folder), it is the folder's group's and writable by it whatever the player's umask. Elsewhere the
+// umask decides, as for any new file.
+void shareLikeItsFolder(int fd, const QByteArray& folder)
+{
+    struct stat dir {};
+    struct stat own {};
+    if (::stat(folder.constData(), &dir) != 0 || ::fstat(fd, &own) != 0)
+        return;
+    uid_t uid = uid_t(-1);
+    gid_t gid = gid_t(-1);
+    if (::geteuid() == 0 && dir.st_uid != 0 && own.st_uid != dir.st_uid) {
+        uid = dir.st_uid;
+        gid = dir.st_gid;
+    }
+    const bool groupWrites = (dir.st_mode & S_IWGRP) != 0;
+    if (groupWrites)
+        gid = dir.st_gid;
+    if ((uid != uid_t(-1) || (gid != gid_t(-1) && gid != own.st_gid)) && ::fchown(fd, uid, gid) != 0)
+        return; // not a member of the folder's group: the file stays the player's own
+    if (groupWrites) {
+        const mode_t group = S_ISDIR(own.st_mode) ? (S_IRGRP | S_IWGRP | S_IXGRP) : (S_IRGRP | S_IWGRP);
+        ::fchmod(fd, (own.st_mode & 07777) | group);
+    }
+}
+
+void shareFolderLikeItsFolder(const QByteArray& path, const QByteArray& folder)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    shareLikeItsFolder(fd, folder);
+    ::close(fd);
+}
+
 // Where a table's path leads, found the way the kernel follows it: link by link, each relative
 // link taken from the real folder it lies in, so ".." in a link means the folder above that real
 // folder. In a folder that others may write, a link is followed only when the player (or root)
@@ -145,8 +184,12 @@ Resolved resolveTable(const QString& path)
                 return {next};
             if (fromLink)
                 return {{}, "a link leads to a folder that does not exist"};
-            if (::mkdir(next.constData(), 0777) != 0 && errno != EEXIST)
-                return {{}, "its folder cannot be made"};
+            if (::mkdir(next.constData(), 0777) != 0) {
+                if (errno != EEXIST)
+                    return {{}, "its folder cannot be made"};
+            } else {
+                shareFolderLikeItsFolder(next, current);
+            }
             current = next;
             continue;
         }
@@ -173,6 +216,32 @@ Resolved resolveTable(const QString& path)
         current = next;
     }
     return {current};
+}
+
+// A file system that cannot sync says EINVAL; anything else means the bytes may not be on disk.
+bool synced(int fd)
+{
+    return ::fsync(fd) == 0 || errno == EINVAL;
+}
+
+// Writes the table over the file it replaces, for where it cannot be replaced by a rename: under
+// the lock, so no other copy of the program writes or reads it for an update meanwhile. The new
+// records go over the start of the old file in one write before the file is cut to their length,
+// so a copy that ends in between leaves the new ten records followed by old bytes, which the reader
+// never reaches (it takes the first ten records), and the file is synced before the update counts
+// as written. Only a power cut during that one write can leave a table of old and new records.
+bool writeInPlace(const QByteArray& target, const struct stat& old, const QByteArray& bytes, const char** why)
+{
+    *why = "it could not be written in place";
+    const int fd = ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat now {};
+    // Still the file we looked at (nobody put another in its place meanwhile).
+    bool ok = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == old.st_dev && now.st_ino == old.st_ino;
+    ok = ok && ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes) && ::ftruncate(fd, bytes.size()) == 0 && synced(fd);
+    ok = ::close(fd) == 0 && ok;
+    return ok;
 }
 
 // Puts the bytes in place of the file in one step: written to a new file beside it, flushed to the
@@ -211,14 +280,22 @@ bool replaceFile(const QByteArray& target, const QByteArray& bytes, const char**
         if (::fchown(fd, old.st_uid, old.st_gid) != 0) [[maybe_unused]]
             const int ignored = ::fchown(fd, uid_t(-1), old.st_gid);
         ok = ::fchmod(fd, old.st_mode & 0777) == 0;
+    } else {
+        shareLikeItsFolder(fd, folder);
     }
-    // A file system that cannot sync says EINVAL; anything else means the bytes may not be on disk.
-    ok = ok && writeAll(fd, bytes) && (::fsync(fd) == 0 || errno == EINVAL);
+    ok = ok && writeAll(fd, bytes) && synced(fd);
     ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(tempName.constData(), target.constData()) == 0;
     if (!ok) {
         ::unlink(tempName.constData());
         return false;
+    }
+    if (::rename(tempName.constData(), target.constData()) != 0) {
+        const int error = errno;
+        ::unlink(tempName.constData());
+        // In a folder with the sticky bit only a file's owner may replace it, even where the file
+        // itself lets everyone write (a family's table in a folder like /tmp). The table is
+        // then written where it lies.
+        return hadFile && (error == EPERM || error == EACCES) && writeInPlace(target, old, bytes, why);
     }
     const int dirFd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
@@ -236,13 +313,15 @@ bool replaceFile(const QByteArray& target, const QByteArray& bytes, const char**
 // all, which is all an flock() needs, so every account that may write the table can take it. The
 // holder removes the file before it lets go when it is its own, so that none stays behind; a copy
 // that got the lock on a file no longer at that name (removed in between) tries again on the one
-// that is. When no lock can be had while the folder takes files, the table counts as busy: an
-// update without the lock could lose another copy's entries.
+// that is. Only another holder is waited for: a lock that cannot be made for any other reason (a
+// link or another account's private file at its name, a path too long) is reported at once, and
+// the update is skipped rather than run without it, since it could lose another copy's entries.
 class TableLock {
 public:
     enum class State {
         Held,
-        Busy,        // another copy held it for the whole wait, or the lock cannot be taken
+        Busy,        // another copy held it for the whole wait
+        Failed,      // it cannot be made; error() says why
         Unavailable, // the folder takes no files, so the table cannot be replaced either
     };
     TableLock(const QByteArray& table, int timeoutMs);
@@ -250,18 +329,22 @@ public:
     TableLock(const TableLock&) = delete;
     TableLock& operator=(const TableLock&) = delete;
     State state() const { return m_state; }
+    // Why it failed (an errno value).
+    int error() const { return m_error; }
 
 private:
     int open();
     QByteArray m_name;
     int m_fd = -1;
     bool m_created = false;
+    int m_error = 0;
     State m_state = State::Unavailable;
 };
 
 // How often a waiting update looks whether the lock is free again.
 constexpr int LockPollMs = 1;
 
+// The lock file opened (made when missing), or -1 with errno set.
 int TableLock::open()
 {
     m_created = false;
@@ -278,7 +361,9 @@ int TableLock::open()
         return open();
     struct stat st {};
     if (fd >= 0 && (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))) {
+        const int error = S_ISREG(st.st_mode) ? errno : EINVAL;
         ::close(fd);
+        errno = error;
         return -1;
     }
     return fd;
@@ -295,12 +380,15 @@ TableLock::TableLock(const QByteArray& table, int timeoutMs) : m_name(lockName(t
     for (;;) {
         const int fd = open();
         if (fd < 0) {
-            const int error = errno;
+            m_error = errno;
             // A folder we may not write to: nothing can be replaced in it, lock or no lock.
-            if (error == EROFS ||
-                ((error == EACCES || error == EPERM) && ::access(parentOf(m_name).constData(), W_OK) != 0))
+            if (m_error == EROFS ||
+                ((m_error == EACCES || m_error == EPERM) && ::access(parentOf(m_name).constData(), W_OK) != 0))
                 return;
-        } else if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+            m_state = State::Failed;
+            return;
+        }
+        if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
             struct stat held {};
             struct stat named {};
             if (::fstat(fd, &held) == 0 && ::lstat(m_name.constData(), &named) == 0 && held.st_dev == named.st_dev &&
@@ -313,11 +401,15 @@ TableLock::TableLock(const QByteArray& table, int timeoutMs) : m_name(lockName(t
             }
             ::close(fd);
             continue;
-        } else {
-            const int error = errno;
-            ::close(fd);
-            if (error == EINTR)
-                continue;
+        }
+        const int error = errno;
+        ::close(fd);
+        if (error == EINTR)
+            continue;
+        if (error != EWOULDBLOCK) {
+            m_error = error;
+            m_state = State::Failed;
+            return;
         }
         if (deadline.hasExpired()) {
             m_state = State::Busy;
@@ -473,20 +565,29 @@ bool SchrijfScores(const QString& path, const TopTable& table)
 UpdateResult updateTopTenFile(const QString& path, TopTable& table, const QString& spelerNaam, double punten,
                               double beurten, int lockTimeoutMs)
 {
+    // The merge starts from the file as it is now, never from a table read earlier: a table that
+    // was emptied or removed since (by a parent, or another copy of the game) stays so, but for
+    // this one entry.
+    TopTable now;
     // One table, one file: every step below works on the real file the path leads to, so that two
     // copies reaching it through different paths still take turns on it.
     const Resolved real = resolveTable(path);
     if (real.path.isEmpty()) {
         // Not ours to write: the merge still reaches the table in memory.
-        mergeScore(table, spelerNaam, punten, beurten);
+        mergeScore(now, spelerNaam, punten, beurten);
+        table = now;
         warnNotUpdated(path, real.why);
         return UpdateResult::NotWritten;
     }
     const TableLock lock(real.path, lockTimeoutMs);
     if (lock.state() == TableLock::State::Busy) {
-        warnNotUpdated(path, "its lock was not free in time (another copy of the program holds it, or something "
-                             "else stands at its name)");
+        warnNotUpdated(path, "its lock was not free in time (another copy of the program holds it)");
         return UpdateResult::Busy;
+    }
+    if (lock.state() == TableLock::State::Failed) {
+        qCWarning(lcKaartenklim, "top-10 table %s not updated: its lock %s cannot be taken: %s", qUtf8Printable(path),
+                  qUtf8Printable(QFile::decodeName(lockName(real.path))), std::strerror(lock.error()));
+        return UpdateResult::NoLock;
     }
     if (lock.state() == TableLock::State::Held)
         removeLeftovers(QFile::decodeName(real.path));
@@ -495,18 +596,21 @@ UpdateResult updateTopTenFile(const QString& path, TopTable& table, const QStrin
 
     // A file that is there but could not be read is left alone: a table merged without its
     // records would take their place. The game still sees the merge in memory.
-    const bool read = readTableFile(real.path, table, true);
-    mergeScore(table, spelerNaam, punten, beurten);
+    const bool read = readTableFile(real.path, now, true);
+    mergeScore(now, spelerNaam, punten, beurten);
+    table = now;
     if (!read) {
         warnNotUpdated(path, "it could not be read");
         return UpdateResult::NotWritten;
     }
     const char* why = "";
-    if (!replaceFile(real.path, encodeCp1252(writeTopTable(table)), &why)) {
+    if (!replaceFile(real.path, encodeCp1252(writeTopTable(now)), &why)) {
         warnNotUpdated(path, why);
         return UpdateResult::NotWritten;
     }
-    readTableFile(real.path, table, true);
+    TopTable written;
+    if (readTableFile(real.path, written, true))
+        table = written;
     return UpdateResult::Written;
 }
 

@@ -39,16 +39,24 @@ bool SchrijfScores(const QString& path, const TopTable& table);
 
 enum class UpdateResult {
     Written,    // read, merged, written and read back
-    NotWritten, // the file could not be read or written: the merged table stays in memory, the file
-                // stays as it was
+    NotWritten, // the file could not be read or written: the file stays as it was
     Busy,       // another copy of the program held the file too long: nothing was done
+    NoLock,     // the lock cannot be made for another reason (the log says which): nothing was done
 };
 
 // The whole update after a guess, on the variant's file: LeesScores, the merge (mergeScore),
-// SchrijfScores, LeesScores. The path is resolved to
-// its real file once, and that one file is read, locked and replaced, so that two running copies
-// of the program never lose each other's entries, whatever path each reaches it by. Never shows a
-// message and never stops the game; a table that is not written says why in the log.
+// SchrijfScores, LeesScores. The path is resolved to its real file once, and that one file is
+// locked, read, merged into and replaced, so that two running copies of the program never lose
+// each other's entries, whatever path each reaches it by. The merge always starts from the file as
+// it is at that moment (a missing or empty file is an empty table): nothing read before comes back.
+// `table` gets the table as it now stands (as written; when not written, the file's records as read
+// with the merge, or left as it was when nothing was done). Never shows a message and never stops
+// the game; a table that is not written says why in the log.
+//
+// A table made new gets what a table in its folder should have: made by root in a folder of another
+// account, it is that account's; in a folder whose group may write, it is that group's and
+// writable by it whatever the umask; elsewhere the umask decides. In a folder with the sticky bit,
+// where only its owner may replace a table that others may write, it is written in place instead.
 UpdateResult updateTopTen(int variant, TopTable& table, const QString& spelerNaam, double punten, double beurten);
 // The lock file that updates of the table at this real path take turns on: a hidden name of the
 // program's own beside it (".kaartenklim-lock-scores1.dat").

@@ -289,6 +289,39 @@ private slots:
         QCOMPARE(QFileInfo(g.env.file(QStringLiteral("Data/scores2.dat"))).size(), 0);
     }
 
+    // A parent empties or removes the table while a child plays: the next guess merges into the
+    // table as it is on disk then, so no earlier entry (the others' nor the child's own) comes back.
+    void tableEmptiedOrRemovedDuringAGame_data()
+    {
+        QTest::addColumn<bool>("removed");
+        QTest::newRow("emptied") << false;
+        QTest::newRow("removed") << true;
+    }
+    void tableEmptiedOrRemovedDuringAGame()
+    {
+        QFETCH(bool, removed);
+        Game g(1, QStringLiteral("Ruben"));
+        const QString name = QStringLiteral("Data/scores1.dat");
+        g.env.writeFile(name, "\"Oma\",40,2\r\n\"Opa\",30,1\r\n");
+        g.rng.card('S', 1);
+        g.open();
+        g.play(2, 'H', 'H', 5); // 3
+        const QString file = g.env.file(name);
+        auto bytes = [&] {
+            QFile f(file);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+        };
+        QVERIFY(bytes().startsWith("\"Oma\",40,2\r\n\"Opa\",30,1\r\n\"Ruben\",3,1\r\n"));
+
+        if (removed)
+            QVERIFY(QFile::remove(file));
+        else
+            g.env.writeFile(name, QByteArray());
+        g.play(1, 'H', 'H', 9); // 5
+        QCOMPARE(bytes(), QByteArray("\"Ruben\",5,1\r\n") + QByteArray("\"\",0,0\r\n").repeated(9));
+        QCOMPARE(g.screen->top().TopNaam[1], QString());
+    }
+
     void noSoundWhenSwitchedOff()
     {
         Game g(1);

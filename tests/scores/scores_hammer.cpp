@@ -38,6 +38,7 @@ int main(int argc, char** argv)
             const auto result = kk::updateTopTenFile(path, table, speler, total, 1, 5000);
             const char* word = result == kk::UpdateResult::Written      ? "written"
                                : result == kk::UpdateResult::NotWritten ? "notwritten"
+                               : result == kk::UpdateResult::NoLock     ? "nolock"
                                                                         : "busy";
             std::printf("%s %d\n", word, total);
         }

@@ -13,6 +13,7 @@
 #include "scorebytes.h"
 #include <QThread>
 
+#include <climits>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/wait.h>
@@ -205,8 +206,8 @@ private slots:
         QCOMPARE(readBytes(file1()), written);
     }
 
-    // The file cannot be read or written (here a folder stands in its place): the game goes on
-    // with the merged table in memory.
+    // The file cannot be read or written (here a folder stands in its place): the game goes on,
+    // the merge reaches the table in memory, and nothing the table held before comes into it.
     void unreadableFileKeepsTheTableInMemory()
     {
         QVERIFY(QDir().mkpath(file1()));
@@ -223,10 +224,41 @@ private slots:
                              QRegularExpression(QStringLiteral("^top-10 table .*scores1\\.dat not updated: it could "
                                                                "not be read$")));
         QCOMPARE(kk::updateTopTen(1, t, speler, 5, 2), UpdateResult::NotWritten);
-        QCOMPARE(t.TopNaam[0], QStringLiteral("Ann"));
-        QCOMPARE(t.TopNaam[1], QStringLiteral("Piet"));
-        QCOMPARE(t.TopPunten[1], 5.0);
+        QCOMPARE(t.TopNaam[0], QStringLiteral("Piet"));
+        QCOMPARE(t.TopPunten[0], 5.0);
+        QCOMPARE(t.TopNaam[1], QString());
         QVERIFY(QFileInfo(file1()).isDir());
+    }
+
+    // Every update merges into the file as it is at that moment, whatever the table given holds
+    // from an earlier read: a table emptied or removed since stays so, but for the new entry.
+    void updateStartsFromTheFileAsItIsNow_data()
+    {
+        QTest::addColumn<QString>("change");
+        QTest::newRow("emptied") << QStringLiteral("empty");
+        QTest::newRow("removed") << QStringLiteral("remove");
+        QTest::newRow("cut to one record") << QStringLiteral("one");
+    }
+    void updateStartsFromTheFileAsItIsNow()
+    {
+        QFETCH(QString, change);
+        QVERIFY(writeBytes(file1(), fixture("quote_comma.dat")));
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QCOMPARE(kk::updateTopTen(1, t, speler, 50, 2), UpdateResult::Written);
+        QCOMPARE(t.TopNaam[1], QStringLiteral("de Vries, Jan"));
+
+        QByteArray kept;
+        if (change == QStringLiteral("remove"))
+            QVERIFY(QFile::remove(file1()));
+        else
+            QVERIFY(writeBytes(file1(), kept = change == QStringLiteral("one") ? "\"Oma\",7,1\r\n" : ""));
+        QCOMPARE(kk::updateTopTen(1, t, speler, 3, 2), UpdateResult::Written);
+        const QByteArray expected = "\"Oma\",7,1\r\n\"Piet\",3,2\r\n" + emptyRecords(8);
+        QCOMPARE(readBytes(file1()), kept.isEmpty() ? "\"Piet\",3,2\r\n" + emptyRecords(9) : expected);
+        TopTable onDisk;
+        QVERIFY(kk::LeesScores(file1(), onDisk));
+        QCOMPARE(t, onDisk);
     }
 
     // The Data folder cannot be made (a file of that name is in the way): no lock, no file, no stop.
@@ -252,14 +284,40 @@ private slots:
         QString speler = QStringLiteral("Piet");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                "^top-10 table .*scores1\\.dat not updated: its lock was not free in "
-                                               "time \\(another copy of the program holds it, or something else "
-                                               "stands at its name\\)$")));
+                                               "time \\(another copy of the program holds it\\)$")));
         QCOMPARE(kk::updateTopTenFile(file1(), t, speler, 50, 2, 0), UpdateResult::Busy);
         QCOMPARE(t, TopTable());
         QCOMPARE(readBytes(file1()), old);
         other.unlock();
         QCOMPARE(kk::updateTopTenFile(file1(), t, speler, 50, 2, 0), UpdateResult::Written);
         QVERIFY(readBytes(file1()).startsWith("\"Piet\",50,2\r\n\"de Vries, Jan\",12,3\r\n"));
+    }
+
+    // A lock that cannot be made for a reason of its own (its path longer than the system takes)
+    // is reported as that reason at once: no wait as for another copy, and nothing written.
+    void lockPathTooLong()
+    {
+        // Folders nested until the table's path is just short of PATH_MAX: the table's name can
+        // still be looked up, the lock's longer name beside it cannot.
+        const qsizetype length = PATH_MAX - 26;
+        QString folder = m_dir->path();
+        while (folder.size() + 201 < length)
+            folder += u'/' + QString(200, u'm');
+        folder += u'/' + QString(length - folder.size() - 1, u'm');
+        QVERIFY(QDir().mkpath(folder));
+        const QString table = folder + QStringLiteral("/scores1.dat");
+        QVERIFY(QFile::encodeName(table).size() < PATH_MAX);
+        QVERIFY(QFile::encodeName(kk::tableLockFile(table)).size() >= PATH_MAX);
+        QVERIFY(writeBytes(table, fixture("quote_comma.dat")));
+
+        TopTable t;
+        QString speler = QStringLiteral("Piet");
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^top-10 table .*scores1\\.dat not updated: its lock .* "
+                                                               "cannot be taken: File name too long$")));
+        // A wait as for another holder would last the whole minute and report busy.
+        QCOMPARE(kk::updateTopTenFile(table, t, speler, 50, 2, 60000), UpdateResult::NoLock);
+        QCOMPARE(readBytes(table), fixture("quote_comma.dat"));
     }
 
     // A lock file whose holder is gone, as a copy of the program killed in the middle of its

@@ -54,6 +54,18 @@ int updateAs(uid_t uid, const QString& path, double total, const QList<gid_t>& g
         uid, groups);
 }
 
+// The same with the account's umask, as its desktop session would set it.
+int updateWithUmask(uid_t uid, const QList<gid_t>& groups, mode_t mask, const QString& path, double total)
+{
+    return inChild(
+        [&] {
+            ::umask(mask);
+            TopTable t;
+            return int(kk::updateTopTenFile(path, t, QStringLiteral("Anna"), total, 2));
+        },
+        uid, groups);
+}
+
 bool setOwner(const QString& path, uid_t uid, gid_t gid)
 {
     return ::lchown(enc(path).constData(), uid, gid) == 0;
@@ -260,8 +272,8 @@ private slots:
     }
 
     // The lock has a hidden name of the program's own beside the real table. Files of other names
-    // stay as they are; a link at the lock's name is never followed and, with the folder
-    // writable, means the table is busy: never an update without the lock.
+    // stay as they are; a link at the lock's name is never followed: the lock cannot be
+    // taken and the update is skipped, never run without the lock.
     void lockOfItsOwnName_data()
     {
         QTest::addColumn<QString>("kind");
@@ -283,7 +295,7 @@ private slots:
             QVERIFY(QFile::link(target, table + QStringLiteral(".lock")));
         } else {
             QVERIFY(QFile::link(target, kk::tableLockFile(table)));
-            expected = UpdateResult::Busy;
+            expected = UpdateResult::NoLock;
         }
         const QStringList before =
             QDir(at(QStringLiteral("Data")))
@@ -291,8 +303,10 @@ private slots:
 
         TopTable t;
         QString speler = QStringLiteral("Anna");
-        if (expected == UpdateResult::Busy)
-            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not updated")));
+        if (expected == UpdateResult::NoLock)
+            QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                                   "not updated: its lock .* cannot be taken: Too many levels of "
+                                                   "symbolic links$")));
         QCOMPARE(kk::updateTopTenFile(table, t, speler, 75, 3, 50), expected);
         QCOMPARE(readBytes(table).contains("\"Anna\",75,3\r\n"), expected == UpdateResult::Written);
         QVERIFY(!QFileInfo::exists(target));
@@ -304,13 +318,14 @@ private slots:
     }
 
     // Another account's private file at the lock's name, in a folder everyone may write: the
-    // player cannot take the lock, so the table is busy and stays as it was. A lock left by the
+    // player cannot take the lock, so the update is skipped at once (no wait as for another copy of
+    // the program) and the table stays as it was. A lock left by the
     // other account that anyone may read is taken as usual, and stays that account's.
     void othersLockFile_data()
     {
         QTest::addColumn<int>("mode");
         QTest::addColumn<int>("expected");
-        QTest::newRow("private to the other account") << 0600 << int(UpdateResult::Busy);
+        QTest::newRow("private to the other account") << 0600 << int(UpdateResult::NoLock);
         QTest::newRow("readable by all") << 0644 << int(UpdateResult::Written);
     }
     void othersLockFile()
@@ -372,6 +387,111 @@ private slots:
         QCOMPARE(updateAs(Anna, shared, 96, {Klas}), int(UpdateResult::Written));
         const QByteArray bytes = readBytes(shared);
         QVERIFY2(bytes.contains("\"Anna\",97,2\r\n") && bytes.contains("\"Anna\",96,2\r\n"), bytes.constData());
+    }
+
+    // A table made new belongs with its folder, not with whoever played first: root's first game
+    // in a child's copy leaves a table (and a Data folder) of the child's; in a class folder the
+    // table is the class group's and writable by it, whatever the first child's umask. Elsewhere
+    // the umask decides. In every case the next player of that folder is written.
+    void newTableGetsWhatItsFolderGives_data()
+    {
+        QTest::addColumn<uid_t>("folderOwner");
+        QTest::addColumn<gid_t>("folderGroup");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("dataMade"); // the folder is the copy, its Data made by the update
+        QTest::addColumn<uid_t>("first");
+        QTest::addColumn<int>("umask");
+        QTest::addColumn<uid_t>("owner");
+        QTest::addColumn<gid_t>("group");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<uid_t>("next");
+        const QList<gid_t> klas{Klas};
+        QTest::newRow("root in a child's Data")
+            << Anna << gid_t(Anna) << 0755 << false << uid_t(0) << 022 << Anna << gid_t(Anna) << 0644 << Anna;
+        QTest::newRow("root in a child's copy without Data")
+            << Anna << gid_t(Anna) << 0755 << true << uid_t(0) << 022 << Anna << gid_t(Anna) << 0644 << Anna;
+        QTest::newRow("class folder, umask 022")
+            << uid_t(0) << Klas << 02775 << false << Anna << 022 << Anna << Klas << 0664 << Bas;
+        QTest::newRow("class folder, umask 077")
+            << uid_t(0) << Klas << 02775 << false << Anna << 077 << Anna << Klas << 0660 << Bas;
+        QTest::newRow("class folder without setgid")
+            << uid_t(0) << Klas << 0775 << false << Anna << 077 << Anna << Klas << 0660 << Bas;
+        QTest::newRow("class copy without Data")
+            << uid_t(0) << Klas << 02775 << true << Anna << 077 << Anna << Klas << 0660 << Bas;
+        QTest::newRow("the player's own folder, umask 077")
+            << Anna << gid_t(Anna) << 0700 << false << Anna << 077 << Anna << gid_t(Anna) << 0600 << Anna;
+    }
+    void newTableGetsWhatItsFolderGives()
+    {
+        if (!isRoot())
+            QSKIP("needs root to play two accounts (make test runs as root in CI)");
+        QFETCH(uid_t, folderOwner);
+        QFETCH(gid_t, folderGroup);
+        QFETCH(int, folderMode);
+        QFETCH(bool, dataMade);
+        QFETCH(uid_t, first);
+        QFETCH(int, umask);
+        QFETCH(uid_t, owner);
+        QFETCH(gid_t, group);
+        QFETCH(int, mode);
+        QFETCH(uid_t, next);
+        const QString folder = at(dataMade ? QStringLiteral("kopie") : QStringLiteral("kopie/Data"));
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(setOwner(folder, folderOwner, folderGroup));
+        QVERIFY(setMode(folder, mode_t(folderMode)));
+        const QString data = at(QStringLiteral("kopie/Data"));
+        const QString table = data + QStringLiteral("/scores1.dat");
+        const QList<gid_t> groups{Klas};
+
+        QCOMPARE(updateWithUmask(first, groups, mode_t(umask), table, 50), int(UpdateResult::Written));
+        QCOMPARE(statOf(table).st_uid, owner);
+        QCOMPARE(statOf(table).st_gid, group);
+        QCOMPARE(statOf(table).st_mode & 07777, mode_t(mode));
+        if (dataMade) {
+            QCOMPARE(statOf(data).st_uid, owner);
+            QCOMPARE(statOf(data).st_gid, group);
+        }
+        QCOMPARE(updateWithUmask(next, groups, 022, table, 60), int(UpdateResult::Written));
+        const QByteArray bytes = readBytes(table);
+        QVERIFY2(bytes.startsWith("\"Anna\",60,2\r\n\"Anna\",50,2\r\n"), bytes.constData());
+        // Still the folder's group's, with the same mode, whoever replaced it.
+        QCOMPARE(statOf(table).st_gid, group);
+        QCOMPARE(statOf(table).st_mode & 07777, mode_t(mode));
+    }
+
+    // A folder with the sticky bit (as /tmp, or a family's shared folder) lets only a file's owner
+    // replace it, even where the file lets everyone write. Another account's update is still saved,
+    // written in place under the lock; the table stays its owner's, and nothing is left beside it.
+    void stickyFolderTableOfAnotherAccount()
+    {
+        if (!isRoot())
+            QSKIP("needs root to play two accounts (make test runs as root in CI)");
+        const QString data = at(QStringLiteral("Data"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(setMode(data, 01777));
+        const QString table = data + QStringLiteral("/scores1.dat");
+        QVERIFY(writeBytes(table, savedTable()));
+        QVERIFY(setOwner(table, Bas, Bas));
+        QVERIFY(setMode(table, 0666));
+
+        QCOMPARE(updateAs(Anna, table, 75), int(UpdateResult::Written));
+        QByteArray bytes = readBytes(table);
+        QVERIFY2(bytes.contains("\"Anna\",75,2\r\n\"Speler 4\",70,4\r\n"), bytes.constData());
+        QCOMPARE(bytes.count("\r\n"), 10);
+        QCOMPARE(statOf(table).st_uid, Bas);
+        QCOMPARE(statOf(table).st_mode & 07777, mode_t(0666));
+        QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("scores1.dat")});
+        // The owner still replaces it as usual, and keeps the other's entry.
+        QCOMPARE(inChild(
+                     [&] {
+                         TopTable t;
+                         return int(kk::updateTopTenFile(table, t, QStringLiteral("Bas"), 74, 1));
+                     },
+                     Bas),
+                 int(UpdateResult::Written));
+        bytes = readBytes(table);
+        QVERIFY2(bytes.contains("\"Anna\",75,2\r\n\"Bas\",74,1\r\n"), bytes.constData());
     }
 
     // After the new table is renamed into place, its folder is flushed to the disk too, or a power
