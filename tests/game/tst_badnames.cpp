@@ -32,6 +32,10 @@ private slots:
         QTest::newRow("emoji between letters")
             << QStringLiteral("Zo\u00eb\U0001F600") << QStringLiteral("Zo\u00eb\U0001F600") << QByteArray("Zo\xeb?")
             << QStringLiteral("Zo\u00eb?");
+        // As some input methods send an accent: "e" followed by U+0301. The name holds "é", one
+        // letter, which the code page has (a separate accent would be '?').
+        QTest::newRow("accent typed as a separate mark") << QStringLiteral("Jose\u0301") << QStringLiteral("Jos\u00e9")
+                                                         << QByteArray("Jos\xe9") << QStringLiteral("Jos\u00e9");
         QTest::newRow("only spaces") << "   "
                                      << "   " << QByteArray("   ") << "   ";
         QTest::newRow("empty") << QString() << "vriendje" << QByteArray("vriendje") << "vriendje";
@@ -80,7 +84,7 @@ private slots:
         QCOMPARE(read.TopNaam[0], inTable);
         QCOMPARE(read.TopNaam[1], inTable);
 
-        // The viewer shows the entry on one line; the goodbye greets the name as typed.
+        // The viewer shows the entry on one line; the goodbye greets the name as stored.
         g.env.dialogs.answers << QVariant(int(tk::vbYes));
         emit g.screen->ui().imgSluiten->clicked();
         auto* viewer = tk::Screens::find(QStringLiteral("frmScores1"));

@@ -260,6 +260,9 @@ private slots:
             << QStringLiteral("Piet:31:2,A:30:9,B:20:8,C:20:7,D:18:6,E:17:5,F:16:4,G:15:3,H:14:2,I:13:1");
         QTest::newRow("no merging by name")
             << QStringLiteral("Piet:5:1") << "Piet" << 8.0 << 2.0 << 1 << QStringLiteral("Piet:8:2,Piet:5:1");
+        // As some input methods send it: "e" and a separate acute accent, stored as the one letter.
+        QTest::newRow("an accent typed as a separate mark is joined to its letter")
+            << QString() << QStringLiteral("Jose\u0301") << 3.0 << 1.0 << 1 << QStringLiteral("Jos\u00e9:3:1");
         QTest::newRow("a fraction over equal totals goes to entry 10")
             << QStringLiteral("A:5:1,B:5:1,C:5:1,D:5:1,E:5:1,F:5:1,G:5:1,H:5:1,I:5:1,J:5:1") << "Piet" << 5.5 << 1.0
             << 10 << QStringLiteral("A:5:1,B:5:1,C:5:1,D:5:1,E:5:1,F:5:1,G:5:1,H:5:1,I:5:1,Piet:5.5:1");
