@@ -52,7 +52,8 @@ QByteArray encodeCp1252(QStringView text);
 int mergeScore(TopTable& table, const QString& spelerNaam, double punten, double beurten);
 
 // One line of the viewer for entry k (1 to 10): the number, ". " (or "." for 10), the name padded
-// to 25 characters, two spaces, the score, four spaces, the turns.
+// to 25 characters, two spaces, the score, four spaces, the turns. A longer name is shown as its
+// first 24 characters and "…" (the table keeps it whole).
 QString scoreLine(int k, const QString& name, double score, double turns);
 QString scoreLine(const TopTable& table, int k);
 
