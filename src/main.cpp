@@ -13,6 +13,8 @@
 
 int main(int argc, char* argv[])
 {
+    // Before anything can write to stderr: a log line into a closed pipe is lost, never the game.
+    tk::ignoreBrokenPipes();
     // The options are read before anything starts: a bad one ends the program with no window.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

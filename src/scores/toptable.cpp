@@ -233,9 +233,14 @@ QString scoreLine(int k, const QString& name, double score, double turns)
 {
     constexpr qsizetype nameWidth = 25;
     QString line = QString::number(k) + (k < 10 ? QStringLiteral(". ") : QStringLiteral("."));
-    line += name;
-    if (name.size() < nameWidth)
-        line += QString(nameWidth - name.size(), u' ');
+    if (name.size() > nameWidth) {
+        // The name keeps to its column, so that the score and the turns stay in theirs, in sight.
+        // A character of two UTF-16 units across the cut goes whole, a space keeping the width.
+        const qsizetype keep = name[nameWidth - 2].isHighSurrogate() ? nameWidth - 2 : nameWidth - 1;
+        line += name.left(keep) + u'\u2026' + QString(nameWidth - 1 - keep, u' ');
+    } else {
+        line += name + QString(nameWidth - name.size(), u' ');
+    }
     line += QStringLiteral("  ") + formatNumber(score) + QStringLiteral("    ") + formatNumber(turns);
     return line;
 }

@@ -44,14 +44,16 @@ QString formatNumber(double value);
 QString decodeCp1252(QByteArrayView bytes);
 QByteArray encodeCp1252(QStringView text);
 
-// Merges the player's running total into the table (in memory), under "vriendje" for an empty
-// name. Only a score strictly greater than entry 10 enters, directly below every
-// entry with an equal or higher score; the old entry 10 drops out. Returns the entry number the
-// candidate got (1 to 10), or 0 when the table is unchanged.
+// Merges the player's running total into the table (in memory), under the name spelerNaamOf
+// gives (the name typed with its accents joined to their letters, or "vriendje" for an empty
+// name). Only a score strictly greater than entry 10 enters, directly below every entry with an
+// equal or higher score; the old entry 10 drops out. Returns the entry number the candidate got
+// (1 to 10), or 0 when the table is unchanged.
 int mergeScore(TopTable& table, const QString& spelerNaam, double punten, double beurten);
 
 // One line of the viewer for entry k (1 to 10): the number, ". " (or "." for 10), the name padded
-// to 25 characters, two spaces, the score, four spaces, the turns.
+// to 25 characters, two spaces, the score, four spaces, the turns. A longer name is shown as its
+// first 24 characters and "…" (the table keeps it whole).
 QString scoreLine(int k, const QString& name, double score, double turns);
 QString scoreLine(const TopTable& table, int k);
 

@@ -10,7 +10,7 @@ QString& SpelerNaam()
 
 QString spelerNaamOf(const QString& typed)
 {
-    return typed.isEmpty() ? QStringLiteral("vriendje") : typed;
+    return typed.isEmpty() ? QStringLiteral("vriendje") : typed.normalized(QString::NormalizationForm_C);
 }
 
 } // namespace kk

@@ -69,6 +69,14 @@ void endFromSignal()
 }
 } // namespace
 
+void ignoreBrokenPipes()
+{
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    sigemptyset(&ignore.sa_mask);
+    ::sigaction(SIGPIPE, &ignore, nullptr);
+}
+
 void endOnSignals(void (*end)(int code))
 {
     g_end = end;

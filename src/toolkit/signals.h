@@ -14,4 +14,12 @@ namespace tk {
 // installs the handlers once, a later call only changes `end`.
 void endOnSignals(void (*end)(int code) = nullptr);
 
+// From now on a write to a pipe or socket whose reader has gone fails with EPIPE instead of ending
+// the program by SIGPIPE. The writes that meet this are the log lines on stderr (the program started
+// as `kaartenklim 2>&1 | less` and the pager quit, or from a service whose log reader stopped): such
+// a line is lost and the game plays on. Called first thing in main, before the application object,
+// so that Qt's own warnings at start-up are covered too. Programs started from here (the browser,
+// the mail program) get SIGPIPE at its default again: Qt resets it in every child it starts.
+void ignoreBrokenPipes();
+
 } // namespace tk

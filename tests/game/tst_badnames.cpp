@@ -32,6 +32,13 @@ private slots:
         QTest::newRow("emoji between letters")
             << QStringLiteral("Zo\u00eb\U0001F600") << QStringLiteral("Zo\u00eb\U0001F600") << QByteArray("Zo\xeb?")
             << QStringLiteral("Zo\u00eb?");
+        // As some input methods send an accent: "e" followed by U+0301. The name holds "é", one
+        // letter, which the code page has (a separate accent would be '?').
+        QTest::newRow("accent typed as a separate mark") << QStringLiteral("Jose\u0301") << QStringLiteral("Jos\u00e9")
+                                                         << QByteArray("Jos\xe9") << QStringLiteral("Jos\u00e9");
+        // Longer than the viewer's name column (25), which shows it cut; the file keeps it whole.
+        const QString name36 = QStringLiteral("Wilhelmina Annemarie Josephine Broek");
+        QTest::newRow("36 characters") << name36 << name36 << name36.toLatin1() << name36;
         QTest::newRow("only spaces") << "   "
                                      << "   " << QByteArray("   ") << "   ";
         QTest::newRow("empty") << QString() << "vriendje" << QByteArray("vriendje") << "vriendje";
@@ -80,7 +87,7 @@ private slots:
         QCOMPARE(read.TopNaam[0], inTable);
         QCOMPARE(read.TopNaam[1], inTable);
 
-        // The viewer shows the entry on one line; the goodbye greets the name as typed.
+        // The viewer shows the entry on one line; the goodbye greets the name as stored.
         g.env.dialogs.answers << QVariant(int(tk::vbYes));
         emit g.screen->ui().imgSluiten->clicked();
         auto* viewer = tk::Screens::find(QStringLiteral("frmScores1"));
@@ -88,6 +95,8 @@ private slots:
         auto* list = viewer->findChild<QListWidget*>(QStringLiteral("lstScores"));
         QVERIFY(list && list->count() >= 1);
         QCOMPARE(list->item(0)->text(), kk::scoreLine(1, inTable, 10, 1));
+        // Whatever the name's length, the score and the turns stand in their columns.
+        QCOMPARE(list->item(0)->text().mid(30), QStringLiteral("10    1"));
 
         auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
         einde->Show();

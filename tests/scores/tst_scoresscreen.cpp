@@ -1,3 +1,4 @@
+#include "scores/scorebytes.h"
 #include "scores/scorefile.h"
 #include "scores/scoresscreen.h"
 #include "shell/frmeinde.h"
@@ -75,7 +76,7 @@ private slots:
         const QString empty = QString(27, u' ') + QStringLiteral("0    0");
         const QStringList want{
             QStringLiteral("1. Abcdefghijklmnopqrstuvwxy") + QStringLiteral("  15    3"),
-            QStringLiteral("2. Abcdefghijklmnopqrstuvwxyz1234") + QStringLiteral("  7    2"),
+            QStringLiteral("2. Abcdefghijklmnopqrstuvwx\u2026") + QStringLiteral("  7    2"),
             QStringLiteral("3. Zo\u00eb") + QString(22, u' ') + QStringLiteral("  3    10"),
             QStringLiteral("4. ") + empty,
             QStringLiteral("5. ") + empty,
@@ -93,6 +94,34 @@ private slots:
                 QVERIFY2(got[i][c] == want[i][c],
                          qPrintable(QStringLiteral("line %1 position %2: [%3]").arg(i + 1).arg(c).arg(got[i])));
         }
+    }
+
+    // A name longer than its column is cut with "…": the score and the turns stay under their
+    // headings, in sight, as for any name that fits. The file keeps the whole name.
+    void longNameKeepsTheColumnsInSight()
+    {
+        const QByteArray name36 = "Wilhelmina Annemarie Josephine Broek";
+        QCOMPARE(name36.size(), 36);
+        const QByteArray saved = '"' + name36 + "\",15,3\r\n\"Abcdefghijklmnopqrstuvwxy\",7,2\r\n";
+        env->writeFile(QStringLiteral("Data/scores1.dat"), saved);
+
+        auto* s = tk::Screens::get<kk::ScoresScreen>(QStringLiteral("frmScores1"));
+        s->Show();
+        const QStringList got = lines(s);
+        QCOMPARE(got.value(0), QStringLiteral("1. Wilhelmina Annemarie Jos\u2026  15    3"));
+        QCOMPARE(got.value(1), QStringLiteral("2. Abcdefghijklmnopqrstuvwxy  7    2"));
+
+        auto* lst = list(s);
+        const QFontMetrics fm = lst->fontMetrics();
+        // "…" takes one cell of the list's fixed-pitch font (a glyph of its own, no wider fallback),
+        // so the score starts where it starts after a name that fills the column.
+        QCOMPARE(fm.horizontalAdvance(QStringLiteral("\u2026")), fm.horizontalAdvance(QStringLiteral("W")));
+        QCOMPARE(fm.horizontalAdvance(got[0].left(30)), fm.horizontalAdvance(got[1].left(30)));
+        // The whole line, score and turns included, is inside the list's visible width.
+        QVERIFY2(fm.horizontalAdvance(got[0]) <= lst->viewport()->width(),
+                 qPrintable(QStringLiteral("%1 > %2").arg(fm.horizontalAdvance(got[0])).arg(lst->viewport()->width())));
+
+        QCOMPARE(readBytes(env->file(QStringLiteral("Data/scores1.dat"))), saved);
     }
 
     void missingFileShowsEmptyEntries()

@@ -260,6 +260,9 @@ private slots:
             << QStringLiteral("Piet:31:2,A:30:9,B:20:8,C:20:7,D:18:6,E:17:5,F:16:4,G:15:3,H:14:2,I:13:1");
         QTest::newRow("no merging by name")
             << QStringLiteral("Piet:5:1") << "Piet" << 8.0 << 2.0 << 1 << QStringLiteral("Piet:8:2,Piet:5:1");
+        // As some input methods send it: "e" and a separate acute accent, stored as the one letter.
+        QTest::newRow("an accent typed as a separate mark is joined to its letter")
+            << QString() << QStringLiteral("Jose\u0301") << 3.0 << 1.0 << 1 << QStringLiteral("Jos\u00e9:3:1");
         QTest::newRow("a fraction over equal totals goes to entry 10")
             << QStringLiteral("A:5:1,B:5:1,C:5:1,D:5:1,E:5:1,F:5:1,G:5:1,H:5:1,I:5:1,J:5:1") << "Piet" << 5.5 << 1.0
             << 10 << QStringLiteral("A:5:1,B:5:1,C:5:1,D:5:1,E:5:1,F:5:1,G:5:1,H:5:1,I:5:1,Piet:5.5:1");
@@ -304,7 +307,9 @@ private slots:
         QTest::addColumn<double>("turns");
         QTest::addColumn<QString>("line");
         const QString name25 = QStringLiteral("Abcdefghijklmnopqrstuvwxy");
-        const QString name30 = name25 + QStringLiteral("z1234");
+        const QString name26 = name25 + u'z';
+        const QString name36 = name26 + QStringLiteral("0123456789");
+        const QString cut = QStringLiteral("Abcdefghijklmnopqrstuvwx\u2026"); // 24 characters and "…"
         QTest::newRow("empty entry 1") << 1 << QString() << 0.0 << 0.0
                                        << QStringLiteral("1. ") + QString(27, u' ') + "0    0";
         QTest::newRow("empty entry 10") << 10 << QString() << 0.0 << 0.0
@@ -312,8 +317,14 @@ private slots:
         QTest::newRow("short name") << 2 << QStringLiteral("Ann") << 7.0 << 1.0
                                     << QStringLiteral("2. Ann") + QString(22, u' ') + "  7    1";
         QTest::newRow("25-character name") << 3 << name25 << 7.0 << 2.0 << QStringLiteral("3. ") + name25 + "  7    2";
-        QTest::newRow("longer name pushes the score")
-            << 4 << name30 << 7.0 << 2.0 << QStringLiteral("4. ") + name30 + "  7    2";
+        QTest::newRow("26-character name is cut")
+            << 4 << name26 << 7.0 << 2.0 << QStringLiteral("4. ") + cut + "  7    2";
+        QTest::newRow("36-character name is cut")
+            << 6 << name36 << 120.0 << 15.0 << QStringLiteral("6. ") + cut + "  120    15";
+        // An emoji is two UTF-16 units: one that the cut would halve goes whole.
+        QTest::newRow("emoji across the cut")
+            << 7 << QString(23, u'a') + QStringLiteral("\U0001F600bbbb") << 7.0 << 2.0
+            << QStringLiteral("7. ") + QString(23, u'a') + QStringLiteral("\u2026   7    2");
         QTest::newRow("two-digit score pushes the turns")
             << 5 << QStringLiteral("Bo") << 12.0 << 3.0 << QStringLiteral("5. Bo") + QString(23, u' ') + "  12    3";
         QTest::newRow("entry 10 with a name")
@@ -334,10 +345,13 @@ private slots:
                 QFAIL(qPrintable(
                     QStringLiteral("position %1: got '%2', want '%3' in [%4]").arg(i).arg(g).arg(w).arg(got)));
         }
-        // Names start at character position 4; with names up to 25 the score starts at 31.
-        QCOMPARE(got.mid(3, name.size()), name);
+        // Names start at character position 4, whole up to 25 characters; the score always starts
+        // at 31.
         if (name.size() <= 25)
-            QCOMPARE(got.mid(30, kk::formatNumber(score).size()), kk::formatNumber(score));
+            QCOMPARE(got.mid(3, name.size()), name);
+        else
+            QVERIFY(name.startsWith(got.mid(3, 23)));
+        QCOMPARE(got.mid(30, kk::formatNumber(score).size()), kk::formatNumber(score));
     }
 };
 
