@@ -145,7 +145,6 @@ void addControl(GameControls& ui, QWidget* screen, const GameLayout& layout, con
             const QRect r = tk::twipsRect(first.left + layout.inzetStep * i, first.top, first.width, first.height);
             auto* b = new tk::Button(screen, QStringLiteral("cmdInzet_%1").arg(i), QString::number(i + 1), r, font(),
                                      row.colour);
-            b->tag = QString::number(i + 1);
             b->setAccessibleName(QStringLiteral("Inzet ") + b->text());
             ui.cmdInzet << b;
         }

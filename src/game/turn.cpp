@@ -1,6 +1,6 @@
 #include "game/turn.h"
 
-#include "scores/toptable.h"
+#include "toolkit/numeric.h"
 
 namespace kk {
 
@@ -73,7 +73,7 @@ double scoreAfter(std::optional<double> score, Outcome o, qint16 inzet)
 QString endOfSeriesMessage(double score)
 {
     return QStringLiteral("Deze reeks kaarten is ten einde.") + CRLF + QStringLiteral("Je hebt in totaal ") +
-           formatNumber(score) + QStringLiteral(" punten behaald.") + CRLF + CRLF +
+           tk::formatNumber(score) + QStringLiteral(" punten behaald.") + CRLF + CRLF +
            QStringLiteral("Probeer de volgende reeks eens !");
 }
 

@@ -555,13 +555,6 @@ bool LeesScores(const QString& path, TopTable& table)
     return readTableFile(QFile::encodeName(path), table, false);
 }
 
-bool SchrijfScores(const QString& path, const TopTable& table)
-{
-    const Resolved real = resolveTable(path);
-    const char* why = "";
-    return !real.path.isEmpty() && replaceFile(real.path, encodeCp1252(writeTopTable(table)), &why);
-}
-
 UpdateResult updateTopTenFile(const QString& path, TopTable& table, const QString& spelerNaam, double punten,
                               double beurten, int lockTimeoutMs)
 {

@@ -29,14 +29,6 @@ void treatAppFolderAsReadOnly(bool on);
 // left as it was.
 bool LeesScores(const QString& path, TopTable& table);
 
-// Writes the ten entries to the real file the path leads to, creating the folders of the path as
-// written when needed (never a folder a link leads to). The new file replaces the old one in a
-// single step and takes over its owner, group and mode, so the file is always the old table or the
-// new one, never a mix. A link in a folder that others may write is followed only when the player
-// or root owns it, and a table without any write bit is read-only for root too. Returns false when
-// it could not be written; the old file is then untouched.
-bool SchrijfScores(const QString& path, const TopTable& table);
-
 enum class UpdateResult {
     Written,    // read, merged, written and read back
     NotWritten, // the file could not be read or written: the file stays as it was
@@ -44,8 +36,8 @@ enum class UpdateResult {
     NoLock,     // the lock cannot be made for another reason (the log says which): nothing was done
 };
 
-// The whole update after a guess, on the variant's file: LeesScores, the merge (mergeScore),
-// SchrijfScores, LeesScores. The path is resolved to its real file once, and that one file is
+// The whole update after a guess, on the variant's file: LeesScores, the merge (mergeScore), the
+// table written, LeesScores. The path is resolved to its real file once, and that one file is
 // locked, read, merged into and replaced, so that two running copies of the program never lose
 // each other's entries, whatever path each reaches it by. The merge always starts from the file as
 // it is at that moment (a missing or empty file is an empty table): nothing read before comes back.

@@ -514,15 +514,6 @@ void Button::keyPressEvent(QKeyEvent* e)
     QPushButton::keyPressEvent(e);
 }
 
-QLineEdit* hiddenText(QWidget* parent, const QString& name, const QRect& geometry)
-{
-    auto* t = new QLineEdit(parent);
-    t->setObjectName(name);
-    t->setGeometry(geometry);
-    t->hide();
-    return t;
-}
-
 void setPointer(QWidget* control, const QPixmap& pointer, QPoint hotSpot)
 {
     if (pointer.isNull())

@@ -1,7 +1,7 @@
 #pragma once
 // The controls the screens are built from, with the behaviour the screens rely on:
 // positions in twips, labels that size themselves to their text, buttons painted in their own
-// colour and carrying a tag, images that stretch their picture or take its size, and timers that
+// colour, images that stretch their picture or take its size, and timers that
 // tick only while enabled and while their screen is loaded.
 #include "toolkit/pictures.h"
 
@@ -149,13 +149,12 @@ private:
 // The text with every run of two or more spaces replaced by one line break.
 QString breakAtSpaceRuns(const QString& text);
 
-// A button; in coloured style it paints its face in its own colour. Carries a tag text.
+// A button; in coloured style it paints its face in its own colour.
 class Button : public QPushButton {
     Q_OBJECT
 public:
     Button(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry, const QFont& font,
            int faceColour = -1);
-    QString tag;
 
 protected:
     // Enter presses a focused button, as Space does.
@@ -182,9 +181,6 @@ template <class W, class F> void onClickArray(const QList<W*>& controls, QObject
     for (int i = 0; i < controls.size(); ++i)
         QObject::connect(controls[i], &W::clicked, context, [handler, i] { handler(i); });
 }
-
-// A hidden text box that holds state as text.
-QLineEdit* hiddenText(QWidget* parent, const QString& name, const QRect& geometry);
 
 // Makes a picture the mouse pointer over a control. The hot spot is taken from the picture's
 // "hotspot" text (x y) when it has one, else its centre.

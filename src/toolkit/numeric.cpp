@@ -1,5 +1,6 @@
 #include "toolkit/numeric.h"
 
+#include <QLocale>
 #include <QString>
 #include <algorithm>
 #include <cmath>
@@ -61,6 +62,29 @@ int ValInt(QStringView text, int lo, int hi)
     if (v >= hi)
         return hi;
     return static_cast<int>(v);
+}
+
+namespace {
+// Keeps numbers finite, so that nothing downstream meets an infinity or NaN.
+double finite(double v)
+{
+    if (std::isnan(v))
+        return 0.0;
+    if (std::isinf(v))
+        return v < 0 ? std::numeric_limits<double>::lowest() : std::numeric_limits<double>::max();
+    return v;
+}
+
+} // namespace
+
+QString formatNumber(double value)
+{
+    value = finite(value);
+    if (value == 0.0) // also -0
+        return QStringLiteral("0");
+    if (value == std::trunc(value))
+        return QString::number(value, 'f', 0);
+    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 } // namespace tk

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QStringView>
 
 namespace tk {
@@ -11,5 +12,10 @@ double Val(QStringView text);
 
 // Val clamped into a range, for places that keep the value in a fixed-width integer.
 int ValInt(QStringView text, int lo, int hi);
+
+// A number as the score file, the viewer and the game's labels show it: whole numbers as plain
+// digits, fractions with '.'; never infinite or NaN (infinities clamp to the largest finite value,
+// NaN is 0).
+QString formatNumber(double value);
 
 } // namespace tk

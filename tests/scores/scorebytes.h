@@ -1,10 +1,15 @@
 #pragma once
-// Reading and writing whole files in the score tests, and the table a previous game saved.
+// Reading and writing whole files in the score tests, the table a previous game saved, and an
+// application folder of the test's own.
+#include "scores/toptable.h"
+#include "toolkit/folders.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QString>
+#include <QTemporaryDir>
 
 // The file's bytes, or nothing when it cannot be read.
 inline QByteArray readBytes(const QString& path)
@@ -29,3 +34,28 @@ inline QByteArray savedTable()
         out += QStringLiteral("\"Speler %1\",%2,%3\r\n").arg(i).arg(110 - 10 * i).arg(i).toLatin1();
     return out;
 }
+
+// Writes the table as the game writes a score file.
+inline bool writeTable(const QString& path, const kk::TopTable& table)
+{
+    return writeBytes(path, kk::encodeCp1252(kk::writeTopTable(table)));
+}
+
+// A temporary folder that is the application folder while it lives: the score files go to its
+// Data.
+class AppFolder {
+public:
+    AppFolder()
+    {
+        if (m_dir.isValid())
+            tk::setAppPath(m_dir.path());
+    }
+    ~AppFolder() { tk::setAppPath(QString()); }
+    AppFolder(const AppFolder&) = delete;
+    AppFolder& operator=(const AppFolder&) = delete;
+    bool isValid() const { return m_dir.isValid(); }
+    QString path() const { return m_dir.path(); }
+
+private:
+    QTemporaryDir m_dir;
+};

@@ -5,6 +5,9 @@
 #include "toolkit/folders.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -34,7 +37,11 @@ int main(int argc, char** argv)
         t.TopPunten[i] = scores[i];
         t.TopBeurten[i] = turns[i];
     }
-    kk::SchrijfScores(kk::scoreFile(variant), t);
+    QDir().mkpath(QFileInfo(kk::scoreFile(variant)).absolutePath());
+    QFile file(kk::scoreFile(variant));
+    if (file.open(QIODevice::WriteOnly))
+        file.write(kk::encodeCp1252(kk::writeTopTable(t)));
+    file.close();
 
     kk::registerScoreScreens();
     tk::Screens::get(kk::ScoresScreen::screenName(variant))->Show();

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include "accounts.h"
 #include "scorebytes.h"
 #include <QThread>
@@ -93,21 +95,16 @@ bool killWriterMidWrite(const QString& path)
 class TstBadScoreFiles : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<AppFolder> m_dir;
     QString file1() const { return kk::scoreFile(1); }
 
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
+        m_dir = std::make_unique<AppFolder>();
         QVERIFY(m_dir->isValid());
-        tk::setAppPath(m_dir->path());
     }
-    void cleanup()
-    {
-        tk::setAppPath(QString());
-        delete m_dir;
-    }
+    void cleanup() { m_dir.reset(); }
 
     // A stray 10 MB file: the ten records at its start are the table, the rest is never read, and
     // the update is quick and leaves a ten-record file.
@@ -163,7 +160,7 @@ private slots:
         QCOMPARE(t.TopPunten[0], score);
         QCOMPARE(t.TopBeurten[0], turns);
 
-        QVERIFY(kk::SchrijfScores(file1(), t));
+        QVERIFY(writeTable(file1(), t));
         const QByteArray written = readBytes(file1());
         QVERIFY(isTenRecordTable(written));
         TopTable again;

@@ -10,6 +10,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <memory>
+
 #include "scorebytes.h"
 #include <QThread>
 
@@ -47,22 +49,17 @@ bool isTenRecordTable(const QByteArray& bytes)
 class TstScoreFile : public QObject {
     Q_OBJECT
 
-    QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<AppFolder> m_dir;
     QString file1() const { return kk::scoreFile(1); }
     QString file2() const { return kk::scoreFile(2); }
 
 private slots:
     void init()
     {
-        m_dir = new QTemporaryDir;
+        m_dir = std::make_unique<AppFolder>();
         QVERIFY(m_dir->isValid());
-        tk::setAppPath(m_dir->path());
     }
-    void cleanup()
-    {
-        tk::setAppPath(QString());
-        delete m_dir;
-    }
+    void cleanup() { m_dir.reset(); }
 
     void scoreFilePerVariant()
     {
@@ -170,7 +167,7 @@ private slots:
         TopTable again;
         QVERIFY(kk::LeesScores(file1(), again));
         QCOMPARE(again, t);
-        QVERIFY(kk::SchrijfScores(file1(), again));
+        QVERIFY(writeTable(file1(), again));
         QCOMPARE(readBytes(file1()), written);
     }
 
@@ -202,7 +199,7 @@ private slots:
         // From then on the file reads and writes back unchanged.
         TopTable again;
         QVERIFY(kk::LeesScores(file1(), again));
-        QVERIFY(kk::SchrijfScores(file1(), again));
+        QVERIFY(writeTable(file1(), again));
         QCOMPARE(readBytes(file1()), written);
     }
 

@@ -7,6 +7,31 @@
 class TstNumeric : public QObject {
     Q_OBJECT
 private slots:
+    void formatNumber_data()
+    {
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("0") << 0.0 << "0";
+        QTest::newRow("-0") << -0.0 << "0";
+        QTest::newRow("3") << 3.0 << "3";
+        QTest::newRow("120") << 120.0 << "120";
+        QTest::newRow("1e21 as digits") << 1e21 << "1000000000000000000000";
+        QTest::newRow("2.5") << 2.5 << "2.5";
+        QTest::newRow("0.1 shortest") << 0.1 << "0.1";
+        QTest::newRow("negative") << -7.0 << "-7";
+        QTest::newRow("largest") << std::numeric_limits<double>::max()
+                                 << QString::number(std::numeric_limits<double>::max(), 'f', 0);
+        QTest::newRow("infinity clamps") << std::numeric_limits<double>::infinity()
+                                         << QString::number(std::numeric_limits<double>::max(), 'f', 0);
+        QTest::newRow("NaN is 0") << std::numeric_limits<double>::quiet_NaN() << "0";
+    }
+    void formatNumber()
+    {
+        QFETCH(double, value);
+        QFETCH(QString, text);
+        QCOMPARE(tk::formatNumber(value), text);
+    }
+
     void val_data()
     {
         QTest::addColumn<QString>("text");
