@@ -8,7 +8,6 @@
 #include "shell/frmeinde.h"
 #include "shell/frmgebruik.h"
 #include "shell/pointer.h"
-#include "shell/spelernaam.h"
 #include "sound/audio.h"
 #include "sound/geluid.h"
 #include "sound/muziek.h"
@@ -29,8 +28,7 @@
 namespace kk {
 
 GameScreen::GameScreen(int variantCode)
-    : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), m_variant(variant(variantCode)),
-      m_turn(m_variant.cards)
+    : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), m_variant(variant(variantCode)), m_game(variantCode)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QString::fromLatin1(m_variant.caption));
@@ -39,6 +37,7 @@ GameScreen::GameScreen(int variantCode)
     m_ui.tmrTijd = addTimer(QStringLiteral("tmrTijd"), 6000, true);
     m_ui.tmrTitel = addTimer(QStringLiteral("tmrTitel"), 600, true);
     connectControls();
+    connectModel();
 
     // Keys reach the game whichever control has the focus.
     watchKeys(this);
@@ -60,6 +59,20 @@ void GameScreen::connectControls()
     connect(m_ui.cmdInstellen, &QPushButton::clicked, this, &GameScreen::cmdInstellen_Click);
     connect(m_ui.tmrTijd, &tk::Timer::tick, this, &GameScreen::tmrTijd_Timer);
     connect(m_ui.tmrTitel, &tk::Timer::tick, this, &GameScreen::tmrTitel_Timer);
+}
+
+// What the model announces, shown as it comes.
+void GameScreen::connectModel()
+{
+    connect(&m_game, &GameModel::seriesDealt, this, &GameScreen::showSeries);
+    connect(&m_game, &GameModel::stakeSet, this, &GameScreen::showStake);
+    connect(&m_game, &GameModel::cardTurned, this, &GameScreen::ToonNieuweKaart);
+    connect(&m_game, &GameModel::outcome, this, &GameScreen::showOutcome);
+    connect(&m_game, &GameModel::seriesEnded, this, &GameScreen::EindeReeks);
+    connect(&m_game, &GameModel::tijdChanged, this,
+            [this](qint16 tijd) { m_ui.lblTijd->setCaption(QString::number(tijd)); });
+    connect(&m_game, &GameModel::clockStopped, this, &GameScreen::clockStopped);
+    connect(&m_game, &GameModel::leaveAsked, this, &GameScreen::askTopTen);
 }
 
 void GameScreen::watchKeys(QObject* parent)
@@ -202,7 +215,6 @@ void GameScreen::SetUp()
                                           tk::CRLF + QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") +
                                           tk::CRLF + QStringLiteral("voor iets meer uitleg bij dit programma."),
                                       QStringLiteral("JE NAAM IS ..."));
-    SpelerNaam() = spelerNaamOf(naam);
 
     m_titelTekst = marqueeText(QString::fromLatin1(m_variant.caption));
     m_ui.img01->setPicture(tk::LoadPicture(picturePath(kJokerFile)));
@@ -216,12 +228,10 @@ void GameScreen::SetUp()
     m_ui.cmdHoger->setCursor(hand);
     showStakeButtons(false);
 
-    m_turn.restart();
-    m_tijd = 300;
-    m_ui.lblTijd->setCaption(QString::number(m_tijd));
     m_geluidGoed = LaadGeluid(QStringLiteral("goed.wav"));
     m_geluidFout = LaadGeluid(QStringLiteral("fout.wav"));
-    NieuweReeks();
+    // The clock back to its start and the first series dealt.
+    m_game.start(naam);
 }
 
 // Back to staking: the stake buttons offered, the choice and its texts put away.
@@ -255,10 +265,9 @@ void GameScreen::showCard(tk::Image* slot, const Card& card)
     tk::setAccessibleName(slot, cardName(card));
 }
 
-void GameScreen::NieuweReeks()
+void GameScreen::showSeries(const Card& first, qint16 beurt)
 {
-    const Card first = m_turn.NieuweReeks();
-    m_ui.lblBeurt->setCaption(QString::number(m_turn.beurt()));
+    m_ui.lblBeurt->setCaption(QString::number(beurt));
     showCard(m_ui.imgKaart[0], first);
     for (int n = 1; n < m_ui.imgKaart.size(); ++n) {
         m_ui.imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile)));
@@ -279,23 +288,27 @@ void GameScreen::resumeCountdown()
 
 void GameScreen::setScore(std::optional<double> score)
 {
-    m_turn.setScore(score);
-    m_ui.lblScore->setCaption(formatNumber(score.value_or(0.0)));
+    m_game.setScore(score);
+    m_ui.lblScore->setCaption(tk::formatNumber(score.value_or(0.0)));
 }
 
 // --- A turn ---------------------------------------------------------------------------------
 
 void GameScreen::cmdInzet_Click(int index)
 {
+    m_game.stake(static_cast<qint16>(index + 1));
+}
+
+void GameScreen::showStake(qint16 inzet)
+{
     // The stake buttons go disabled: a stake button with the focus hands it to Lager, the next
     // thing to press, rather than let it wander to whatever control comes next.
     const bool stakeHadFocus =
         std::any_of(m_ui.cmdInzet.begin(), m_ui.cmdInzet.end(), [](const tk::Button* b) { return b->hasFocus(); });
-    m_turn.stake(static_cast<qint16>(index + 1));
     for (tk::Button* b : m_ui.cmdInzet)
         b->setEnabled(false);
     m_ui.lblInzet->show();
-    m_ui.lblInzet->setCaption(QStringLiteral("Je hebt nu ") + QString::number(m_turn.inzet()) +
+    m_ui.lblInzet->setCaption(QStringLiteral("Je hebt nu ") + QString::number(inzet) +
                               QStringLiteral(" punten ingezet."));
     m_ui.lblKiezen->show();
     m_ui.cmdLager->setEnabled(true);
@@ -316,28 +329,16 @@ void GameScreen::cmdHoger_Click()
     guess(Keuze::Hoger, m_ui.cmdLager);
 }
 
-// The whole chain of a guess runs inside the click: the turn draws and judges, the screen shows
-// the card, announces the outcome and moves on.
+// The whole chain of a guess runs inside the click: the model draws and judges, the screen shows
+// the card, announces the outcome and moves on as the model says.
 void GameScreen::guess(Keuze keuze, tk::Button* other)
 {
-    // A guess only stands while both buttons are offered; a stray key or a second click that
-    // arrives while a turn is being judged is not a new guess.
-    if (m_phase != Phase::Playing || !m_ui.cmdLager->isVisible() || !m_ui.cmdHoger->isVisible())
+    // A stray key or a second click while a turn is being judged is no new guess: the model takes
+    // a guess only while its stake waits.
+    if (m_game.phase() != GameModel::Phase::Playing || !m_game.stakePending())
         return;
-    m_phase = Phase::Judging;
     other->setEnabled(false);
-    if (const std::optional<GuessResult> r = m_turn.guess(keuze)) {
-        ToonNieuweKaart(*r);
-        showOutcome(*r);
-    }
-
-    // The question, once asked, stays the phase until the screen goes.
-    const bool timeUp = m_phase == Phase::TimeUpJudging;
-    if (m_phase != Phase::Asking)
-        m_phase = Phase::Playing;
-    if (timeUp && !isUnloaded())
-        askTopTen(QStringLiteral("De tijd is om.") + tk::CRLF + tk::CRLF +
-                  QStringLiteral("Wil je de 10 hoogste scores zien ?"));
+    m_game.guess(keuze);
 }
 
 void GameScreen::ToonNieuweKaart(const GuessResult& r)
@@ -388,68 +389,51 @@ void GameScreen::KaartGelijk(const GuessResult& r)
     announce(r);
 }
 
-// The sound, the top-10 update, the box, then the total shown and the next card.
+// The sound, the box, then the total shown and the next card. The model has written the guess
+// into the top 10 before this: a desktop that ends the program while a box is open (a logout, a
+// shutdown) loses nothing of it.
 void GameScreen::announce(const GuessResult& r)
 {
     const bool goed = isGoed(r.outcome);
     if (m_ui.chkGeluid->isChecked())
         soundOut().playMemory(goed ? m_geluidGoed : m_geluidFout);
 
-    // The top-10 update of this guess runs before any box opens: a desktop that ends the program
-    // while a box is open (a logout, a shutdown) then loses nothing of the guess.
-    updateTopTen(m_variant.code, m_top, SpelerNaam(), r.total, r.beurtAfter);
-
     m_ui.imgControle->show();
     m_ui.imgControle->setPicture((goed ? m_ui.imgGoed : m_ui.imgFout)->picture());
     tk::MsgBox(outcomeMessage(r.outcome, r.inzet), tk::vbInformation, outcomeTitle(r.outcome), newCardSentence(r.card));
 
-    m_ui.lblScore->setCaption(formatNumber(r.total));
+    m_ui.lblScore->setCaption(tk::formatNumber(r.total));
     VolgendeKaart(r);
 }
 
-void GameScreen::VolgendeKaart(const GuessResult& r)
+// Back to staking; at a series' end the model announces it next (EindeReeks) and deals anew.
+void GameScreen::VolgendeKaart(const GuessResult&)
 {
     m_ui.imgControle->hide();
     showStakeButtons(true);
-    if (r.seriesEnded)
-        EindeReeks();
 }
 
 void GameScreen::EindeReeks()
 {
-    tk::MsgBox(endOfSeriesMessage(m_turn.scoreOrZero()), tk::vbInformation, QStringLiteral("EINDE !"));
-    NieuweReeks();
+    tk::MsgBox(endOfSeriesMessage(m_game.turn().scoreOrZero()), tk::vbInformation, QStringLiteral("EINDE !"));
 }
 
 // --- Time limit and leaving --------------------------------------------------------------------
 
 void GameScreen::tmrTijd_Timer()
 {
-    if (m_phase == Phase::Asking) {
-        // The close question is open: the clock runs on, but only one question is ever asked.
-        if (m_tijd > 0)
-            m_tijd = static_cast<qint16>(m_tijd - 1);
-        m_ui.lblTijd->setCaption(QString::number(m_tijd));
-        return;
-    }
-    m_tijd = static_cast<qint16>(m_tijd - 1);
-    m_ui.lblTijd->setCaption(QString::number(m_tijd));
-    if (m_tijd > 0)
-        return;
-    // Asked once: no further tick may start a second question.
+    m_game.tick();
+}
+
+// The time has run out: no further tick may start a second question.
+void GameScreen::clockStopped()
+{
     m_ui.tmrTijd->setEnabled(false);
-    if (m_phase == Phase::Judging || m_phase == Phase::TimeUpJudging) {
-        // The time ran out while a guess is being judged: its boxes finish first.
-        m_phase = Phase::TimeUpJudging;
-        return;
-    }
-    askTopTen(QStringLiteral("De tijd is om.") + tk::CRLF + tk::CRLF +
-              QStringLiteral("Wil je de 10 hoogste scores zien ?"));
 }
 
 void GameScreen::imgSluiten_Click()
 {
-    askTopTen(QStringLiteral("Wil je de 10 hoogste scores zien ?"));
+    m_game.leave();
 }
 
 // Closing the window from the desktop leaves the game the way the close icon does.
@@ -458,16 +442,22 @@ void GameScreen::closeRequested()
     imgSluiten_Click();
 }
 
-void GameScreen::askTopTen(const QString& prompt)
+// The model asks once whether the player wants to see the top 10: after the time ran out, or when
+// the player leaves.
+void GameScreen::askTopTen(bool timeUp)
 {
-    if (m_phase == Phase::Asking || isUnloaded())
+    if (isUnloaded())
         return;
-    m_phase = Phase::Asking;
+    const QString prompt = timeUp ? QStringLiteral("De tijd is om.") + tk::CRLF + tk::CRLF +
+                                        QStringLiteral("Wil je de 10 hoogste scores zien ?")
+                                  : QStringLiteral("Wil je de 10 hoogste scores zien ?");
     // Either answer ends at the goodbye: its picture and window are made ready while the player
     // reads the question.
     tk::preparePictures(EindeScreen::picturesAhead(devicePixelRatioF()));
-    if (EindeScreen* einde = tk::Screens::get<EindeScreen>())
+    if (EindeScreen* einde = tk::Screens::get<EindeScreen>()) {
+        einde->setSpelerNaam(m_game.spelerNaam());
         prepareMaximizedScreenSoon(einde);
+    }
     const int answer = tk::MsgBox(prompt, tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE VAN 'KAARTENKLIM'."));
     leave(answer);
 }

@@ -1,12 +1,12 @@
 #pragma once
 // The game screen. One class serves both variants: frmKaartenklim (series of 6 cards) and
-// frmKaartenklim2 (series of 10); what differs lives in the variant table. The rules of a turn
-// are in turn.h, the controls and their places in gamecontrols.h; this screen shows what the
-// turn says, plays the sounds and opens the boxes.
+// frmKaartenklim2 (series of 10); what differs lives in the variant table. The game itself is the
+// model (gamemodel.h), the controls and their places are in gamecontrols.h; this screen passes the
+// child's input and the clock's ticks to the model, shows what the model announces, plays the
+// sounds and opens the boxes.
 #include "game/gamecontrols.h"
-#include "game/turn.h"
+#include "game/gamemodel.h"
 #include "game/variant.h"
-#include "scores/toptable.h"
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
 
@@ -26,9 +26,10 @@ public:
 
     // What the screen's tests look at; they play it through its controls and keys.
     const GameControls& ui() const { return m_ui; }
-    const Turn& turn() const { return m_turn; }
-    qint16 tijd() const { return m_tijd; }
-    const TopTable& top() const { return m_top; }
+    const GameModel& model() const { return m_game; }
+    const Turn& turn() const { return m_game.turn(); }
+    qint16 tijd() const { return m_game.tijd(); }
+    const TopTable& top() const { return m_game.top(); }
     const QByteArray& geluidGoed() const { return m_geluidGoed; }
     const QByteArray& geluidFout() const { return m_geluidFout; }
     // The one test seam: sets the running total and its caption, as an earlier part of the game
@@ -45,18 +46,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Where the game stands between the player and the boxes. A guess is judged inside its click,
-    // with modal boxes in between; the clock and the desktop may still call in meanwhile.
-    enum class Phase {
-        Playing,       // waiting for a stake or a guess
-        Judging,       // a guess is being judged (its boxes may be open)
-        TimeUpJudging, // the time ran out while a guess was being judged: asked when it is done
-        Asking,        // the top-10 question is open: asked once, the screen goes after it
-    };
-
     // Procedures.
     void SetUp();
-    void NieuweReeks();
+    void showSeries(const Card& first, qint16 beurt);
+    void showStake(qint16 inzet);
     void ToonNieuweKaart(const GuessResult& r);
     void GoedLager(const GuessResult& r);
     void GoedHoger(const GuessResult& r);
@@ -84,6 +77,7 @@ private:
     void cmdMuziekKeuze_Click();
 
     void connectControls();
+    void connectModel();
     void watchKeys(QObject* parent);
     void backFromInfo();
     void backFromHelp();
@@ -92,9 +86,10 @@ private:
     void showOutcome(const GuessResult& r);
     void announce(const GuessResult& r);
     void guess(Keuze keuze, tk::Button* other);
+    void clockStopped();
     void showCard(tk::Image* slot, const Card& card);
     void showStakeButtons(bool choiceEnabled);
-    void askTopTen(const QString& prompt);
+    void askTopTen(bool timeUp);
     void leave(int answer);
     QString picturePath(const QString& file) const;
     // Keyboard play: the key presses the button it stands for, only where that button is
@@ -107,12 +102,9 @@ private:
     const Variant& m_variant;
     GameControls m_ui;
 
-    Turn m_turn;
-    Phase m_phase = Phase::Playing;
+    GameModel m_game;
     QString m_titelTekst;
-    qint16 m_tijd = 0;
     QByteArray m_geluidGoed, m_geluidFout;
-    TopTable m_top; // the variant's top-10 table, as last read
 };
 
 // The game screen of a variant (1: 6 cards, 2: 10 cards), created when there is none; and the

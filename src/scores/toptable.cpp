@@ -1,13 +1,10 @@
 #include "scores/toptable.h"
 
-#include "shell/spelernaam.h"
 #include "toolkit/numeric.h"
 
-#include <QLocale>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <cmath>
-#include <limits>
 
 namespace kk {
 
@@ -92,16 +89,6 @@ private:
     qsizetype m_pos = 0;
 };
 
-// Keeps numbers finite, so that nothing downstream meets an infinity or NaN.
-double finite(double v)
-{
-    if (std::isnan(v))
-        return 0.0;
-    if (std::isinf(v))
-        return v < 0 ? std::numeric_limits<double>::lowest() : std::numeric_limits<double>::max();
-    return v;
-}
-
 QString nameForFile(const QString& name)
 {
     QString out = name;
@@ -141,20 +128,10 @@ QString writeTopTable(const TopTable& table)
 {
     QString out;
     for (int i = 0; i < TopTable::Entries; ++i) {
-        out += u'"' + nameForFile(table.TopNaam[i]) + QStringLiteral("\",") + formatNumber(table.TopPunten[i]) + u',' +
-               formatNumber(table.TopBeurten[i]) + QStringLiteral("\r\n");
+        out += u'"' + nameForFile(table.TopNaam[i]) + QStringLiteral("\",") + tk::formatNumber(table.TopPunten[i]) +
+               u',' + tk::formatNumber(table.TopBeurten[i]) + QStringLiteral("\r\n");
     }
     return out;
-}
-
-QString formatNumber(double value)
-{
-    value = finite(value);
-    if (value == 0.0) // also -0
-        return QStringLiteral("0");
-    if (value == std::trunc(value))
-        return QString::number(value, 'f', 0);
-    return QString::number(value, 'f', QLocale::FloatingPointShortest);
 }
 
 QString decodeCp1252(QByteArrayView bytes)
@@ -199,10 +176,8 @@ QByteArray encodeCp1252(QStringView text)
     return out;
 }
 
-int mergeScore(TopTable& table, const QString& spelerNaam, double punten, double beurten)
+int mergeScore(TopTable& table, const QString& naam, double punten, double beurten)
 {
-    const QString naam = spelerNaamOf(spelerNaam);
-
     constexpr int last = TopTable::at(TopTable::Entries);
     if (!(punten > table.TopPunten[last]))
         return 0;
@@ -241,7 +216,7 @@ QString scoreLine(int k, const QString& name, double score, double turns)
     } else {
         line += name + QString(nameWidth - name.size(), u' ');
     }
-    line += QStringLiteral("  ") + formatNumber(score) + QStringLiteral("    ") + formatNumber(turns);
+    line += QStringLiteral("  ") + tk::formatNumber(score) + QStringLiteral("    ") + tk::formatNumber(turns);
     return line;
 }
 

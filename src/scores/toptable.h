@@ -36,17 +36,14 @@ int readTopTable(QStringView text, TopTable& table);
 // three fields.
 QString writeTopTable(const TopTable& table);
 
-// A number as the file and the viewer show it: whole numbers as plain digits, fractions with '.'.
-QString formatNumber(double value);
-
 // Windows-1252, the code page of the score files, through the library codec. Characters the code
 // page cannot hold are encoded as '?'.
 QString decodeCp1252(QByteArrayView bytes);
 QByteArray encodeCp1252(QStringView text);
 
-// Merges the player's running total into the table (in memory), under the name spelerNaamOf
-// gives (the name typed with its accents joined to their letters, or "vriendje" for an empty
-// name). Only a score strictly greater than entry 10 enters, directly below every entry with an
+// Merges the player's running total into the table (in memory), under the player's name as the
+// game holds it (spelerNaamOf in gamemodel.h: accents joined to their letters, "vriendje" for
+// none). Only a score strictly greater than entry 10 enters, directly below every entry with an
 // equal or higher score; the old entry 10 drops out. Returns the entry number the candidate got
 // (1 to 10), or 0 when the table is unchanged.
 int mergeScore(TopTable& table, const QString& spelerNaam, double punten, double beurten);

@@ -1,7 +1,7 @@
 #include "shell/frmeinde.h"
 
+#include "game/gamemodel.h"
 #include "shell/backdrop.h"
-#include "shell/spelernaam.h"
 #include "toolkit/folders.h"
 #include "toolkit/toolkit.h"
 
@@ -18,7 +18,7 @@ const QRect jokerBox = tk::twipsRect(3360, 120, 5295, 5535);
 const QString jokerFile = QStringLiteral("joker.gif");
 } // namespace
 
-EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde"))
+EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde")), m_spelerNaam(spelerNaamOf(QString()))
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("  KAARTENKLIM"));
@@ -31,8 +31,8 @@ EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde"))
 
     Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    lblNaam = new tk::Label(this, QStringLiteral("lblNaam"), spelerNaamOf(QString()), naamBox, tk::arial(20.25, true),
-                            0xC00000, true);
+    lblNaam =
+        new tk::Label(this, QStringLiteral("lblNaam"), m_spelerNaam, naamBox, tk::arial(20.25, true), 0xC00000, true);
     lblNaam->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     // The runs of spaces push each sentence onto a line of its own.
@@ -54,7 +54,7 @@ EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde"))
 
 void EindeScreen::Form_Load()
 {
-    lblNaam->setCaption(spelerNaamOf(SpelerNaam()));
+    lblNaam->setCaption(m_spelerNaam);
     const int width = lblNaam->width();
     lblNaam->move(std::max(naamBox.left(), naamBox.center().x() - width / 2), naamBox.top());
     imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));

@@ -1,6 +1,6 @@
 #include "shell/frmgebruik.h"
 
-#include "shell/frmeinde.h"
+#include "shell/backdrop.h"
 #include "shell/pointer.h"
 #include "shell/settings.h"
 #include "toolkit/numeric.h"

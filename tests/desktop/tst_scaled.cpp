@@ -7,7 +7,6 @@
 #include "help/frmhelp.h"
 #include "shell/backdrop.h"
 #include "shell/frmeinde.h"
-#include "shell/spelernaam.h"
 #include "toolkit/displayscale.h"
 
 #include <QApplication>
@@ -195,8 +194,8 @@ private slots:
     {
         TestEnv env;
         tk::registerScreens();
-        kk::SpelerNaam() = QStringLiteral("Anna");
         auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        einde->setSpelerNaam(QStringLiteral("Anna"));
         einde->timer(QStringLiteral("Timer1"))->setEnabled(false);
         einde->Show();
         QVERIFY(QTest::qWaitForWindowExposed(einde));
@@ -215,7 +214,6 @@ private slots:
         } catch (const tk::ProgramEnded&) {
         }
         QCOMPARE(env.endCodes, QList<int>{0});
-        kk::SpelerNaam().clear();
     }
 };
 

@@ -5,7 +5,6 @@
 #include "scores/scorefile.h"
 #include "scores/toptable.h"
 #include "shell/frmeinde.h"
-#include "shell/spelernaam.h"
 
 #include <QFile>
 #include <QListWidget>
@@ -16,8 +15,6 @@ using namespace kktest;
 class TstBadNames : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { kk::SpelerNaam().clear(); }
-
     void nameThroughAWholeGame_data()
     {
         QTest::addColumn<QString>("typed");
@@ -65,7 +62,7 @@ private slots:
         Game g(1, typed);
         g.rng.card('S', 4);
         g.open();
-        QCOMPARE(kk::SpelerNaam(), naam);
+        QCOMPARE(g.screen->model().spelerNaam(), naam);
 
         // Two right guesses of 5: each total goes into the table, the file is rewritten each time.
         g.play(4, 'H', 'R', 13);
@@ -79,7 +76,7 @@ private slots:
         QCOMPARE(g.screen->ui().lblScore->caption(), QStringLiteral("10"));
         const QByteArray second = readBytes(kk::scoreFile(1));
         QVERIFY(second.startsWith('"' + inFile + "\",10,1\r\n\"" + inFile + "\",5,1\r\n"));
-        QCOMPARE(kk::SpelerNaam(), naam);
+        QCOMPARE(g.screen->model().spelerNaam(), naam);
 
         kk::TopTable read;
         QVERIFY(kk::LeesScores(kk::scoreFile(1), read));

@@ -5,7 +5,6 @@
 #include "scores/scoresscreen.h"
 #include "shell/frmeinde.h"
 #include "shell/frmgebruik.h"
-#include "shell/spelernaam.h"
 #include "sound/muziek.h"
 
 #include <QAccessible>
@@ -52,8 +51,6 @@ void key(QWidget* target, int k, bool autoRepeat)
 class TstDesktopSession : public QObject {
     Q_OBJECT
 private slots:
-    void cleanup() { kk::SpelerNaam().clear(); }
-
     // Every screen that can be on the desktop, closed from outside: the program either takes the
     // screen's own way out or refuses, and never runs on with no window of its own.
     void closeRequest_data()

@@ -1,5 +1,4 @@
 #include "gamefixture.h"
-#include "shell/spelernaam.h"
 
 #include <QFile>
 #include <QMouseEvent>
@@ -136,7 +135,7 @@ private slots:
         Game g(1);
         g.env.dialogs.answers = {answer}; // an invalid variant is no answer: Cancel
         g.open();
-        QCOMPARE(kk::SpelerNaam(), stored);
+        QCOMPARE(g.screen->model().spelerNaam(), stored);
     }
 
     void marqueeRunsThroughTheTitle()

@@ -3,7 +3,6 @@
 // are recorded with, so nothing of the game is lost.
 #include "gamefixture.h"
 #include "scores/scorebytes.h"
-#include "shell/spelernaam.h"
 #include "toolkit/signals.h"
 
 #include <QCoreApplication>
@@ -29,7 +28,6 @@ private slots:
         QVERIFY(std::signal(SIGTERM, SIG_DFL) != SIG_ERR);
         tk::endOnSignals(recordEnd);
     }
-    void cleanup() { kk::SpelerNaam().clear(); }
 
     // A whole series of right guesses; at every box ("PRIMA !" of each guess, "EINDE !" after the
     // last) SIGTERM comes while the box waits, and the box's own event loop ends the program.

@@ -1,4 +1,7 @@
 #include "scores/toptable.h"
+#include "toolkit/numeric.h"
+
+#include "game/gamemodel.h"
 
 #include <QTest>
 #include <limits>
@@ -12,7 +15,7 @@ QStringList dump(const TopTable& t)
 {
     QStringList out;
     for (int i = 0; i < TopTable::Entries; ++i)
-        out << t.TopNaam[i] + u'|' + kk::formatNumber(t.TopPunten[i]) + u'|' + kk::formatNumber(t.TopBeurten[i]);
+        out << t.TopNaam[i] + u'|' + tk::formatNumber(t.TopPunten[i]) + u'|' + tk::formatNumber(t.TopBeurten[i]);
     return out;
 }
 
@@ -191,29 +194,6 @@ private slots:
         QCOMPARE(back.TopNaam[1], QStringLiteral("B"));
     }
 
-    void formatNumber_data()
-    {
-        QTest::addColumn<double>("value");
-        QTest::addColumn<QString>("text");
-        QTest::newRow("0") << 0.0 << "0";
-        QTest::newRow("-0") << -0.0 << "0";
-        QTest::newRow("3") << 3.0 << "3";
-        QTest::newRow("120") << 120.0 << "120";
-        QTest::newRow("1e21 as digits") << 1e21 << "1000000000000000000000";
-        QTest::newRow("2.5") << 2.5 << "2.5";
-        QTest::newRow("0.1 shortest") << 0.1 << "0.1";
-        QTest::newRow("negative") << -7.0 << "-7";
-        QTest::newRow("largest") << std::numeric_limits<double>::max() << DblMaxDigits;
-        QTest::newRow("infinity clamps") << std::numeric_limits<double>::infinity() << DblMaxDigits;
-        QTest::newRow("NaN is 0") << std::numeric_limits<double>::quiet_NaN() << "0";
-    }
-    void formatNumber()
-    {
-        QFETCH(double, value);
-        QFETCH(QString, text);
-        QCOMPARE(kk::formatNumber(value), text);
-    }
-
     void codePage_data()
     {
         QTest::addColumn<QString>("text");
@@ -276,7 +256,8 @@ private slots:
         QFETCH(int, position);
         QFETCH(QString, after);
         TopTable t = tableOf(before);
-        QCOMPARE(kk::mergeScore(t, speler, punten, beurten), position);
+        // Under the name as the game holds it.
+        QCOMPARE(kk::mergeScore(t, kk::spelerNaamOf(speler), punten, beurten), position);
         QCOMPARE(dump(t), dump(tableOf(after)));
     }
 
@@ -284,7 +265,7 @@ private slots:
     {
         TopTable t;
         const QString speler;
-        QCOMPARE(kk::mergeScore(t, speler, 3, 1), 1);
+        QCOMPARE(kk::mergeScore(t, kk::spelerNaamOf(speler), 3, 1), 1);
         QCOMPARE(t.TopNaam[0], QStringLiteral("vriendje"));
     }
 
@@ -351,7 +332,7 @@ private slots:
             QCOMPARE(got.mid(3, name.size()), name);
         else
             QVERIFY(name.startsWith(got.mid(3, 23)));
-        QCOMPARE(got.mid(30, kk::formatNumber(score).size()), kk::formatNumber(score));
+        QCOMPARE(got.mid(30, tk::formatNumber(score).size()), tk::formatNumber(score));
     }
 };
 

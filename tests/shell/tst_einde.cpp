@@ -1,7 +1,7 @@
 // The goodbye screen: the greeting by name and the end of the program.
 #include "app.h"
+#include "game/gamemodel.h"
 #include "shell/frmeinde.h"
-#include "shell/spelernaam.h"
 #include "shellfixture.h"
 #include "toolkit/folders.h"
 
@@ -19,14 +19,12 @@ private slots:
     {
         env = std::make_unique<TestEnv>(false);
         putJoker(*env);
-        kk::SpelerNaam().clear();
         tk::registerScreens();
     }
     void cleanup()
     {
         env.reset();
         tk::Screens::clearKinds();
-        kk::SpelerNaam().clear();
     }
 
     void greetsThePlayerByName_data()
@@ -45,8 +43,9 @@ private slots:
     {
         QFETCH(QString, naam);
         QFETCH(QString, shown);
-        kk::SpelerNaam() = naam;
         auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        // The name as the game chose it.
+        einde->setSpelerNaam(kk::spelerNaamOf(naam));
         einde->Show();
         QCOMPARE(einde->lblNaam->text(), shown);
 

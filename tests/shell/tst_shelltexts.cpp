@@ -1,7 +1,8 @@
 // The texts of the four shell screens, exactly, and that every one of them can be read whole:
 // nothing cut off by its control.
 #include "app.h"
-#include "shell/spelernaam.h"
+#include "game/gamemodel.h"
+#include "shell/frmeinde.h"
 #include "shellfixture.h"
 
 #include <QGroupBox>
@@ -46,7 +47,6 @@ private slots:
     {
         env = std::make_unique<TestEnv>(false);
         putJoker(*env);
-        kk::SpelerNaam().clear();
         tk::registerScreens();
     }
     void cleanup()
@@ -134,8 +134,11 @@ private slots:
     {
         QFETCH(QString, screen);
         QFETCH(QString, naam);
-        kk::SpelerNaam() = naam;
-        tk::Screen* s = shown(screen);
+        tk::Screen* s = tk::Screens::get(screen);
+        // The goodbye thanks the player by the name the game chose.
+        if (auto* einde = qobject_cast<kk::EindeScreen*>(s))
+            einde->setSpelerNaam(kk::spelerNaamOf(naam));
+        s->Show();
         int checked = 0;
         for (QLabel* l : s->findChildren<QLabel*>()) {
             if (!l->isVisibleTo(s) || l->text().isEmpty())

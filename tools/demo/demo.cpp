@@ -5,11 +5,11 @@
 // ends the program, is held). KK_DEMO_SEED fixes the deal, so that two builds draw the same screens.
 #include "app.h"
 #include "game/card.h"
+#include "game/gamemodel.h"
 #include "game/gamescreen.h"
 #include "help/frmhelp.h"
 #include "shell/frmeinde.h"
 #include "shell/frmgebruik.h"
-#include "shell/spelernaam.h"
 #include "toolkit/displayscale.h"
 #include "toolkit/folders.h"
 #include "toolkit/scale.h"
@@ -75,7 +75,6 @@ int main(int argc, char* argv[])
     tk::registerScreens();
     static Player player;
     tk::setDialogs(&player);
-    kk::SpelerNaam() = playerName();
     bool seeded = false;
     const qulonglong seed = qEnvironmentVariable("KK_DEMO_SEED").toULongLong(&seeded);
     static kk::ClockRandom fixedDeal(seed, [] { return std::uint64_t{0}; });
@@ -100,6 +99,7 @@ int main(int argc, char* argv[])
         info->setKeuze(1);
     } else if (what == QStringLiteral("einde")) {
         auto* einde = tk::Screens::get<kk::EindeScreen>();
+        einde->setSpelerNaam(playerName());
         einde->Timer1->setEnabled(false);
         einde->Show();
     } else {

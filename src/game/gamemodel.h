@@ -1,0 +1,96 @@
+#pragma once
+// The game of one game screen as one model, without a window: the player's name (SpelerNaam), the
+// series, position and score (the turn), the stake that waits for a guess, where the game stands
+// between the player and the boxes, and the countdown (Tijd). The screen passes the child's input
+// and the clock's ticks on, and shows what the model announces; whatever else wants to follow the
+// game (a voice, a test) connects to the same signals.
+//
+// What the model announces, and in which order:
+// - start(name): tijdChanged(300), then a deal: seriesDealt.
+// - stake(inzet), while playing with no stake waiting: stakeSet.
+// - guess(keuze), while a stake waits: cardTurned; the top-10 update of the guess (written before
+//   any box opens, so that an end of the program while a box is open loses nothing); outcome;
+//   at the series' last card seriesEnded and then the next deal (seriesDealt). A guess that met
+//   the end of the time asks to leave when it is done.
+// - tick(), every 6 seconds of playing time: tijdChanged; at 0 the clock stops (clockStopped) and
+//   the game asks to leave (leaveAsked(true)), once the guess being judged is done.
+// - leave(): leaveAsked(false), unless the question was asked already.
+// The signals run inside the calls (direct connections): a slot may open a modal box, and the
+// model waits for it, as the screen's own handlers did.
+#include "game/turn.h"
+#include "scores/toptable.h"
+
+#include <QObject>
+#include <QString>
+
+namespace kk {
+
+// The name a player plays under: the name typed with its accents joined to their letters (an input
+// method may send "e" + U+0301 for "é", which the score file's code page only has as one letter),
+// or "vriendje" for none. The one place that name is chosen.
+QString spelerNaamOf(const QString& typed);
+
+class GameModel : public QObject {
+    Q_OBJECT
+public:
+    // Where the game stands between the player and the boxes. A guess is judged inside its call,
+    // with modal boxes in between; the clock and the desktop may still call in meanwhile.
+    enum class Phase {
+        Playing,       // waiting for a stake or a guess
+        Judging,       // a guess is being judged (its boxes may be open)
+        TimeUpJudging, // the time ran out while a guess was being judged: asked when it is done
+        Asking,        // the top-10 question was asked: asked once, the game goes after it
+    };
+    // Playing time at the start, in ticks of 6 seconds.
+    static constexpr qint16 StartTijd = 300;
+
+    // The game of a variant: 1 (6 cards, scores1.dat) or 2 (10 cards, scores2.dat).
+    explicit GameModel(int variantCode, QObject* parent = nullptr);
+
+    // A new game under the name typed (the set-up, again after the settings panel closes): the
+    // clock back to its start, the series counted from 1 again; the total runs on.
+    void start(const QString& naam);
+    // Deals a new series: its first card face up, the others face down.
+    void NieuweReeks();
+    // The stake of the next guess (1 to 5).
+    void stake(qint16 inzet);
+    // The guess, while a stake waits: the next card is drawn and judged.
+    void guess(Keuze keuze);
+    // The clock's tick.
+    void tick();
+    // The player wants to leave (the close icon, the desktop closing the window).
+    void leave();
+
+    const QString& spelerNaam() const { return m_spelerNaam; }
+    const Turn& turn() const { return m_turn; }
+    Phase phase() const { return m_phase; }
+    qint16 tijd() const { return m_tijd; }
+    bool stakePending() const { return m_stakePending; }
+    // The variant's top-10 table as the last update left it.
+    const TopTable& top() const { return m_top; }
+    // For tests that start from a total an earlier part of the game would have left.
+    void setScore(std::optional<double> score) { m_turn.setScore(score); }
+
+signals:
+    void seriesDealt(const kk::Card& first, qint16 beurt);
+    void stakeSet(qint16 inzet);
+    void cardTurned(const kk::GuessResult& r);
+    void outcome(const kk::GuessResult& r);
+    void seriesEnded(double score);
+    void tijdChanged(qint16 tijd);
+    // The time ran out: no tick asks again.
+    void clockStopped();
+    // The top-10 question is to be asked, once: after the time ran out, or asked by the player.
+    void leaveAsked(bool timeUp);
+
+private:
+    int m_code;
+    Turn m_turn;
+    QString m_spelerNaam = spelerNaamOf(QString());
+    Phase m_phase = Phase::Playing;
+    qint16 m_tijd = 0;
+    bool m_stakePending = false;
+    TopTable m_top;
+};
+
+} // namespace kk

@@ -1,0 +1,220 @@
+// The game as one model, without a screen: what it announces for each input and tick, in which
+// order, and what it refuses (a guess without a stake, a second question).
+#include "game/gamemodel.h"
+#include "scores/scorefile.h"
+#include "toolkit/folders.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+using kk::GameModel;
+using kk::GuessResult;
+using kk::Keuze;
+
+namespace {
+// Fractions handed out in order; a test queues the cards it wants.
+class Cards : public kk::Random {
+public:
+    QList<float> next;
+    void Randomize() override {}
+    float Rnd() override { return next.isEmpty() ? 0.0f : next.takeFirst(); }
+    void card(char suit, int value)
+    {
+        next << (float(QByteArray("SHKR").indexOf(suit)) + 0.5f) / 4.0f << (float(value) - 0.5f) / 13.0f;
+    }
+};
+
+QString name(const kk::Card& c)
+{
+    return kk::faceFileName(c).section(u'.', 0, 0);
+}
+
+// Every announcement as a line of text, in the order it came.
+struct Recorder {
+    QStringList said;
+    explicit Recorder(GameModel& m)
+    {
+        QObject::connect(&m, &GameModel::seriesDealt, [this](const kk::Card& c, qint16 beurt) {
+            said << QStringLiteral("dealt %1 series %2").arg(name(c)).arg(beurt);
+        });
+        QObject::connect(&m, &GameModel::stakeSet,
+                         [this](qint16 inzet) { said << QStringLiteral("stake %1").arg(inzet); });
+        QObject::connect(&m, &GameModel::cardTurned, [this](const GuessResult& r) {
+            said << QStringLiteral("turned %1 in slot %2").arg(name(r.card)).arg(r.slot);
+        });
+        QObject::connect(&m, &GameModel::outcome, [this](const GuessResult& r) {
+            said << QStringLiteral("%1 total %2").arg(kk::outcomeTitle(r.outcome)).arg(r.total);
+        });
+        QObject::connect(&m, &GameModel::seriesEnded,
+                         [this](double score) { said << QStringLiteral("series ended at %1").arg(score); });
+        QObject::connect(&m, &GameModel::tijdChanged, [this](qint16 t) { said << QStringLiteral("tijd %1").arg(t); });
+        QObject::connect(&m, &GameModel::clockStopped, [this] { said << QStringLiteral("clock stopped"); });
+        QObject::connect(&m, &GameModel::leaveAsked,
+                         [this](bool timeUp) { said << QStringLiteral("leave asked, time up: %1").arg(timeUp); });
+    }
+    QStringList take() { return std::exchange(said, {}); }
+};
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+} // namespace
+
+class TstGameModel : public QObject {
+    Q_OBJECT
+    QTemporaryDir* m_dir = nullptr;
+    Cards m_cards;
+
+private slots:
+    void init()
+    {
+        m_dir = new QTemporaryDir;
+        QVERIFY(m_dir->isValid());
+        tk::setAppPath(m_dir->path());
+        kk::treatAppFolderAsReadOnly(false);
+        m_cards.next.clear();
+        kk::setRandom(&m_cards);
+    }
+    void cleanup()
+    {
+        kk::setRandom(nullptr);
+        tk::setAppPath(QString());
+        delete m_dir;
+    }
+
+    // A whole series of the 6-card game: each input and what it leads to, in order. The top-10
+    // table holds a guess before its outcome is announced (when the box opens).
+    void aSeriesInOrder()
+    {
+        GameModel m(1);
+        Recorder r(m);
+        QByteArray fileAtOutcome;
+        connect(&m, &GameModel::outcome, this, [&] { fileAtOutcome = fileBytes(kk::scoreFile(1)); });
+        m_cards.card('S', 4);
+        m.start(QStringLiteral("Anna"));
+        QCOMPARE(r.take(), (QStringList{"tijd 300", "dealt S4 series 1"}));
+
+        m.stake(3);
+        m_cards.card('H', 13);
+        m.guess(Keuze::Hoger);
+        QCOMPARE(r.take(), (QStringList{"stake 3", "turned H13 in slot 1", "PRIMA ! total 3"}));
+        QVERIFY(fileAtOutcome.startsWith("\"Anna\",3,1\r\n"));
+
+        // Down to the series' last card: at its end, the next series is dealt.
+        const QList<std::pair<char, int>> next{{'K', 2}, {'R', 2}, {'S', 9}, {'H', 1}};
+        for (const auto& [suit, value] : next) {
+            m.stake(1);
+            m_cards.card(suit, value);
+            if (suit == 'H')
+                m_cards.card('K', 7); // the first card of series 2
+            m.guess(Keuze::Lager);
+        }
+        QCOMPARE(r.take(),
+                 (QStringList{"stake 1", "turned K2 in slot 2", "PRIMA ! total 4", "stake 1", "turned R2 in slot 3",
+                              "OEPS ! total 3", "stake 1", "turned S9 in slot 4", "OEPS ! total 2", "stake 1",
+                              "turned H1 in slot 5", "PRIMA ! total 3", "series ended at 3", "dealt K7 series 2"}));
+        // The last guess of a series is written with the number of the series that has begun.
+        QVERIFY(fileAtOutcome.contains("\"Anna\",3,2\r\n"));
+        QCOMPARE(m.turn().kaartPositie(), qint16(1));
+    }
+
+    // A guess needs its stake; a second stake while one waits, or a guess while another is being
+    // judged, changes nothing.
+    void refusedInputs()
+    {
+        GameModel m(2);
+        Recorder r(m);
+        m_cards.card('S', 7);
+        m.start(QStringLiteral("Bas"));
+        r.take();
+        m.guess(Keuze::Hoger);
+        QCOMPARE(r.take(), QStringList());
+        m.stake(2);
+        m.stake(5);
+        QCOMPARE(m.turn().inzet(), qint16(2));
+        m.guess(Keuze::Geen);
+        // While the outcome's box is open, a second click on a guess button arrives.
+        connect(
+            &m, &GameModel::outcome, this, [&] { m.guess(Keuze::Lager); }, Qt::SingleShotConnection);
+        m_cards.card('H', 9);
+        m_cards.card('H', 1);
+        m.guess(Keuze::Hoger);
+        QCOMPARE(r.take(), (QStringList{"stake 2", "turned H9 in slot 1", "PRIMA ! total 2"}));
+        QCOMPARE(m.turn().kaartPositie(), qint16(2));
+        QVERIFY(!m.stakePending());
+    }
+
+    // The clock: one tick a change of Tijd; at 0 the clock stops and the question is asked once,
+    // also when the time runs out while a guess is judged (asked when its boxes are done) or after
+    // the player asked to leave.
+    void timeAndLeaving_data()
+    {
+        QTest::addColumn<QString>("when");
+        QTest::newRow("between guesses") << QStringLiteral("idle");
+        QTest::newRow("while a guess is judged") << QStringLiteral("judging");
+        QTest::newRow("after the player asked to leave") << QStringLiteral("left");
+    }
+    void timeAndLeaving()
+    {
+        QFETCH(QString, when);
+        GameModel m(1);
+        m_cards.card('S', 4);
+        m.start(QString());
+        for (int i = 0; i < GameModel::StartTijd - 1; ++i)
+            m.tick();
+        QCOMPARE(m.tijd(), qint16(1));
+        Recorder r(m);
+        if (when == QStringLiteral("idle")) {
+            m.tick();
+            QCOMPARE(r.take(), (QStringList{"tijd 0", "clock stopped", "leave asked, time up: 1"}));
+        } else if (when == QStringLiteral("judging")) {
+            connect(&m, &GameModel::outcome, this, [&] { m.tick(); });
+            m.stake(1);
+            m_cards.card('H', 9);
+            m.guess(Keuze::Hoger);
+            QCOMPARE(r.take(), (QStringList{"stake 1", "turned H9 in slot 1", "PRIMA ! total 1", "tijd 0",
+                                            "clock stopped", "leave asked, time up: 1"}));
+        } else {
+            m.leave();
+            m.tick();
+            QCOMPARE(r.take(), (QStringList{"leave asked, time up: 0", "tijd 0"}));
+        }
+        QCOMPARE(m.phase(), GameModel::Phase::Asking);
+        // Asked once: later ticks only keep Tijd at 0, and leaving asks nothing more.
+        m.tick();
+        m.leave();
+        m.stake(1);
+        QCOMPARE(r.take(), QStringList{"tijd 0"});
+    }
+
+    // The name is chosen once, by the model: typed as it stands with its accents joined to their
+    // letters, "vriendje" for none; the top-10 table gets that name.
+    void spelerNaam_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("naam");
+        QTest::newRow("as typed") << QStringLiteral(" Els ") << QStringLiteral(" Els ");
+        QTest::newRow("nothing typed") << QString() << QStringLiteral("vriendje");
+        QTest::newRow("accent as a separate mark") << QStringLiteral("Jose\u0301") << QStringLiteral("Jos\u00e9");
+    }
+    void spelerNaam()
+    {
+        QFETCH(QString, typed);
+        QFETCH(QString, naam);
+        GameModel m(1);
+        QCOMPARE(m.spelerNaam(), QStringLiteral("vriendje"));
+        m_cards.card('S', 4);
+        m.start(typed);
+        QCOMPARE(m.spelerNaam(), naam);
+        m.stake(5);
+        m_cards.card('S', 5);
+        m.guess(Keuze::Hoger);
+        QCOMPARE(m.top().TopNaam[0], naam);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstGameModel)
+#include "tst_gamemodel.moc"
