@@ -1,6 +1,8 @@
 #include "toolkit/pictures.h"
 
 #include "toolkit/folders.h"
+#include "toolkit/logging.h"
+#include "toolkit/threads.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -13,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -275,7 +278,16 @@ public:
         if (m_thread.joinable())
             m_thread.join();
         m_running = true;
-        m_thread = std::thread([this] { run(); });
+        if (startThread(m_thread, [this] { run(); }))
+            return;
+        // Nothing is made ahead, then: whoever needs a picture makes it, as the store does for
+        // every picture the worker has not reached.
+        m_running = false;
+        m_work.clear();
+        m_idle.notify_all();
+        if (!std::exchange(m_refused, true))
+            qCWarning(lcKaartenklim,
+                      "pictures are made when they are shown: no thread could be started to make them ahead");
     }
 
     void wait()
@@ -332,6 +344,7 @@ private:
     std::deque<PictureWork> m_work;
     std::thread m_thread;
     bool m_running = false;
+    bool m_refused = false;
 };
 
 Worker& worker()

@@ -1,6 +1,7 @@
 // The real program in a copy of its folder, on a real X server. With a named pipe in place of the
 // joker it is not waited on: the picture cannot be read, so the program shows its error box naming
 // the file, as for a missing picture, and from that box's event loop a SIGTERM ends it at once.
+// With no thread of its own allowed to start, it still shows its screens, pictures and all.
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QDirIterator>
@@ -86,11 +87,12 @@ public:
     }
     QString file(const QString& relative) const { return m_app.filePath(relative); }
 
-    QProcess& start()
+    QProcess& start(const QProcessEnvironment& extra = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("SDL_AUDIODRIVER"), QStringLiteral("dummy"));
+        env.insert(extra);
         m_proc.setProcessEnvironment(env);
         m_proc.setWorkingDirectory(m_app.path());
         m_proc.setProcessChannelMode(QProcess::MergedChannels);
@@ -131,6 +133,35 @@ private slots:
             "no error box came");
         QVERIFY2(proc.state() == QProcess::Running, proc.readAll().constData());
         QVERIFY2(copy.endsOnSigterm(), proc.readAll().constData());
+    }
+
+    // No thread can be started: the variant choice still comes up with its joker (a picture that
+    // could not be read would have ended the program with the box instead), the log says what
+    // went without, and the program ends on SIGTERM as ever, not by an abort.
+    void withoutThreadsTheScreensStillCome()
+    {
+        Copy copy;
+        QVERIFY(copy.make());
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("KK_THREAD_STARTS_FAIL"), QStringLiteral("1"));
+        QProcess& proc = copy.start(env);
+        QVERIFY2(proc.waitForStarted(30000), qPrintable(proc.errorString()));
+        QByteArray said;
+        QVERIFY2(
+            waitFor(
+                [&] { return (said += proc.readAll()).contains("no music") || proc.state() == QProcess::NotRunning; },
+                120000),
+            said.constData());
+        QVERIFY2(
+            waitFor(
+                [&] { return windowNamed(QStringLiteral("  KAARTENKLIM")) || proc.state() == QProcess::NotRunning; },
+                120000),
+            "the variant choice did not come");
+        QVERIFY2(proc.state() == QProcess::Running, said.constData());
+        QVERIFY2(!windowNamed(QStringLiteral("KAARTENKLIM")), "the error box is up");
+        said += proc.readAll();
+        QVERIFY2(said.contains("pictures are made when they are shown"), said.constData());
+        QVERIFY2(copy.endsOnSigterm(), said.constData());
     }
 };
 

@@ -8,10 +8,12 @@
 #include "toolkit/controls.h"
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
+#include "toolkit/threads.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <atomic>
@@ -51,10 +53,15 @@ class TstPictures : public QObject {
     Q_OBJECT
 private slots:
     // The built-in pictures are there as in the program.
-    void initTestCase() { tk::registerScreens(); }
+    void initTestCase()
+    {
+        tk::setThreadStartsFail(false);
+        tk::registerScreens();
+    }
     void cleanupTestCase() { tk::Screens::reset(); }
     void cleanup()
     {
+        tk::setThreadStartsFail(false);
         tk::waitForPreparedPictures();
         tk::forgetPictures();
     }
@@ -245,6 +252,22 @@ private slots:
             pipe->stop();
             QVERIFY2(!pipe->waitedOn(), "the pipe was waited on");
         }
+    }
+
+    // When no thread can be started for the worker, the work asked of it is left to whoever needs a
+    // picture, with one line in the log; nothing waits for a worker that never ran.
+    void workerThatCannotStartLeavesTheWork()
+    {
+        const QString card = fixtures + QStringLiteral("card.gif");
+        tk::setThreadStartsFail(true);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no thread could be started")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("no thread")));
+        for (int round = 0; round < 2; ++round) {
+            tk::preparePictures({tk::PictureWork{card, QSize(71, 96), 1.0, {}, {}}});
+            tk::waitForPreparedPictures();
+        }
+        tk::setThreadStartsFail(false);
+        QCOMPARE(tk::decodedPicture(card), direct(card));
     }
 
     // A file replaced during the run is decoded again.
