@@ -393,9 +393,11 @@ public:
                 SDL_TLSCleanup();
             })) {
             // No music without its thread: the request is done at once, and the player reports
-            // stopped. The next request tries again.
+            // stopped. The next request tries again; the music procedures ask again and again
+            // for a tune that has stopped, so the log says it once.
             m_settled = m_requested;
-            qCWarning(lcKaartenklim, "no music: no thread could be started to play it");
+            if (!std::exchange(m_refusalLogged, true))
+                qCWarning(lcKaartenklim, "no music: no thread could be started to play it");
             return;
         }
         m_pending = Request{QFile::encodeName(m_fileName), m_playCount, m_latest};
@@ -474,6 +476,7 @@ private:
     quint64 m_latest = 0;
     quint64 m_requested = 0;
     bool m_stop = false;
+    bool m_refusalLogged = false;
     std::thread m_worker;
 };
 

@@ -76,15 +76,18 @@ private slots:
         }
     }
 
-    // No thread for the music: each request is over at once and the player reports stopped; once
-    // a thread can be started again, the next request plays.
+    // No thread for the music: each request is over at once and the player reports stopped (the
+    // log says so once, however often the music is asked for); once a thread can be started
+    // again, the next request plays.
     void musicIsOffAndTheNextRequestTriesAgain()
     {
         expectOneLine("no music");
         kk::MusicPlayer& player = kk::musicPlayer();
         player.setFileName(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)));
-        player.play();
-        QCOMPARE(player.playState(), 0);
+        for (int request = 0; request < 3; ++request) {
+            player.play();
+            QCOMPARE(player.playState(), 0);
+        }
         // Past what the driver had mixed of the last effect but not yet written.
         QCOMPARE(peak(nextOutput(800).mid(bytesFor(300))), 0);
 
