@@ -1,6 +1,7 @@
 #include "sound/audio.h"
 #include "sound/audiomodule.h"
 #include "toolkit/logging.h"
+#include "toolkit/threads.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,7 +51,12 @@ public:
         // A thread left from an attempt that failed has finished.
         if (m_thread.joinable())
             m_thread.join();
-        m_thread = std::thread([this, path = modulePath()] { settle(open(path)); });
+        if (tk::startThread(m_thread, [this, path = modulePath()] { settle(open(path)); }))
+            return;
+        // Then the first sound or tune opens it.
+        m_state = Idle;
+        qCWarning(lcKaartenklim,
+                  "the sound module is opened at the first sound: no thread could be started to open it ahead");
     }
 
     AudioModule players()

@@ -2,8 +2,6 @@
 
 #include "toolkit/folders.h"
 
-#include <QFile>
-
 namespace kk {
 
 QByteArray trimSpaces(const QByteArray& data)
@@ -19,20 +17,14 @@ QByteArray trimSpaces(const QByteArray& data)
 
 QByteArray LaadGeluid(const QString& fileName)
 {
-    QByteArray data;
-    QFile file(tk::appFile({QStringLiteral("Geluid"), fileName}));
-    if (!file.open(QIODevice::ReadOnly))
+    // Read without waiting on a pipe or a device in its place, and only up to 8 MiB: our effects
+    // have 75 KB at most (8 MiB is some 47 s of CD-quality sound), and a larger file is refused
+    // as a missing one is.
+    constexpr qsizetype kMaxSoundBytes = 8 * 1024 * 1024;
+    const tk::FileStart file = tk::readPlainFile(tk::appFile({QStringLiteral("Geluid"), fileName}), kMaxSoundBytes);
+    if (file.error != 0 || file.cut)
         return QByteArray();
-    char chunk[1024];
-    for (;;) {
-        const qint64 n = file.read(chunk, sizeof chunk);
-        if (n < 0)
-            return QByteArray();
-        if (n == 0)
-            break;
-        data.append(chunk, n);
-    }
-    return trimSpaces(data);
+    return trimSpaces(file.bytes);
 }
 
 } // namespace kk

@@ -8,6 +8,8 @@
 #include "sound/audio.h"
 #include "sound/audiomodule.h"
 #include "sound/wavimage.h"
+#include "toolkit/logging.h"
+#include "toolkit/threads.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -188,11 +190,15 @@ private:
         std::lock_guard lock(m_mutex);
         if (m_state == Closed) {
             m_state = tryOpen() ? Open : Failed;
-            if (m_state == Open && !m_closer.joinable())
-                m_closer = std::thread([this] {
+            if (m_state == Open && !m_closer.joinable() && !m_closerRefused && !tk::startThread(m_closer, [this] {
                     closeWhenIdle();
                     SDL_TLSCleanup();
-                });
+                })) {
+                // Nobody waits for the closing thread: the device simply stays open to the end.
+                m_closerRefused = true;
+                qCWarning(lcKaartenklim,
+                          "the audio device stays open: no thread could be started to close it when silent");
+            }
         }
         if (m_state != Open)
             return false;
@@ -290,6 +296,7 @@ private:
     std::chrono::milliseconds m_idleClose{IdleCloseMs};
     MusicPtr m_tune;
     std::thread m_closer;
+    bool m_closerRefused = false;
     int m_frequency = 44100;
     Uint16 m_format = AUDIO_S16SYS;
     int m_channels = 2;
@@ -379,14 +386,21 @@ public:
             return;
         std::lock_guard lock(m_mutex);
         m_requested = ++m_latest;
-        m_pending = Request{QFile::encodeName(m_fileName), m_playCount, m_latest};
-        if (!m_worker.joinable())
-            m_worker = std::thread([this] {
+        if (!m_worker.joinable() && !tk::startThread(m_worker, [this] {
                 run();
                 // SDL keeps data of its own for each thread that calls it (its last error message)
                 // and frees it by itself only for the threads it made.
                 SDL_TLSCleanup();
-            });
+            })) {
+            // No music without its thread: the request is done at once, and the player reports
+            // stopped. The next request tries again; the music procedures ask again and again
+            // for a tune that has stopped, so the log says it once.
+            m_settled = m_requested;
+            if (!std::exchange(m_refusalLogged, true))
+                qCWarning(lcKaartenklim, "no music: no thread could be started to play it");
+            return;
+        }
+        m_pending = Request{QFile::encodeName(m_fileName), m_playCount, m_latest};
         m_wake.notify_one();
     }
 
@@ -462,6 +476,7 @@ private:
     quint64 m_latest = 0;
     quint64 m_requested = 0;
     bool m_stop = false;
+    bool m_refusalLogged = false;
     std::thread m_worker;
 };
 

@@ -1,5 +1,10 @@
 #include "toolkit/pictures.h"
 
+#include "toolkit/folders.h"
+#include "toolkit/logging.h"
+#include "toolkit/threads.h"
+
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -10,6 +15,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
 
 #include <sys/stat.h>
 
@@ -25,6 +31,11 @@ namespace {
 // first): the last few cards of a game at their slot size, while the pictures on screen and those
 // made ahead (until they are shown) are always kept.
 constexpr qsizetype kSpareBytes = 1024 * 1024;
+
+// A picture file is read whole before it is decoded, and only up to 16 MiB: the largest we ship,
+// the joker's @4x GIF, has 58 KB, and even an uncompressed picture of 2560 x 1440 fits. A larger
+// file is refused as a missing one is.
+constexpr qsizetype kMaxPictureBytes = 16 * 1024 * 1024;
 
 struct Entry {
     QImage image;
@@ -142,7 +153,8 @@ QString fileKey(const QString& kind, const QString& path)
             return {};
     } else {
         struct stat st {};
-        if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        // Only a plain file is a picture: a pipe or a device in its place is not looked into.
+        if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISREG(st.st_mode))
             return {};
         stamp = QString::number(qint64(st.st_size)) + QLatin1Char('|') + QString::number(qint64(st.st_mtim.tv_sec)) +
                 QLatin1Char('.') + QString::number(qint64(st.st_mtim.tv_nsec));
@@ -150,22 +162,41 @@ QString fileKey(const QString& kind, const QString& path)
     return kind + QLatin1Char('|') + stamp + QLatin1Char('|') + path;
 }
 
-// Pictures built into the program are all PNG and are read as such. Asked to find out the format
+// A reader of the picture at `path`, or none (false) when there is no plain file to read.
+// Pictures built into the program are all PNG and are read as such: asked to find out the format
 // itself, the reader first loads the image plugins of other formats (GIF, ICO, JPEG) to ask each
 // whether it knows the file, which is most of the cost of the first picture the program reads.
-void openReader(QImageReader& reader, const QString& path)
+// A picture of the application folder is read into `bytes` first, without waiting on a pipe or a
+// device in its place and only as a plain file of sensible size, then decoded from there; its
+// name's suffix is the format asked first, and its contents decide, as for a file read by name.
+bool openReader(QImageReader& reader, QBuffer& bytes, const QString& path)
 {
-    const bool builtInPng = path.startsWith(u':') && path.endsWith(QLatin1String(".png"));
-    reader.setFileName(path);
-    if (builtInPng)
-        reader.setFormat(QByteArrayLiteral("png"));
-    reader.setAutoDetectImageFormat(!builtInPng);
+    if (path.startsWith(u':')) {
+        const bool png = path.endsWith(QLatin1String(".png"));
+        reader.setFileName(path);
+        if (png)
+            reader.setFormat(QByteArrayLiteral("png"));
+        reader.setAutoDetectImageFormat(!png);
+        return true;
+    }
+    const FileStart file = readPlainFile(path, kMaxPictureBytes);
+    if (file.error != 0 || file.cut)
+        return false;
+    bytes.setData(file.bytes);
+    if (!bytes.open(QIODevice::ReadOnly))
+        return false;
+    reader.setDevice(&bytes);
+    reader.setFormat(QFileInfo(path).suffix().toLower().toLatin1());
+    reader.setAutoDetectImageFormat(true);
+    return true;
 }
 
 QImage decode(const QString& path)
 {
+    QBuffer bytes;
     QImageReader reader;
-    openReader(reader, path);
+    if (!openReader(reader, bytes, path))
+        return {};
     return reader.read();
 }
 
@@ -217,9 +248,9 @@ QSize headerSize(const QString& path)
         return {};
     if (const std::optional<QSize> known = store().size(key))
         return *known;
+    QBuffer bytes;
     QImageReader reader;
-    openReader(reader, path);
-    const QSize size = reader.size();
+    const QSize size = openReader(reader, bytes, path) ? reader.size() : QSize();
     store().setSize(key, size);
     return size;
 }
@@ -247,7 +278,16 @@ public:
         if (m_thread.joinable())
             m_thread.join();
         m_running = true;
-        m_thread = std::thread([this] { run(); });
+        if (startThread(m_thread, [this] { run(); }))
+            return;
+        // Nothing is made ahead, then: whoever needs a picture makes it, as the store does for
+        // every picture the worker has not reached.
+        m_running = false;
+        m_work.clear();
+        m_idle.notify_all();
+        if (!std::exchange(m_refused, true))
+            qCWarning(lcKaartenklim,
+                      "pictures are made when they are shown: no thread could be started to make them ahead");
     }
 
     void wait()
@@ -304,6 +344,7 @@ private:
     std::deque<PictureWork> m_work;
     std::thread m_thread;
     bool m_running = false;
+    bool m_refused = false;
 };
 
 Worker& worker()

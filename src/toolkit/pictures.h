@@ -6,7 +6,9 @@
 // be made in any thread; pixmaps are made from them on the user-interface thread.
 //
 // A picture is known by its file's path, size and time of change: a file replaced during the run
-// is decoded again, and one that has gone is looked for again (and fails as it would have).
+// is decoded again, and one that has gone is looked for again (and fails as it would have). A
+// picture file is read only when it is a plain file of at most 16 MiB, and never waited on: a pipe
+// or a device in its place is no picture, as a missing file is not.
 #include <QImage>
 #include <QList>
 #include <QSize>
@@ -69,7 +71,8 @@ struct PictureWork {
 };
 
 // Starts a worker thread that does this work in order, at the lowest priority. Work given while
-// the worker is busy is added to its list.
+// the worker is busy is added to its list. When no thread can be started, nothing is made ahead:
+// each picture is made when it is asked for.
 void preparePictures(QList<PictureWork> work);
 // Waits until the worker has done all its work (tests; the program's end waits too).
 void waitForPreparedPictures();

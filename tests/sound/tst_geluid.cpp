@@ -1,10 +1,12 @@
 #include "sound/geluid.h"
+#include "support/namedpipe.h"
 #include "toolkit/folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <memory>
 
 class TstGeluid : public QObject {
     Q_OBJECT
@@ -69,6 +71,43 @@ private slots:
         // A folder under the sound's name cannot be read as a file.
         QVERIFY(QDir(m_app.path() + QStringLiteral("/Geluid")).mkdir(QStringLiteral("map.wav")));
         QVERIFY(kk::LaadGeluid(QStringLiteral("map.wav")).isEmpty());
+    }
+
+    // Only a plain file of at most 8 MiB is a sound; anything else is no sound at all, and a pipe
+    // is never waited on. A file of exactly 8 MiB is still read whole.
+    void onlyAPlainFileOfSensibleSize_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<int>("expectedSize");
+        QTest::newRow("a named pipe") << "pipe" << 0;
+        QTest::newRow("a device (a link to /dev/zero)") << "device" << 0;
+        QTest::newRow("a folder") << "folder" << 0;
+        QTest::newRow("8 MiB and one byte") << "over" << 0;
+        QTest::newRow("exactly 8 MiB") << "at" << 8 * 1024 * 1024;
+    }
+    void onlyAPlainFileOfSensibleSize()
+    {
+        QFETCH(QString, kind);
+        QFETCH(int, expectedSize);
+        const QString name = QStringLiteral("vreemd-%1.wav").arg(kind);
+        const QString path = m_app.path() + QStringLiteral("/Geluid/") + name;
+        std::unique_ptr<kktest::NamedPipe> pipe;
+        if (kind == QLatin1String("pipe")) {
+            pipe = std::make_unique<kktest::NamedPipe>(path);
+            QVERIFY(pipe->made());
+        } else if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            writeSound(name, pattern(kind == QLatin1String("over") ? 8 * 1024 * 1024 + 1 : 8 * 1024 * 1024));
+        }
+        const QByteArray data = kk::LaadGeluid(name);
+        QCOMPARE(data.size(), expectedSize);
+        if (pipe) {
+            pipe->stop();
+            QVERIFY2(!pipe->waitedOn(), "the pipe was waited on");
+        }
     }
 
     void readsFromTheApplicationFolder()

@@ -3,16 +3,21 @@
 // is looked at again, pictures nobody shows are let go beyond a small allowance, and a built-in
 // picture is drawn from the smallest of its variants that is large enough.
 #include "app.h"
+#include "support/namedpipe.h"
 #include "support/testenv.h"
 #include "toolkit/controls.h"
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
+#include "toolkit/threads.h"
 
+#include <QDir>
 #include <QFile>
 #include <QImageReader>
+#include <QRegularExpression>
 #include <QTest>
 #include <QThread>
 #include <atomic>
+#include <memory>
 
 using namespace kktest;
 
@@ -48,10 +53,15 @@ class TstPictures : public QObject {
     Q_OBJECT
 private slots:
     // The built-in pictures are there as in the program.
-    void initTestCase() { tk::registerScreens(); }
+    void initTestCase()
+    {
+        tk::setThreadStartsFail(false);
+        tk::registerScreens();
+    }
     void cleanupTestCase() { tk::Screens::reset(); }
     void cleanup()
     {
+        tk::setThreadStartsFail(false);
         tk::waitForPreparedPictures();
         tk::forgetPictures();
     }
@@ -184,6 +194,80 @@ private slots:
         env.removeFile(QStringLiteral("Beeld/joker.gif"));
         QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(joker));
         QCOMPARE(env.endCodes.size(), 2);
+    }
+
+    // Only a plain file of at most 16 MiB is read as a picture, by the worker and on demand, its size
+    // as much as its pixels; anything else is as fatal as a missing file, and a pipe is never waited
+    // on. A picture padded to exactly 16 MiB is still read.
+    void onlyAPlainFileOfSensibleSizeIsAPicture_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<bool>("picture");
+        QTest::newRow("a named pipe") << "pipe" << false;
+        QTest::newRow("a device (a link to /dev/zero)") << "device" << false;
+        QTest::newRow("a folder") << "folder" << false;
+        QTest::newRow("a picture padded to 16 MiB and one byte") << "over" << false;
+        QTest::newRow("a picture padded to exactly 16 MiB") << "at" << true;
+    }
+    void onlyAPlainFileOfSensibleSizeIsAPicture()
+    {
+        QFETCH(QString, kind);
+        QFETCH(bool, picture);
+        TestEnv env(false);
+        const QString path = env.file(QStringLiteral("Beeld/joker.gif"));
+        QVERIFY(QDir().mkpath(env.file(QStringLiteral("Beeld"))));
+        std::unique_ptr<NamedPipe> pipe;
+        if (kind == QLatin1String("pipe")) {
+            pipe = std::make_unique<NamedPipe>(path);
+            QVERIFY(pipe->made());
+        } else if (kind == QLatin1String("device")) {
+            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
+        } else if (kind == QLatin1String("folder")) {
+            QVERIFY(QDir().mkdir(path));
+        } else {
+            QFile card(fixtures + QStringLiteral("card.gif"));
+            QVERIFY(card.open(QIODevice::ReadOnly));
+            QByteArray bytes = card.readAll();
+            const qsizetype size = 16 * 1024 * 1024 + (kind == QLatin1String("over") ? 1 : 0);
+            bytes.append(size - bytes.size(), '\0');
+            env.writeFile(QStringLiteral("Beeld/joker.gif"), bytes);
+        }
+
+        // The worker first, as the program asks it while the splash stands.
+        tk::preparePictures({tk::PictureWork{path, QSize(71, 96), 2.0, {}, {}}});
+        tk::waitForPreparedPictures();
+        QCOMPARE(tk::pictureFileSize(path).isValid(), picture);
+        QCOMPARE(!tk::readPicture(path).isNull(), picture);
+        QCOMPARE(!tk::decodedPicture(path).isNull(), picture);
+        QCOMPARE(!tk::scaledPicture(path, QSize(20, 30), 1.0).isNull(), picture);
+        if (picture) {
+            QCOMPARE(tk::decodedPicture(path), direct(fixtures + QStringLiteral("card.gif")));
+            QVERIFY(!tk::LoadPicture(path).isNull());
+        } else {
+            QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(path));
+            QCOMPARE(env.dialogs.messages().size(), 1);
+            QVERIFY2(env.dialogs.messages()[0].prompt.contains(path), qPrintable(env.dialogs.messages()[0].prompt));
+        }
+        if (pipe) {
+            pipe->stop();
+            QVERIFY2(!pipe->waitedOn(), "the pipe was waited on");
+        }
+    }
+
+    // When no thread can be started for the worker, the work asked of it is left to whoever needs a
+    // picture, with one line in the log; nothing waits for a worker that never ran.
+    void workerThatCannotStartLeavesTheWork()
+    {
+        const QString card = fixtures + QStringLiteral("card.gif");
+        tk::setThreadStartsFail(true);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no thread could be started")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral("no thread")));
+        for (int round = 0; round < 2; ++round) {
+            tk::preparePictures({tk::PictureWork{card, QSize(71, 96), 1.0, {}, {}}});
+            tk::waitForPreparedPictures();
+        }
+        tk::setThreadStartsFail(false);
+        QCOMPARE(tk::decodedPicture(card), direct(card));
     }
 
     // A file replaced during the run is decoded again.
