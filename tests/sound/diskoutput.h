@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QtEndian>
@@ -18,6 +19,18 @@ inline constexpr qint64 BytesPerSecond = 44100 * 4;
 inline qint64 bytesFor(qint64 ms)
 {
     return ms * BytesPerSecond / 1000 / 4 * 4;
+}
+
+// Waits until the disk driver has written `ms` of output beyond byte `from` of its file, and gives
+// that output (nothing when it does not come within 10 s).
+inline QByteArray diskOutputAfter(const QString& file, qint64 from, qint64 ms)
+{
+    const qint64 to = from + bytesFor(ms);
+    [&] { QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(file).size() >= to, 10000); }();
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly) || !f.seek(from))
+        return QByteArray();
+    return f.read(to - from);
 }
 
 // The loudest sample of 16-bit output.

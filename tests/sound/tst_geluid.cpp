@@ -92,13 +92,8 @@ private slots:
         const QString name = QStringLiteral("vreemd-%1.wav").arg(kind);
         const QString path = m_app.path() + QStringLiteral("/Geluid/") + name;
         std::unique_ptr<kktest::NamedPipe> pipe;
-        if (kind == QLatin1String("pipe")) {
-            pipe = std::make_unique<kktest::NamedPipe>(path);
-            QVERIFY(pipe->made());
-        } else if (kind == QLatin1String("device")) {
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-        } else if (kind == QLatin1String("folder")) {
-            QVERIFY(QDir().mkdir(path));
+        if (kind != QLatin1String("over") && kind != QLatin1String("at")) {
+            QVERIFY(kktest::putOddFile(kind, path, pipe));
         } else {
             writeSound(name, pattern(kind == QLatin1String("over") ? 8 * 1024 * 1024 + 1 : 8 * 1024 * 1024));
         }

@@ -23,16 +23,7 @@ class TstNoThreads : public QObject {
     qint64 outputSize() const { return QFileInfo(m_output).size(); }
 
     // The output the driver writes over the next `ms`.
-    QByteArray nextOutput(qint64 ms)
-    {
-        const qint64 from = outputSize();
-        const qint64 to = from + bytesFor(ms);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(outputSize() >= to, 10000); }();
-        QFile f(m_output);
-        if (!f.open(QIODevice::ReadOnly) || !f.seek(from))
-            return QByteArray();
-        return f.read(to - from);
-    }
+    QByteArray nextOutput(qint64 ms) { return diskOutputAfter(m_output, outputSize(), ms); }
 
     // One warning matching `what` is expected; any other about threads fails the test.
     static void expectOneLine(const char* what)

@@ -27,15 +27,7 @@ class TstSdlAudio : public QObject {
     qint64 outputSize() const { return QFileInfo(m_output).size(); }
 
     // Waits until the driver has written `ms` of output beyond `from`, and gives that output.
-    QByteArray outputAfter(qint64 from, qint64 ms)
-    {
-        const qint64 to = from + bytesFor(ms);
-        [&] { QTRY_VERIFY_WITH_TIMEOUT(outputSize() >= to, 10000); }();
-        QFile f(m_output);
-        if (!f.open(QIODevice::ReadOnly) || !f.seek(from))
-            return QByteArray();
-        return f.read(to - from);
-    }
+    QByteArray outputAfter(qint64 from, qint64 ms) { return diskOutputAfter(m_output, from, ms); }
 
 private slots:
     void initTestCase()

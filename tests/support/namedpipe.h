@@ -3,6 +3,7 @@
 // opens a pipe to read it waits in `open` until a writer comes; the program must not. Should a
 // reader still be held once `boundMs` has passed, the pipe lets it go (a writer opens and leaves at
 // once, so the reader reads an empty pipe) and counts as waited on: a test fails instead of hanging.
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -11,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <fcntl.h>
+#include <memory>
 #include <mutex>
 #include <sys/stat.h>
 #include <thread>
@@ -71,5 +73,21 @@ private:
     bool m_stop = false;
     std::thread m_watch;
 };
+
+// Puts something that is not a plain file at `path`: for "pipe" a named pipe (kept in `pipe`, which
+// watches it while it lives), for "device" a link to /dev/zero, for "folder" a folder. False for any
+// other kind, or when it could not be made.
+inline bool putOddFile(const QString& kind, const QString& path, std::unique_ptr<NamedPipe>& pipe)
+{
+    if (kind == QLatin1String("pipe")) {
+        pipe = std::make_unique<NamedPipe>(path);
+        return pipe->made();
+    }
+    if (kind == QLatin1String("device"))
+        return QFile::link(QStringLiteral("/dev/zero"), path);
+    if (kind == QLatin1String("folder"))
+        return QDir().mkdir(path);
+    return false;
+}
 
 } // namespace kktest

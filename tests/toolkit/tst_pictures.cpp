@@ -217,13 +217,8 @@ private slots:
         const QString path = env.file(QStringLiteral("Beeld/joker.gif"));
         QVERIFY(QDir().mkpath(env.file(QStringLiteral("Beeld"))));
         std::unique_ptr<NamedPipe> pipe;
-        if (kind == QLatin1String("pipe")) {
-            pipe = std::make_unique<NamedPipe>(path);
-            QVERIFY(pipe->made());
-        } else if (kind == QLatin1String("device")) {
-            QVERIFY(QFile::link(QStringLiteral("/dev/zero"), path));
-        } else if (kind == QLatin1String("folder")) {
-            QVERIFY(QDir().mkdir(path));
+        if (kind != QLatin1String("over") && kind != QLatin1String("at")) {
+            QVERIFY(putOddFile(kind, path, pipe));
         } else {
             QFile card(fixtures + QStringLiteral("card.gif"));
             QVERIFY(card.open(QIODevice::ReadOnly));
