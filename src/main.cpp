@@ -1,4 +1,4 @@
-#include "app.h"
+#include "flow.h"
 #include "toolkit/displayscale.h"
 #include "toolkit/scale.h"
 #include "toolkit/signals.h"
@@ -36,12 +36,12 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     // One factor for every screen, chosen from the screen we start on before any window exists.
     tk::applyScale(options.scale);
-    tk::nameApplication();
+    kk::Flow::nameApplication();
     // The program ends only through its goodbye screen; closing windows never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     tk::installDutchTranslation();
-    tk::registerScreens();
+    kk::Flow flow;
     tk::endOnSignals();
-    tk::startProgram();
+    flow.start();
     return QApplication::exec();
 }

@@ -17,7 +17,7 @@
 // platform and SDL's dummy audio driver.
 #include "benchutil.h"
 
-#include "app.h"
+#include "flow.h"
 #include "game/gamescreen.h"
 #include "sound/audio.h"
 #include "sound/muziek.h"
@@ -52,6 +52,8 @@
 #include <vector>
 
 namespace {
+// The program's flow, made in main() as the program makes it.
+kk::Flow* theFlow = nullptr;
 
 class Player : public tk::Dialogs {
 public:
@@ -121,7 +123,7 @@ double waitAudioClosed()
 
 bool startMusic()
 {
-    kk::Muziek::startAtStartup();
+    kk::Muziek::startAtStartup(theFlow->muziek());
     return waitFor([] { return kk::musicPlayer().playState() == kk::MusicPlayer::Playing; }, 20000);
 }
 
@@ -205,7 +207,7 @@ protected:
 
 kk::GameScreen* openGame()
 {
-    auto* g = tk::Screens::get<kk::GameScreen>(QStringLiteral("frmKaartenklim"));
+    auto* g = theFlow->game(1);
     g->Show();
     settle(500);
     return g;
@@ -545,7 +547,7 @@ int changes()
         QTimer::singleShot(pauseMs, run);
     });
     poll.start(2);
-    tk::startProgram();
+    theFlow->start();
     // The splash stands for 3 s; the first click comes a while after the choice has appeared.
     static QTimer choice;
     QObject::connect(&choice, &QTimer::timeout, [] {
@@ -589,7 +591,8 @@ int main(int argc, char* argv[])
     tk::setAppPath(dir.path());
     QDir::setCurrent(dir.path());
     tk::installDutchTranslation();
-    tk::registerScreens();
+    kk::Flow flow;
+    theFlow = &flow;
     // As the program: the audio module (from the build folder here) is opened in the background.
     kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
     kk::preloadAudio();

@@ -56,9 +56,7 @@ int main(int argc, char** argv)
     f.write(helpText3000());
     f.close();
     tk::setAppPath(dir.path());
-    kk::registerHelpScreen();
-
-    auto* h = qobject_cast<kk::HelpScreen*>(tk::Screens::create(QStringLiteral("frmHelp")));
+    auto* h = new kk::HelpScreen;
     h->Show();
     std::fprintf(stderr, "lines read: %d, box %dx%d\n", h->aantalRegels(), h->buffer().image.width(),
                  h->buffer().image.height());

@@ -1,12 +1,8 @@
 #include "game/gamescreen.h"
 
 #include "game/marquee.h"
-#include "help/frmhelp.h"
 #include "scores/scorefile.h"
-#include "scores/scoresscreen.h"
 #include "shell/backdrop.h"
-#include "shell/frmeinde.h"
-#include "shell/frmgebruik.h"
 #include "shell/pointer.h"
 #include "sound/audio.h"
 #include "sound/geluid.h"
@@ -27,8 +23,9 @@
 
 namespace kk {
 
-GameScreen::GameScreen(int variantCode)
-    : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), m_variant(variant(variantCode)), m_game(variantCode)
+GameScreen::GameScreen(int variantCode, MuziekHost& muziek)
+    : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), m_variant(variant(variantCode)), m_muziek(muziek),
+      m_game(variantCode)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QString::fromLatin1(m_variant.caption));
@@ -192,16 +189,6 @@ void GameScreen::Form_Load()
     SetUp();
 }
 
-GameScreen* gameScreen(int code)
-{
-    return tk::Screens::get<GameScreen>(QString::fromLatin1(variant(code).screen));
-}
-
-GameScreen* existingGameScreen(int code)
-{
-    return tk::Screens::find<GameScreen>(QString::fromLatin1(variant(code).screen));
-}
-
 // The set-up: runs when the screen is created and each time the sound settings panel closes.
 void GameScreen::SetUp()
 {
@@ -277,7 +264,7 @@ void GameScreen::showSeries(const Card& first, qint16 beurt)
 
 void GameScreen::Form_Click()
 {
-    closeAllHelpScreens();
+    emit helpDismissed();
     m_ui.tmrTijd->setEnabled(true);
 }
 
@@ -451,25 +438,10 @@ void GameScreen::askTopTen(bool timeUp)
     const QString prompt = timeUp ? QStringLiteral("De tijd is om.") + tk::CRLF + tk::CRLF +
                                         QStringLiteral("Wil je de 10 hoogste scores zien ?")
                                   : QStringLiteral("Wil je de 10 hoogste scores zien ?");
-    // Either answer ends at the goodbye: its picture and window are made ready while the player
-    // reads the question.
-    tk::preparePictures(EindeScreen::picturesAhead(devicePixelRatioF()));
-    if (EindeScreen* einde = tk::Screens::get<EindeScreen>()) {
-        einde->setSpelerNaam(m_game.spelerNaam());
-        prepareMaximizedScreenSoon(einde);
-    }
+    // Either answer ends at the goodbye: the flow makes it ready while the player reads the question.
+    emit leaving();
     const int answer = tk::MsgBox(prompt, tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE VAN 'KAARTENKLIM'."));
-    leave(answer);
-}
-
-void GameScreen::leave(int answer)
-{
-    tk::Screen* next =
-        answer == tk::vbYes ? static_cast<tk::Screen*>(scoresScreen(m_variant.code)) : tk::Screens::get<EindeScreen>();
-    if (next)
-        next->Show();
-    closeAllHelpScreens();
-    Unload();
+    emit answered(answer == tk::vbYes);
 }
 
 // --- Info, help, settings and music -------------------------------------------------------------
@@ -477,12 +449,7 @@ void GameScreen::leave(int answer)
 void GameScreen::imgInfo_Click()
 {
     m_ui.tmrTijd->setEnabled(false);
-    if (auto* info = tk::Screens::get<GebruikScreen>()) {
-        info->Show();
-        info->setKeuze(m_variant.code);
-        // Its agreement button gives back this game, where it stood.
-        connect(info, &GebruikScreen::agreed, this, &GameScreen::backFromInfo, Qt::UniqueConnection);
-    }
+    emit infoAsked();
     Hide();
 }
 
@@ -495,16 +462,7 @@ void GameScreen::backFromInfo()
 void GameScreen::imgHelp_Click()
 {
     m_ui.tmrTijd->setEnabled(false);
-    if (HelpScreen* help = openHelpScreen(m_variant.code))
-        connect(help, &HelpScreen::closedWithButton, this, &GameScreen::backFromHelp);
-}
-
-// While the info screen is open the game is hidden behind it and its countdown stays off: only
-// the info screen's agreement button switches it on again.
-void GameScreen::backFromHelp()
-{
-    if (!tk::Screens::find<GebruikScreen>())
-        resumeCountdown();
+    emit helpAsked();
 }
 
 void GameScreen::imgInstellen_Click()
@@ -539,7 +497,8 @@ void GameScreen::imgMuziek2_Click()
 void GameScreen::optMuziek_Click(int index)
 {
     m_ui.optMuziek[index]->setChecked(true);
-    Muziek::host()->setKeuze(m_ui.optMuziekTune[index]);
+    m_muziek.Load();
+    m_muziek.setKeuze(m_ui.optMuziekTune[index]);
 }
 
 void GameScreen::cmdMuziekKeuze_Click()
@@ -549,7 +508,8 @@ void GameScreen::cmdMuziekKeuze_Click()
     m_ui.imgMuziek2->setEnabled(true);
     if (hadFocus)
         m_ui.imgMuziek2->setFocus(Qt::TabFocusReason);
-    Muziek::KiesMuziek(Muziek::host()->keuze());
+    m_muziek.Load();
+    Muziek::KiesMuziek(m_muziek.keuze());
 }
 
 // --- Pictures made ahead -------------------------------------------------------------------------

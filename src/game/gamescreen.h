@@ -3,10 +3,12 @@
 // frmKaartenklim2 (series of 10); what differs lives in the variant table. The game itself is the
 // model (gamemodel.h), the controls and their places are in gamecontrols.h; this screen passes the
 // child's input and the clock's ticks to the model, shows what the model announces, plays the
-// sounds and opens the boxes.
+// sounds and opens the boxes. It opens no other screen: it says what the child asked for (info,
+// help, leaving) and the program's flow shows what comes next.
 #include "game/gamecontrols.h"
 #include "game/gamemodel.h"
 #include "game/variant.h"
+#include "sound/muziek.h"
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
 
@@ -22,7 +24,10 @@ public:
     // The pictures of a variant's screen that do not depend on the deal, for the worker to make
     // while the splash stands.
     static QList<tk::PictureWork> picturesAhead(int code, qreal scale);
-    explicit GameScreen(int variantCode);
+    // The music host holds the tune that the music panel picks.
+    GameScreen(int variantCode, MuziekHost& muziek);
+
+    int variantCode() const { return m_variant.code; }
 
     // What the screen's tests look at; they play it through its controls and keys.
     const GameControls& ui() const { return m_ui; }
@@ -35,6 +40,23 @@ public:
     // The one test seam: sets the running total and its caption, as an earlier part of the game
     // would have left it.
     void setScore(std::optional<double> score);
+
+    // Back from the info screen: the game shows again where it stood, its countdown on.
+    void backFromInfo();
+    // The countdown goes on, as when a screen opened over the game closes.
+    void resumeCountdown();
+
+signals:
+    // The info icon: the countdown has stopped and the game hides behind the info screen.
+    void infoAsked();
+    // The help icon or F1: the countdown has stopped and a help screen may open beside the game.
+    void helpAsked();
+    // A click on the free surface: the countdown goes on and every help screen goes away.
+    void helpDismissed();
+    // Just before the question whether to see the top 10: either answer leads away from the game.
+    void leaving();
+    // The answer: the top 10 (then the goodbye) or the goodbye at once; the game is done.
+    void answered(bool seeScores);
 
 protected:
     void Form_Load() override;
@@ -79,10 +101,6 @@ private:
     void connectControls();
     void connectModel();
     void watchKeys(QObject* parent);
-    void backFromInfo();
-    void backFromHelp();
-    // The countdown goes on, as when a screen opened over the game closes.
-    void resumeCountdown();
     void showOutcome(const GuessResult& r);
     void announce(const GuessResult& r);
     void guess(Keuze keuze, tk::Button* other);
@@ -90,7 +108,6 @@ private:
     void showCard(tk::Image* slot, const Card& card);
     void showStakeButtons(bool choiceEnabled);
     void askTopTen(bool timeUp);
-    void leave(int answer);
     QString picturePath(const QString& file) const;
     // Keyboard play: the key presses the button it stands for, only where that button is
     // visible and enabled. Returns whether the key was one of the game's.
@@ -100,16 +117,12 @@ private:
     bool keyboardFocusShown() const;
 
     const Variant& m_variant;
+    MuziekHost& m_muziek;
     GameControls m_ui;
 
     GameModel m_game;
     QString m_titelTekst;
     QByteArray m_geluidGoed, m_geluidFout;
 };
-
-// The game screen of a variant (1: 6 cards, 2: 10 cards), created when there is none; and the
-// one that exists, or nullptr.
-GameScreen* gameScreen(int code);
-GameScreen* existingGameScreen(int code);
 
 } // namespace kk

@@ -222,25 +222,4 @@ void HelpScreen::closeRequested()
     Unload();
 }
 
-void registerHelpScreen()
-{
-    tk::Screens::registerKind<HelpScreen>(QStringLiteral("frmHelp"), true);
-}
-
-HelpScreen* openHelpScreen(int keuze)
-{
-    auto* h = tk::Screens::create<HelpScreen>();
-    if (!h)
-        return nullptr;
-    h->Show();
-    h->setKeuze(keuze);
-    return h;
-}
-
-void closeAllHelpScreens()
-{
-    for (tk::Screen* s : tk::Screens::all<HelpScreen>())
-        s->Unload();
-}
-
 } // namespace kk

@@ -102,14 +102,4 @@ private:
     double m_lineHeight = 0;
 };
 
-// Registers the help screen kind "frmHelp" (several at once).
-void registerHelpScreen();
-
-// Opens a new help screen beside the game, as the help icon does after stopping the countdown:
-// creates and shows it (its load step runs first), then tells it the game (1 or 2).
-HelpScreen* openHelpScreen(int keuze);
-
-// Closing from outside: unloads every open help screen.
-void closeAllHelpScreens();
-
 } // namespace kk

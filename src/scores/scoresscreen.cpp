@@ -1,7 +1,6 @@
 #include "scores/scoresscreen.h"
 
 #include "scores/scorefile.h"
-#include "shell/frmeinde.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -103,8 +102,7 @@ void ScoresScreen::ToonScores()
 
 void ScoresScreen::cmdSluiten_Click()
 {
-    tk::Screens::get<EindeScreen>()->Show();
-    Unload();
+    emit closed();
 }
 
 void ScoresScreen::showWindow()
@@ -132,17 +130,6 @@ void ScoresScreen::keyPressEvent(QKeyEvent* e)
 void ScoresScreen::closeRequested()
 {
     cmdSluiten_Click();
-}
-
-void registerScoreScreens()
-{
-    tk::Screens::registerKind(ScoresScreen::screenName(1), [] { return new ScoresScreen(1); });
-    tk::Screens::registerKind(ScoresScreen::screenName(2), [] { return new ScoresScreen(2); });
-}
-
-ScoresScreen* scoresScreen(int variant)
-{
-    return tk::Screens::get<ScoresScreen>(ScoresScreen::screenName(variant));
 }
 
 } // namespace kk

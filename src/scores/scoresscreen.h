@@ -20,6 +20,10 @@ public:
     // Clears the list, reads the variant's file into the viewer's own table, shows its ten lines.
     void ToonScores();
 
+signals:
+    // "Sluiten", Enter or a close from the desktop: the goodbye comes next.
+    void closed();
+
 protected:
     void Form_Load() override;
     void showWindow() override;
@@ -35,10 +39,5 @@ private:
     QListWidget* lstScores = nullptr;
     tk::Button* cmdSluiten = nullptr;
 };
-
-// Registers the viewers of both variants with the screen registry.
-void registerScoreScreens();
-// The viewer of a variant's top 10 (1: 6 cards, 2: 10 cards), created when there is none.
-ScoresScreen* scoresScreen(int variant);
 
 } // namespace kk

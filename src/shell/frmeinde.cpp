@@ -23,42 +23,42 @@ EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde")), m_spelerNaa
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("  KAARTENKLIM"));
 
-    imgEinde = new tk::Image(this, QStringLiteral("imgEinde"), true);
-    imgEinde->setGeometry(jokerBox);
+    m_ui.imgEinde = new tk::Image(this, QStringLiteral("imgEinde"), true);
+    m_ui.imgEinde->setGeometry(jokerBox);
 
-    Label2 = new tk::Label(this, QStringLiteral("Label2"), QStringLiteral("Bedankt,"),
-                           tk::twipsRect(3960, 5760, 1815, 495), tk::arial(20.25, true), 0x0000C0, false);
+    m_ui.Label2 = new tk::Label(this, QStringLiteral("Label2"), QStringLiteral("Bedankt,"),
+                                tk::twipsRect(3960, 5760, 1815, 495), tk::arial(20.25, true), 0x0000C0, false);
 
-    Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_ui.Label2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    lblNaam =
+    m_ui.lblNaam =
         new tk::Label(this, QStringLiteral("lblNaam"), m_spelerNaam, naamBox, tk::arial(20.25, true), 0xC00000, true);
-    lblNaam->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_ui.lblNaam->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
     // The runs of spaces push each sentence onto a line of its own.
-    Label1 = new tk::Label(this, QStringLiteral("Label1"),
-                           QStringLiteral("Vond je het de moeite waard ?") + QString(18, u' ') +
-                               QStringLiteral("Fijn zo !") + QString(16, u' ') +
-                               QStringLiteral("Bedankt voor je moeite en ...") + QString(10, u' ') +
-                               QStringLiteral("tot een volgende keer !"),
-                           tk::twipsRect(3960, 6360, 4815, 1455), tk::arial(15.75, true), 0x0000C0, false);
-    Label1->setBreakAtSpaceRuns(true);
-    Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_ui.Label1 = new tk::Label(this, QStringLiteral("Label1"),
+                                QStringLiteral("Vond je het de moeite waard ?") + QString(18, u' ') +
+                                    QStringLiteral("Fijn zo !") + QString(16, u' ') +
+                                    QStringLiteral("Bedankt voor je moeite en ...") + QString(10, u' ') +
+                                    QStringLiteral("tot een volgende keer !"),
+                                tk::twipsRect(3960, 6360, 4815, 1455), tk::arial(15.75, true), 0x0000C0, false);
+    m_ui.Label1->setBreakAtSpaceRuns(true);
+    m_ui.Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     // Four lines of this font need a pixel or two more than the box; nothing lies below it, so it
     // grows rather than cut the descenders of its last line.
-    Label1->resize(Label1->width(), std::max(Label1->height(), Label1->neededHeight()));
+    m_ui.Label1->resize(m_ui.Label1->width(), std::max(m_ui.Label1->height(), m_ui.Label1->neededHeight()));
 
-    Timer1 = addTimer(QStringLiteral("Timer1"), 3500, true);
-    connect(Timer1, &tk::Timer::tick, this, &EindeScreen::Timer1_Timer);
+    m_ui.Timer1 = addTimer(QStringLiteral("Timer1"), 3500, true);
+    connect(m_ui.Timer1, &tk::Timer::tick, this, &EindeScreen::Timer1_Timer);
 }
 
 void EindeScreen::Form_Load()
 {
-    lblNaam->setCaption(m_spelerNaam);
-    const int width = lblNaam->width();
-    lblNaam->move(std::max(naamBox.left(), naamBox.center().x() - width / 2), naamBox.top());
-    imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));
-    imgEinde->setAccessibleName(QStringLiteral("joker"));
+    m_ui.lblNaam->setCaption(m_spelerNaam);
+    const int width = m_ui.lblNaam->width();
+    m_ui.lblNaam->move(std::max(naamBox.left(), naamBox.center().x() - width / 2), naamBox.top());
+    m_ui.imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));
+    m_ui.imgEinde->setAccessibleName(QStringLiteral("joker"));
 }
 
 QList<tk::PictureWork> EindeScreen::picturesAhead(qreal scale)

@@ -5,6 +5,14 @@
 
 namespace kk {
 
+struct EindeControls {
+    tk::Image* imgEinde = nullptr;
+    tk::Label* Label2 = nullptr;
+    tk::Label* lblNaam = nullptr;
+    tk::Label* Label1 = nullptr;
+    tk::Timer* Timer1 = nullptr;
+};
+
 class EindeScreen : public tk::Screen {
     Q_OBJECT
 public:
@@ -14,14 +22,8 @@ public:
     // The name it thanks ("vriendje" until it is told one); shown when the screen loads.
     void setSpelerNaam(const QString& naam) { m_spelerNaam = naam; }
 
-    tk::Image* imgEinde;
-    tk::Label* Label2;
-    tk::Label* lblNaam;
-    tk::Label* Label1;
-    tk::Timer* Timer1;
-
-public slots:
-    void Timer1_Timer();
+    // What the screen's tests look at.
+    const EindeControls& ui() const { return m_ui; }
 
 protected:
     void Form_Load() override;
@@ -29,6 +31,9 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    void Timer1_Timer();
+
+    EindeControls m_ui;
     QString m_spelerNaam;
 };
 

@@ -1,7 +1,4 @@
 #include "shell/frmintro.h"
-#include "shell/frmkiezen.h"
-
-#include "sound/muziek.h"
 
 #include <QFrame>
 #include <QGuiApplication>
@@ -30,14 +27,14 @@ IntroScreen::IntroScreen() : tk::Screen(QStringLiteral("frmIntro"))
     icon.addPixmap(tk::resourcePicture(QStringLiteral("icon64.png")).natural());
     setWindowIcon(icon);
 
-    FrameIntro = new QFrame(this);
-    FrameIntro->setObjectName(QStringLiteral("FrameIntro"));
-    FrameIntro->setFrameStyle(QFrame::Box | QFrame::Sunken);
-    tk::placeTwips(FrameIntro, 240, 120, 5760, 5010);
+    m_ui.FrameIntro = new QFrame(this);
+    m_ui.FrameIntro->setObjectName(QStringLiteral("FrameIntro"));
+    m_ui.FrameIntro->setFrameStyle(QFrame::Box | QFrame::Sunken);
+    tk::placeTwips(m_ui.FrameIntro, 240, 120, 5760, 5010);
 
-    imgTaviro = new tk::Image(FrameIntro, QStringLiteral("imgTaviro"), true);
-    tk::placeTwips(imgTaviro, 120, 240, 3255, 2175);
-    imgTaviro->setPicture(tk::resourcePicture(QStringLiteral("logo.png")));
+    m_ui.imgTaviro = new tk::Image(m_ui.FrameIntro, QStringLiteral("imgTaviro"), true);
+    tk::placeTwips(m_ui.imgTaviro, 120, 240, 3255, 2175);
+    m_ui.imgTaviro->setPicture(tk::resourcePicture(QStringLiteral("logo.png")));
 
     // The band of the title: from left 3555, 1860 wide, from the top 240 down to the version line.
     const QRect band = tk::twipsRect(3555, 240, 1860, 2400 - 240);
@@ -49,38 +46,38 @@ IntroScreen::IntroScreen() : tk::Screen(QStringLiteral("frmIntro"))
     const int top = band.top() + (band.height() - inkHeight) / 2;
     for (int i = 0; i < 3; ++i) {
         auto* l =
-            new tk::Label(FrameIntro, QStringLiteral("lblTitel%1").arg(i + 1), QString::fromLatin1(titleLines[i]),
+            new tk::Label(m_ui.FrameIntro, QStringLiteral("lblTitel%1").arg(i + 1), QString::fromLatin1(titleLines[i]),
                           QRect(band.left(), top + i * pitch, band.width(), fm.height()), titleFont, 0xFF0000, false);
         l->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        lblTitel.append(l);
+        m_ui.lblTitel.append(l);
     }
 
-    lblVersion = new tk::Label(FrameIntro, QStringLiteral("lblVersion"), QStringLiteral("Versie 1.0"),
-                               tk::twipsRect(3960, 2400, 1125, 285), tk::arial(12, true), 0x0000FF, true);
-    lblVersion->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_ui.lblVersion = new tk::Label(m_ui.FrameIntro, QStringLiteral("lblVersion"), QStringLiteral("Versie 1.0"),
+                                    tk::twipsRect(3960, 2400, 1125, 285), tk::arial(12, true), 0x0000FF, true);
+    m_ui.lblVersion->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
 
-    lblIntro2 = new tk::Label(FrameIntro, QStringLiteral("lblIntro2"),
-                              QStringLiteral(" DEZE SOFTWARE IS \"FREEWARE\" (GRATIS)."),
-                              tk::twipsRect(720, 3000, 4455, 255), tk::arial(9.75, true), 0x0000FF, false);
-    lblIntro2->setBackground(0xE0E0E0);
-    lblIntro2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_ui.lblIntro2 = new tk::Label(m_ui.FrameIntro, QStringLiteral("lblIntro2"),
+                                   QStringLiteral(" DEZE SOFTWARE IS \"FREEWARE\" (GRATIS)."),
+                                   tk::twipsRect(720, 3000, 4455, 255), tk::arial(9.75, true), 0x0000FF, false);
+    m_ui.lblIntro2->setBackground(0xE0E0E0);
+    m_ui.lblIntro2->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    lblIntro3 = new tk::Label(
-        FrameIntro, QStringLiteral("lblIntro3"),
+    m_ui.lblIntro3 = new tk::Label(
+        m_ui.FrameIntro, QStringLiteral("lblIntro3"),
         QStringLiteral("KLIK IN HET VOLGENDE SCHERM IN HET MENU OP DE KNOP \"INFO TAVIRO\" VOOR MEER UITLEG."),
         tk::twipsRect(360, 3480, 5055, 615), tk::arial(9.75, true), 0x0000FF, false);
-    lblIntro3->setBackground(0xE0E0E0);
-    lblIntro3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-    lblIntro3->setWordWrap(true);
+    m_ui.lblIntro3->setBackground(0xE0E0E0);
+    m_ui.lblIntro3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+    m_ui.lblIntro3->setWordWrap(true);
 
-    lblDank = new tk::Label(FrameIntro, QStringLiteral("lblDank"),
-                            QStringLiteral("Met dank aan : All Internet Community - ..."),
-                            tk::twipsRect(840, 4200, 4215, 375), tk::arial(9.75, true), 0xFF0000, false);
-    lblDank->setBackground(0xE0E0E0);
-    lblDank->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_ui.lblDank = new tk::Label(m_ui.FrameIntro, QStringLiteral("lblDank"),
+                                 QStringLiteral("Met dank aan : All Internet Community - ..."),
+                                 tk::twipsRect(840, 4200, 4215, 375), tk::arial(9.75, true), 0xFF0000, false);
+    m_ui.lblDank->setBackground(0xE0E0E0);
+    m_ui.lblDank->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    Timer1 = addTimer(QStringLiteral("Timer1"), 3000, true);
-    connect(Timer1, &tk::Timer::tick, this, &IntroScreen::Timer1_Timer);
+    m_ui.Timer1 = addTimer(QStringLiteral("Timer1"), 3000, true);
+    connect(m_ui.Timer1, &tk::Timer::tick, this, &IntroScreen::Timer1_Timer);
 }
 
 void IntroScreen::showWindow()
@@ -93,12 +90,10 @@ void IntroScreen::showWindow()
     show();
 }
 
+// The flow unloads this screen on it, and its timer goes with it, so this tick is the only one.
 void IntroScreen::Timer1_Timer()
 {
-    Muziek::startAtStartup();
-    tk::Screens::get<KiezenScreen>()->Show();
-    // Its timer goes with it, so this tick is the only one.
-    Unload();
+    emit finished();
 }
 
 } // namespace kk

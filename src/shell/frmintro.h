@@ -1,32 +1,43 @@
 #pragma once
 // The splash screen shown first: the maker's logo, the title, the version and a word about the
-// program; three seconds later it starts the music, opens the variant choice and goes.
+// program; three seconds later it says it has finished.
 #include "toolkit/screen.h"
 
 class QFrame;
 
 namespace kk {
 
+struct IntroControls {
+    QFrame* FrameIntro = nullptr;
+    tk::Image* imgTaviro = nullptr;
+    // The title, one label per line, set within its band beside the logo.
+    QList<tk::Label*> lblTitel;
+    tk::Label* lblVersion = nullptr;
+    tk::Label* lblIntro2 = nullptr;
+    tk::Label* lblIntro3 = nullptr;
+    tk::Label* lblDank = nullptr;
+    tk::Timer* Timer1 = nullptr;
+};
+
 class IntroScreen : public tk::Screen {
     Q_OBJECT
 public:
     IntroScreen();
 
-    QFrame* FrameIntro;
-    tk::Image* imgTaviro;
-    // The title, one label per line, set within its band beside the logo.
-    QList<tk::Label*> lblTitel;
-    tk::Label* lblVersion;
-    tk::Label* lblIntro2;
-    tk::Label* lblIntro3;
-    tk::Label* lblDank;
-    tk::Timer* Timer1;
+    // What the screen's tests look at.
+    const IntroControls& ui() const { return m_ui; }
 
-public slots:
-    void Timer1_Timer();
+signals:
+    // The three seconds are over: the music and the variant choice come next.
+    void finished();
 
 protected:
     void showWindow() override;
+
+private:
+    void Timer1_Timer();
+
+    IntroControls m_ui;
 };
 
 } // namespace kk

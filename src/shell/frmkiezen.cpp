@@ -1,8 +1,6 @@
 #include "shell/frmkiezen.h"
 
-#include "game/gamescreen.h"
 #include "shell/backdrop.h"
-#include "shell/frmeinde.h"
 #include "toolkit/folders.h"
 
 #include <QApplication>
@@ -34,38 +32,37 @@ KiezenScreen::KiezenScreen() : tk::Screen(QStringLiteral("frmKiezen"))
     setWindowTitle(QStringLiteral("  KAARTENKLIM"));
     resize(tk::twips(5595), tk::twips(3900));
 
-    Frame1 = new QGroupBox(QStringLiteral("Met hoeveel kaarten wil je spelen ? "), this);
-    Frame1->setObjectName(QStringLiteral("Frame1"));
-    Frame1->setFont(tk::arial(14.25, true));
-    QPalette pal = Frame1->palette();
+    m_ui.Frame1 = new QGroupBox(QStringLiteral("Met hoeveel kaarten wil je spelen ? "), this);
+    m_ui.Frame1->setObjectName(QStringLiteral("Frame1"));
+    m_ui.Frame1->setFont(tk::arial(14.25, true));
+    QPalette pal = m_ui.Frame1->palette();
     pal.setColor(QPalette::WindowText, tk::rgb(0x0000C0));
     pal.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
-    Frame1->setPalette(pal);
-    Frame1->setAutoFillBackground(true);
-    tk::placeTwips(Frame1, 120, 120, 5295, 3615);
+    m_ui.Frame1->setPalette(pal);
+    m_ui.Frame1->setAutoFillBackground(true);
+    tk::placeTwips(m_ui.Frame1, 120, 120, 5295, 3615);
 
-    opt1 = option(Frame1, QStringLiteral("opt1"), QStringLiteral("6 kaarten"), 600);
-    opt2 = option(Frame1, QStringLiteral("opt2"), QStringLiteral("10 kaarten"), 1080);
-    opt1->setChecked(true);
-    // The 10-card game's pictures are made ahead once it is chosen (the 6-card game's were made
-    // while the splash stood).
-    connect(opt2, &QRadioButton::toggled, this, [this](bool on) {
+    m_ui.opt1 = option(m_ui.Frame1, QStringLiteral("opt1"), QStringLiteral("6 kaarten"), 600);
+    m_ui.opt2 = option(m_ui.Frame1, QStringLiteral("opt2"), QStringLiteral("10 kaarten"), 1080);
+    m_ui.opt1->setChecked(true);
+    // The 10-card game's pictures can be made ahead once it is picked.
+    connect(m_ui.opt2, &QRadioButton::toggled, this, [this](bool on) {
         if (on)
-            tk::preparePictures(GameScreen::picturesAhead(2, devicePixelRatioF()));
+            emit tenCardsPicked();
     });
 
-    cmdEinde = new tk::Button(Frame1, QStringLiteral("cmdEinde"), QStringLiteral("Sluiten"),
-                              tk::twipsRect(720, 1800, 1215, 495), tk::arial(15.75), 0x00FFFF);
-    connect(cmdEinde, &QPushButton::clicked, this, &KiezenScreen::cmdEinde_Click);
+    m_ui.cmdEinde = new tk::Button(m_ui.Frame1, QStringLiteral("cmdEinde"), QStringLiteral("Sluiten"),
+                                   tk::twipsRect(720, 1800, 1215, 495), tk::arial(15.75), 0x00FFFF);
+    connect(m_ui.cmdEinde, &QPushButton::clicked, this, &KiezenScreen::cmdEinde_Click);
 
-    imgEinde = new tk::Image(Frame1, QStringLiteral("imgEinde"), true);
-    imgEinde->setGeometry(jokerBox);
+    m_ui.imgEinde = new tk::Image(m_ui.Frame1, QStringLiteral("imgEinde"), true);
+    m_ui.imgEinde->setGeometry(jokerBox);
 }
 
 void KiezenScreen::Form_Load()
 {
-    imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));
-    imgEinde->setAccessibleName(QStringLiteral("joker"));
+    m_ui.imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));
+    m_ui.imgEinde->setAccessibleName(QStringLiteral("joker"));
 }
 
 QList<tk::PictureWork> KiezenScreen::picturesAhead(qreal scale)
@@ -81,16 +78,12 @@ void KiezenScreen::paintEvent(QPaintEvent*)
 // Closing the window before a game has started says goodbye and ends the program.
 void KiezenScreen::closeRequested()
 {
-    tk::Screens::get<EindeScreen>()->Show();
-    Unload();
+    emit closed();
 }
 
 void KiezenScreen::cmdEinde_Click()
 {
-    // The game screen asks the name and deals in its load step, before it appears; this screen
-    // stays on screen meanwhile.
-    gameScreen(opt1->isChecked() ? 1 : 2)->Show();
-    Unload();
+    emit chosen(m_ui.opt1->isChecked() ? 1 : 2);
 }
 
 } // namespace kk

@@ -1,9 +1,17 @@
 #pragma once
-// The variant choice: 6 or 10 cards; "Sluiten" opens the game screen of the chosen variant.
+// The variant choice: 6 or 10 cards; "Sluiten" says which was chosen.
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
 
 namespace kk {
+
+struct KiezenControls {
+    QGroupBox* Frame1 = nullptr;
+    QRadioButton* opt1 = nullptr;
+    QRadioButton* opt2 = nullptr;
+    tk::Button* cmdEinde = nullptr;
+    tk::Image* imgEinde = nullptr;
+};
 
 class KiezenScreen : public tk::Screen {
     Q_OBJECT
@@ -12,19 +20,26 @@ public:
     // Its pictures, for the worker to make while the splash stands.
     static QList<tk::PictureWork> picturesAhead(qreal scale);
 
-    QGroupBox* Frame1;
-    QRadioButton* opt1;
-    QRadioButton* opt2;
-    tk::Button* cmdEinde;
-    tk::Image* imgEinde;
+    // What the screen's tests look at; they use it through its controls.
+    const KiezenControls& ui() const { return m_ui; }
 
-public slots:
-    void cmdEinde_Click();
+signals:
+    // "10 kaarten" was picked: that game may come next (the 6-card game is the one offered first).
+    void tenCardsPicked();
+    // "Sluiten": the game of this variant (1: 6 cards, 2: 10 cards) comes next.
+    void chosen(int variant);
+    // Closed from the desktop before a game has started: the goodbye comes next.
+    void closed();
 
 protected:
     void Form_Load() override;
     void paintEvent(QPaintEvent*) override;
     void closeRequested() override;
+
+private:
+    void cmdEinde_Click();
+
+    KiezenControls m_ui;
 };
 
 } // namespace kk

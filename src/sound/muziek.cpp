@@ -34,14 +34,6 @@ QString tuneFile(int k)
     return QString::fromLatin1(files[k - 1]);
 }
 
-MuziekHost* host()
-{
-    auto* h = tk::Screens::get<MuziekHost>();
-    if (h)
-        h->Load();
-    return h;
-}
-
 void StartMuziek()
 {
     MusicPlayer& player = musicPlayer();
@@ -72,9 +64,9 @@ void KiesMuziek(int k)
     player.play();
 }
 
-void startAtStartup()
+void startAtStartup(MuziekHost& host)
 {
-    host();
+    host.Load();
     StartMuziek();
     WisselMuziek();
     WisselMuziek();

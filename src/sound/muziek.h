@@ -32,11 +32,9 @@ void StartMuziek();
 void WisselMuziek();
 // Halts, opens tune k (1 to 8; any other number keeps the file the player has), plays it 20 times.
 void KiesMuziek(int k);
-// Loads the host hidden (its load step starts the music), then starts it once more, as the
-// splash screen does.
-void startAtStartup();
-// The host, created and loaded on first use.
-MuziekHost* host();
+// Loads the host hidden (its load step starts the music), then starts it once more, as at the
+// splash screen's end.
+void startAtStartup(MuziekHost& host);
 } // namespace Muziek
 
 } // namespace kk

@@ -1,21 +1,10 @@
 #include "toolkit/screen.h"
 
 #include <QCloseEvent>
-#include <QHash>
-#include <QMap>
 
 namespace tk {
 
 namespace {
-struct Kind {
-    Screens::Factory factory;
-    bool many = false;
-};
-QMap<QString, Kind>& kinds()
-{
-    static QMap<QString, Kind> k;
-    return k;
-}
 // Live screens in creation order.
 QList<QPointer<Screen>>& live()
 {
@@ -29,6 +18,7 @@ Screen::Screen(const QString& name) : QWidget(nullptr)
     installAccessibleControls();
     setObjectName(name);
     setAttribute(Qt::WA_DeleteOnClose, false);
+    Screens::add(this);
 }
 
 Screen::~Screen()
@@ -120,49 +110,18 @@ void Screen::releaseTimers()
         t->release();
 }
 
-void Screens::registerKind(const QString& name, Factory factory, bool many)
-{
-    kinds().insert(name, Kind{std::move(factory), many});
-}
-
-Screen* Screens::find(const QString& name)
-{
-    for (const QPointer<Screen>& s : live())
-        if (s && s->objectName() == name)
-            return s;
-    return nullptr;
-}
-
-Screen* Screens::get(const QString& name)
-{
-    if (Screen* s = find(name))
-        return s;
-    return create(name);
-}
-
-Screen* Screens::create(const QString& name)
-{
-    const auto it = kinds().constFind(name);
-    Q_ASSERT_X(it != kinds().constEnd(), "Screens::create", qPrintable(name));
-    if (it == kinds().constEnd())
-        return nullptr;
-    if (!it->many) {
-        if (Screen* s = find(name))
-            return s;
-    }
-    Screen* s = it->factory();
-    s->setObjectName(name);
-    live().append(s);
-    return s;
-}
-
-QList<Screen*> Screens::all(const QString& name)
+QList<Screen*> Screens::alive()
 {
     QList<Screen*> out;
     for (const QPointer<Screen>& s : live())
-        if (s && s->objectName() == name)
+        if (s)
             out.append(s);
     return out;
+}
+
+void Screens::add(Screen* s)
+{
+    live().append(s);
 }
 
 void Screens::forget(Screen* s)
@@ -176,11 +135,6 @@ void Screens::reset()
     live().clear();
     for (const QPointer<Screen>& s : screens)
         delete s.data();
-}
-
-void Screens::clearKinds()
-{
-    kinds().clear();
 }
 
 } // namespace tk

@@ -1,14 +1,12 @@
 #pragma once
-// Screens and the registry that owns them. Every screen kind exists at most once, so that
-// showing, hiding or unloading a screen by its name acts on that one screen; help screens are the
-// one kind that may exist many times.
+// Screens: windows with a load and an unload step and timers of their own; and the list of the
+// screens alive.
 #include "toolkit/controls.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
-#include <functional>
 
 namespace tk {
 
@@ -58,50 +56,36 @@ private:
     bool m_unloaded = false;
 };
 
-// The registry of screens by name. A kind is registered with a factory; get() creates the screen
-// on first use. Names of several-at-once kinds give a new screen on each create().
+// The screens alive now, in creation order: each screen joins when it is made and leaves when it
+// is unloaded or deleted. The program never looks a screen up here (its flow holds every screen by
+// its type); tests do, to see which screens exist, and start each case from nothing.
 class Screens {
 public:
-    using Factory = std::function<Screen*()>;
-    static void registerKind(const QString& name, Factory factory, bool many = false);
-    // A kind served by its own class T (made with T's default constructor), which from then on
-    // fetches it by type: get<T>(), find<T>(), create<T>(), all<T>(). A class that serves several
-    // kinds registers each by name and is fetched by name.
-    template <class T> static void registerKind(const QString& name, bool many = false)
+    static QList<Screen*> alive();
+    // The first live screen of class T, or nullptr.
+    template <class T> static T* find()
     {
-        registerKind(
-            name, [] { return new T; }, many);
-        kindOf<T>() = name;
+        for (Screen* s : alive())
+            if (auto* t = qobject_cast<T*>(s))
+                return t;
+        return nullptr;
     }
-    template <class T> static T* get() { return get<T>(kindOf<T>()); }
-    template <class T> static T* find() { return find<T>(kindOf<T>()); }
-    template <class T> static T* create() { return qobject_cast<T*>(create(kindOf<T>())); }
-    template <class T> static QList<Screen*> all() { return all(kindOf<T>()); }
-
-    // The screen of that kind, created (not loaded) when there is none.
-    static Screen* get(const QString& name);
-    template <class T> static T* get(const QString& name) { return qobject_cast<T*>(get(name)); }
-    // The screen of that kind when it exists, else nullptr.
-    static Screen* find(const QString& name);
-    template <class T> static T* find(const QString& name) { return qobject_cast<T*>(find(name)); }
-    // A new screen of a several-at-once kind.
-    static Screen* create(const QString& name);
-    // Every screen of a kind that exists now.
-    static QList<Screen*> all(const QString& name);
-
-    // Forgets every screen and deletes it (tests start each case from nothing).
+    // Every live screen of class T.
+    template <class T> static QList<T*> all()
+    {
+        QList<T*> out;
+        for (Screen* s : alive())
+            if (auto* t = qobject_cast<T*>(s))
+                out.append(t);
+        return out;
+    }
+    // Deletes every live screen.
     static void reset();
-    // Forgets the factories too.
-    static void clearKinds();
 
 private:
     friend class Screen;
+    static void add(Screen* s);
     static void forget(Screen* s);
-    template <class T> static QString& kindOf()
-    {
-        static QString name;
-        return name;
-    }
 };
 
 } // namespace tk

@@ -1,6 +1,6 @@
 // The runtime files the program ships: every name the game asks for exists and is what its role
 // needs, so that a broken regeneration of the pictures, sounds, tunes or texts fails here.
-#include "app.h"
+#include "flow.h"
 #include "toolkit/controls.h"
 
 #include <QFile>
@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <map>
+#include <memory>
 
 namespace {
 const QString data = QStringLiteral(KK_DATA_DIR);
@@ -103,8 +104,9 @@ double midiSeconds(const QByteArray& b)
 
 class TstData : public QObject {
     Q_OBJECT
+    std::unique_ptr<kk::Flow> flow;
 private slots:
-    void initTestCase() { tk::registerScreens(); }
+    void initTestCase() { flow = std::make_unique<kk::Flow>(); }
 
     void cardPictures()
     {

@@ -1,7 +1,7 @@
 // Plays one guess on the 6-card screen as the given application folder's program would, then
 // prints where the top-10 file went:  kk-playguess <appfolder>
 // Used by tools/check-install on an installed, read-only application folder.
-#include "app.h"
+#include "flow.h"
 #include "game/card.h"
 #include "game/gamescreen.h"
 #include "scores/scorefile.h"
@@ -50,9 +50,9 @@ int main(int argc, char* argv[])
     kk::setSoundOut(&silence);
     LowThenKing cards;
     kk::setRandom(&cards);
-    tk::registerScreens();
+    kk::Flow flow;
 
-    auto* game = tk::Screens::get<kk::GameScreen>(QStringLiteral("frmKaartenklim"));
+    auto* game = flow.game(1);
     game->Show();
     cards.fractions = {0.3f, 0.99f};
     game->ui().cmdInzet[2]->click();

@@ -1,7 +1,7 @@
 // Every control that a click reaches has a name for screen readers: its tooltip or its caption.
 // Cards are pictures named as a seeing player reads them, the icons are buttons a screen reader
 // can press, and the info screen's addresses are links.
-#include "app.h"
+#include "flow.h"
 #include "game/gamefixture.h"
 #include "shell/frmgebruik.h"
 #include "support/testenv.h"
@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QTest>
+#include <memory>
 
 namespace {
 
@@ -61,8 +62,9 @@ QAccessibleInterface* iface(QObject* o)
 
 class TstAccessNames : public QObject {
     Q_OBJECT
+    std::unique_ptr<kk::Flow> flow;
 private slots:
-    void init() { tk::registerScreens(); }
+    void init() { flow = std::make_unique<kk::Flow>(); }
     void cleanup() { tk::Screens::reset(); }
 
     void everyClickableControlHasAName_data()
@@ -83,7 +85,7 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(int, atLeast);
         kktest::TestEnv env;
-        tk::Screen* s = screen == QStringLiteral("frmHelp") ? tk::Screens::create(screen) : tk::Screens::get(screen);
+        tk::Screen* s = kktest::makeScreen(*flow, screen);
         QVERIFY(s);
         s->Load(); // pointers and some captions are set when the screen loads
 
@@ -175,7 +177,7 @@ private slots:
             opened << u;
             return true;
         });
-        auto* info = tk::Screens::get<kk::GebruikScreen>();
+        auto* info = flow->info();
         info->Show();
         for (tk::Label* link : {info->ui().lblMail, info->ui().lblURL}) {
             QAccessibleInterface* a = iface(link);

@@ -1,6 +1,6 @@
 // On a screen scaled by 2 (QT_SCALE_FACTOR=2, set for this test by ctest), cards, icons, marks,
 // logo and pointer are drawn from pictures with enough pixels, not from enlarged small ones.
-#include "app.h"
+#include "flow.h"
 #include "game/gamescreen.h"
 #include "shell/pointer.h"
 #include "support/testenv.h"
@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QTest>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -52,9 +53,10 @@ double meanDifference(const QImage& a, const QImage& b)
 
 class TstHighDpi : public QObject {
     Q_OBJECT
+    std::unique_ptr<kk::Flow> flow;
 private slots:
     void initTestCase() { QCOMPARE(qApp->devicePixelRatio(), 2.0); }
-    void init() { tk::registerScreens(); }
+    void init() { flow = std::make_unique<kk::Flow>(); }
     void cleanup() { tk::Screens::reset(); }
 
     void picturesHaveEnoughPixels_data()
@@ -75,7 +77,7 @@ private slots:
         QFETCH(QStringList, pictures);
         kktest::TestEnv env;
         env.dialogs.answers << QStringLiteral("Anna");
-        tk::Screen* s = tk::Screens::get(screen);
+        tk::Screen* s = kktest::makeScreen(*flow, screen);
         s->Show();
         QVERIFY(QTest::qWaitForWindowExposed(s));
         QCOMPARE(s->devicePixelRatioF(), 2.0);
@@ -97,7 +99,7 @@ private slots:
     {
         kktest::TestEnv env;
         env.dialogs.answers << QStringLiteral("Anna");
-        auto* g = tk::Screens::get<kk::GameScreen>(QStringLiteral("frmKaartenklim"));
+        auto* g = flow->game(1);
         g->Show();
         QVERIFY(QTest::qWaitForWindowExposed(g));
         tk::Image* slot = g->ui().imgKaart[0];

@@ -2,6 +2,7 @@
 // program sets its own), on a 1920 x 1080 screen: clicks land where the controls are drawn, the
 // help screen opens at its place scaled, and the goodbye screen stands as designed, only larger.
 #include "drawn.h"
+#include "flow.h"
 #include "game/gamefixture.h"
 #include "game/gamescreen.h"
 #include "help/frmhelp.h"
@@ -107,9 +108,9 @@ private slots:
         QVERIFY(clickControl(s->ui().cmdMuziekKeuze));
         QVERIFY(!s->ui().fraMuziek->isVisible());
 
-        QVERIFY(tk::Screens::all(QStringLiteral("frmHelp")).isEmpty());
+        QVERIFY(kktest::screensNamed(QStringLiteral("frmHelp")).isEmpty());
         QVERIFY(clickControl(s->ui().imgHelp));
-        QCOMPARE(tk::Screens::all(QStringLiteral("frmHelp")).size(), 1);
+        QCOMPARE(kktest::screensNamed(QStringLiteral("frmHelp")).size(), 1);
 
         // The grey surface right of the play area: a click there closes the help screens.
         s->activateWindow();
@@ -117,7 +118,7 @@ private slots:
         const QImage window = drawnWindow(s);
         QVERIFY(!line.isEmpty() && line.right() + 40 < window.width());
         clickAtDevicePixel(s, QPointF((line.right() + window.width()) / 2.0, line.center().y()));
-        QTRY_VERIFY(tk::Screens::all(QStringLiteral("frmHelp")).isEmpty());
+        QTRY_VERIFY(kktest::screensNamed(QStringLiteral("frmHelp")).isEmpty());
         QVERIFY(s->ui().tmrTijd->isEnabled());
     }
 
@@ -126,8 +127,8 @@ private slots:
     void helpScreenPlace()
     {
         TestEnv env;
-        tk::registerScreens();
-        kk::HelpScreen* h = kk::openHelpScreen(1);
+        kk::Flow flow;
+        kk::HelpScreen* h = flow.openHelp(1);
         QVERIFY(h);
         QVERIFY(QTest::qWaitForWindowExposed(h));
         // 3000 x 2400 twips: 200 x 160 logical pixels, 350 x 280 device pixels, where the window's
@@ -193,24 +194,24 @@ private slots:
     void goodbyeScreen()
     {
         TestEnv env;
-        tk::registerScreens();
-        auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        kk::Flow flow;
+        auto* einde = flow.einde();
         einde->setSpelerNaam(QStringLiteral("Anna"));
         einde->timer(QStringLiteral("Timer1"))->setEnabled(false);
         einde->Show();
         QVERIFY(QTest::qWaitForWindowExposed(einde));
         const QRect naamBox = tk::twipsRect(5880, 5760, 1590, 480);
-        const QRect drawn = drawnRect(einde->lblNaam);
+        const QRect drawn = drawnRect(einde->ui().lblNaam);
         QVERIFY(!drawn.isEmpty());
         QVERIFY2(qAbs(drawn.center().x() - naamBox.center().x() * factor) <= 3,
                  qPrintable(QStringLiteral("%1 vs %2").arg(drawn.center().x()).arg(naamBox.center().x() * factor)));
-        for (QWidget* w : {static_cast<QWidget*>(einde->lblNaam), static_cast<QWidget*>(einde->Label1)})
+        for (QWidget* w : {static_cast<QWidget*>(einde->ui().lblNaam), static_cast<QWidget*>(einde->ui().Label1)})
             QVERIFY(scaled(inWindow(w)).contains(drawnRect(w)));
         const QImage background = kk::backgroundPicture(factor);
         QCOMPARE(background.size(), QSize(1488, 1015));
         // The goodbye still ends the program after its pause.
         try {
-            einde->Timer1_Timer();
+            emit einde->ui().Timer1->tick();
         } catch (const tk::ProgramEnded&) {
         }
         QCOMPARE(env.endCodes, QList<int>{0});

@@ -1,6 +1,6 @@
 // Window titles as the window manager receives them, on a real X server: exactly the caption
 // each screen gives, with nothing appended by the toolkit. Runs under xvfb-run on the xcb platform.
-#include "app.h"
+#include "flow.h"
 #include "game/gamescreen.h"
 #include "support/testenv.h"
 #include "toolkit/screen.h"
@@ -52,7 +52,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        tk::nameApplication();
+        kk::Flow::nameApplication();
     }
 
     void screenTitles_data()
@@ -65,8 +65,8 @@ private slots:
     {
         QFETCH(QString, screen);
         TestEnv env;
-        tk::registerScreens();
-        tk::Screen* s = tk::Screens::get(screen);
+        kk::Flow flow;
+        tk::Screen* s = kktest::makeScreen(flow, screen);
         s->Show();
         QVERIFY(!s->windowTitle().isEmpty());
         QTRY_COMPARE_WITH_TIMEOUT(titlesOnTheServer(s->winId()), expected(s->windowTitle()), 20000);
@@ -76,9 +76,9 @@ private slots:
     void marqueeTitles()
     {
         TestEnv env;
-        tk::registerScreens();
+        kk::Flow flow;
         env.dialogs.answers << QVariant(QStringLiteral("Anna"));
-        auto* game = tk::Screens::get<kk::GameScreen>(QStringLiteral("frmKaartenklim"));
+        auto* game = flow.game(1);
         game->Show();
         for (int tick = 0; tick < 3; ++tick) {
             emit game->ui().tmrTitel->tick();

@@ -1,6 +1,7 @@
 #pragma once
-// Opening a game screen in a test, with a scripted card source.
-#include "app.h"
+// Opening a game screen in a test through the program's flow (so that leaving reaches the real
+// viewer and goodbye), with a scripted card source.
+#include "flow.h"
 #include "game/card.h"
 #include "game/gamescreen.h"
 #include "sound/audio.h"
@@ -34,11 +35,10 @@ public:
 struct Game {
     explicit Game(int code, const QString& name = QStringLiteral("Anna"), bool copyData = true) : env(copyData)
     {
-        tk::registerScreens();
         kk::setRandom(&rng);
         kk::setSoundOut(&sound);
         env.dialogs.answers << QVariant(name);
-        screen = tk::Screens::get<kk::GameScreen>(QString::fromLatin1(kk::variant(code).screen));
+        screen = flow.game(code);
     }
     ~Game()
     {
@@ -58,6 +58,7 @@ struct Game {
     }
 
     TestEnv env;
+    kk::Flow flow;
     ScriptedRandom rng;
     RecordingSound sound;
     kk::GameScreen* screen = nullptr;

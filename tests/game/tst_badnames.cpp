@@ -87,7 +87,7 @@ private slots:
         // The viewer shows the entry on one line; the goodbye greets the name as stored.
         g.env.dialogs.answers << QVariant(int(tk::vbYes));
         emit g.screen->ui().imgSluiten->clicked();
-        auto* viewer = tk::Screens::find(QStringLiteral("frmScores1"));
+        auto* viewer = kktest::screenNamed(QStringLiteral("frmScores1"));
         QVERIFY(viewer);
         auto* list = viewer->findChild<QListWidget*>(QStringLiteral("lstScores"));
         QVERIFY(list && list->count() >= 1);
@@ -95,15 +95,15 @@ private slots:
         // Whatever the name's length, the score and the turns stand in their columns.
         QCOMPARE(list->item(0)->text().mid(30), QStringLiteral("10    1"));
 
-        auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        auto* einde = g.flow.einde();
         einde->Show();
-        QCOMPARE(einde->lblNaam->caption(), naam);
+        QCOMPARE(einde->ui().lblNaam->caption(), naam);
         // Shown character for character: the label needs the width of the whole text in its font
         // (a heading or a picture made of it would need another).
         if (!naam.contains(u'\n')) {
-            const int textWidth = einde->lblNaam->fontMetrics().horizontalAdvance(naam);
-            QVERIFY2(qAbs(einde->lblNaam->sizeHint().width() - textWidth) <= 4,
-                     qPrintable(QString::number(einde->lblNaam->sizeHint().width())));
+            const int textWidth = einde->ui().lblNaam->fontMetrics().horizontalAdvance(naam);
+            QVERIFY2(qAbs(einde->ui().lblNaam->sizeHint().width() - textWidth) <= 4,
+                     qPrintable(QString::number(einde->ui().lblNaam->sizeHint().width())));
         }
     }
 };

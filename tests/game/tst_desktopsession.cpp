@@ -29,7 +29,7 @@ void requestClose(QWidget* w)
 
 bool shown(const QString& name)
 {
-    tk::Screen* s = tk::Screens::find(name);
+    tk::Screen* s = kktest::screenNamed(name);
     return s && s->isVisible();
 }
 
@@ -92,22 +92,22 @@ private slots:
         } else if (closed == QStringLiteral("frmGebruik")) {
             g.open();
             emit g.screen->ui().imgInfo->clicked();
-            target = tk::Screens::find(closed);
+            target = kktest::screenNamed(closed);
         } else if (closed == QStringLiteral("frmScores1")) {
             g.open();
             g.env.dialogs.answers << QVariant(int(tk::vbYes));
             emit g.screen->ui().imgSluiten->clicked();
-            target = tk::Screens::find(closed);
+            target = kktest::screenNamed(closed);
         } else if (closed == QStringLiteral("frmHelp")) {
             g.open();
             emit g.screen->ui().imgHelp->clicked();
-            target = tk::Screens::find(closed);
+            target = kktest::screenNamed(closed);
         } else if (closed == QStringLiteral("frmMuziek")) {
             g.open();
-            target = tk::Screens::get(closed);
+            target = kktest::makeScreen(g.flow, closed);
             target->Load();
         } else {
-            target = tk::Screens::get(closed);
+            target = kktest::makeScreen(g.flow, closed);
             target->Show();
         }
         QVERIFY(target);
@@ -128,7 +128,7 @@ private slots:
         for (const DialogCall& c : asked)
             QCOMPARE(c.prompt, QStringLiteral("Wil je de 10 hoogste scores zien ?"));
         QVERIFY2(shown(showing), qPrintable(showing));
-        QCOMPARE(!tk::Screens::all(closed).contains(target), closedGone);
+        QCOMPARE(!kktest::screensNamed(closed).contains(target), closedGone);
         QVERIFY(anyWindowShown());
         QCOMPARE(g.env.endCodes.size(), 0); // only the goodbye screen's own timer ends the program
 
@@ -139,8 +139,8 @@ private slots:
             QVERIFY(!countdownBefore);
         }
         if (closed == QStringLiteral("frmKiezen")) {
-            auto* einde = tk::Screens::find<kk::EindeScreen>(QStringLiteral("frmEinde"));
-            QCOMPARE(einde->lblNaam->caption(), QStringLiteral("vriendje"));
+            auto* einde = kktest::screenNamed<kk::EindeScreen>(QStringLiteral("frmEinde"));
+            QCOMPARE(einde->ui().lblNaam->caption(), QStringLiteral("vriendje"));
         }
     }
 
@@ -158,7 +158,7 @@ private slots:
         Game g(code);
         g.open();
         emit g.screen->ui().imgHelp->clicked();
-        auto* help = tk::Screens::find<kk::HelpScreen>(QStringLiteral("frmHelp"));
+        auto* help = kktest::screenNamed<kk::HelpScreen>(QStringLiteral("frmHelp"));
         QVERIFY(help);
         emit g.screen->ui().imgInfo->clicked();
         QVERIFY(!g.screen->isVisible());
@@ -168,7 +168,7 @@ private slots:
         QVERIFY(!g.screen->ui().tmrTijd->isEnabled());
         QVERIFY(!g.screen->ui().tmrTijd->isRunning());
 
-        tk::Screens::find<kk::GebruikScreen>(QStringLiteral("frmGebruik"))->ui().cmdSluit->click();
+        kktest::screenNamed<kk::GebruikScreen>(QStringLiteral("frmGebruik"))->ui().cmdSluit->click();
         QVERIFY(g.screen->isVisible());
         QVERIFY(g.screen->ui().tmrTijd->isEnabled());
     }
@@ -193,7 +193,7 @@ private slots:
         key(target, Qt::Key_F1, false);
         for (int i = 0; i < 5; ++i)
             key(target, Qt::Key_F1, true);
-        QCOMPARE(tk::Screens::all(QStringLiteral("frmHelp")).size(), 1);
+        QCOMPARE(kktest::screensNamed(QStringLiteral("frmHelp")).size(), 1);
 
         // "1" still held after the guess: its repeats do not stake the next card.
         g.rng.card('H', 2);
@@ -231,7 +231,7 @@ private slots:
             g.screen->ui().optMuziek[pick]->click();
             for (int i = 0; i < g.screen->ui().optMuziek.size(); ++i)
                 QCOMPARE(g.screen->ui().optMuziek[i]->isChecked(), i == pick);
-            QCOMPARE(kk::Muziek::host()->keuze(), g.screen->ui().optMuziekTune[pick]);
+            QCOMPARE(g.flow.muziek().keuze(), g.screen->ui().optMuziekTune[pick]);
         }
     }
 };

@@ -1,5 +1,6 @@
 // Playing without a mouse: every key goes to the control that has the focus, as a keyboard sends
 // it, and Tab is the only way from one control to the next.
+#include "flow.h"
 #include "gamefixture.h"
 #include "scores/scoresscreen.h"
 #include "shell/frmeinde.h"
@@ -174,14 +175,14 @@ private slots:
     void theOtherScreensByKeys()
     {
         TestEnv env;
-        tk::registerScreens();
+        kk::Flow flow;
         QList<QUrl> opened;
         tk::setUrlOpener([&opened](const QUrl& u) {
             opened << u;
             return true;
         });
 
-        auto* kiezen = tk::Screens::get<kk::KiezenScreen>();
+        auto* kiezen = flow.kiezen();
         kiezen->Show();
         QVERIFY(activate(kiezen));
         QVERIFY(tabTo(QStringLiteral("opt1")));
@@ -191,7 +192,7 @@ private slots:
         QVERIFY(tabTo(QStringLiteral("cmdEinde")));
         env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         press(Qt::Key_Return);
-        kk::GameScreen* game = kk::existingGameScreen(2);
+        kk::GameScreen* game = kktest::screenNamed<kk::GameScreen>(QStringLiteral("frmKaartenklim2"));
         QVERIFY(game);
         QVERIFY(game->isVisible());
 
@@ -218,7 +219,7 @@ private slots:
         QVERIFY(tabTo(QStringLiteral("imgSluiten")));
         env.dialogs.answers << QVariant(int(tk::vbYes));
         press(Qt::Key_Space);
-        auto* viewer = tk::Screens::find<kk::ScoresScreen>(QStringLiteral("frmScores2"));
+        auto* viewer = kktest::screenNamed<kk::ScoresScreen>(QStringLiteral("frmScores2"));
         QVERIFY(viewer);
         QVERIFY(activate(viewer));
         QCOMPARE(focusedName(), QStringLiteral("cmdSluiten"));

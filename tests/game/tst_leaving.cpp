@@ -12,7 +12,7 @@ const QString kTitle = QStringLiteral("EINDE VAN 'KAARTENKLIM'.");
 
 bool shown(const QString& name)
 {
-    tk::Screen* s = tk::Screens::find(name);
+    tk::Screen* s = kktest::screenNamed(name);
     return s && s->isVisible();
 }
 } // namespace
@@ -44,7 +44,7 @@ private slots:
         QCOMPARE(msgs[0].title, kTitle);
         QCOMPARE(msgs[0].style, 68);
         QVERIFY(shown(QStringLiteral("frmEinde"))); // no answer counts as No
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim")));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmKaartenklim")));
     }
 
     void closeIconAsksTheQuestionAlone()
@@ -60,7 +60,7 @@ private slots:
         QCOMPARE(msgs[0].style, 68);
         QVERIFY(shown(QStringLiteral("frmEinde")));
         QVERIFY(!shown(QStringLiteral("frmScores2")));
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim2")));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmKaartenklim2")));
     }
 
     void yesOpensTheViewerOfTheOwnVariant_data()
@@ -83,9 +83,9 @@ private slots:
         g.env.dialogs.answers << QVariant(int(tk::vbYes));
         emit g.screen->ui().imgSluiten->clicked();
         QVERIFY(shown(viewer));
-        QVERIFY(!tk::Screens::find(other));
+        QVERIFY(!kktest::screenNamed(other));
         QVERIFY(!shown(QStringLiteral("frmEinde")));
-        QVERIFY(!tk::Screens::find(QString::fromLatin1(kk::variant(code).screen)));
+        QVERIFY(!kktest::screenNamed(QString::fromLatin1(kk::variant(code).screen)));
     }
 
     void leavingClosesEveryHelpScreen()
@@ -94,9 +94,9 @@ private slots:
         g.open();
         emit g.screen->ui().imgHelp->clicked();
         emit g.screen->ui().imgHelp->clicked();
-        QCOMPARE(tk::Screens::all(QStringLiteral("frmHelp")).size(), 2);
+        QCOMPARE(kktest::screensNamed(QStringLiteral("frmHelp")).size(), 2);
         emit g.screen->ui().imgSluiten->clicked();
-        QVERIFY(tk::Screens::all(QStringLiteral("frmHelp")).isEmpty());
+        QVERIFY(kktest::screensNamed(QStringLiteral("frmHelp")).isEmpty());
     }
 
     void helpAndInfoStopTheClock()
@@ -111,7 +111,7 @@ private slots:
         QVERIFY(!g.screen->childAt(beside));
         QTest::mouseClick(g.screen, Qt::LeftButton, {}, beside);
         QVERIFY(g.screen->ui().tmrTijd->isEnabled());
-        QVERIFY(tk::Screens::all(QStringLiteral("frmHelp")).isEmpty());
+        QVERIFY(kktest::screensNamed(QStringLiteral("frmHelp")).isEmpty());
 
         emit g.screen->ui().imgInfo->clicked();
         QVERIFY(!g.screen->ui().tmrTijd->isEnabled());
@@ -150,7 +150,7 @@ private slots:
         const int promptsBefore = g.env.dialogs.inputs().size() + other.env.dialogs.inputs().size();
 
         emit s->ui().imgInfo->clicked();
-        auto* info = tk::Screens::find<kk::GebruikScreen>(QStringLiteral("frmGebruik"));
+        auto* info = kktest::screenNamed<kk::GebruikScreen>(QStringLiteral("frmGebruik"));
         QVERIFY(info && info->isVisible());
         QCOMPARE(info->keuze(), code);
         QVERIFY(!s->isVisible());
@@ -161,7 +161,7 @@ private slots:
         QVERIFY(s->isVisible());
         QVERIFY(s->ui().tmrTijd->isEnabled() && s->ui().tmrTijd->isRunning());
         QVERIFY(!other.screen->ui().tmrTijd->isEnabled());
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmGebruik")));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmGebruik")));
         QCOMPARE(g.env.dialogs.inputs().size() + other.env.dialogs.inputs().size(), promptsBefore);
         QStringList now;
         for (tk::Image* img : s->ui().imgKaart)
@@ -183,7 +183,7 @@ private slots:
         six.screen->ui().tmrTijd->setEnabled(false);
         emit ten.screen->ui().imgHelp->clicked();
         QVERIFY(!ten.screen->ui().tmrTijd->isEnabled());
-        auto* help = tk::Screens::all(QStringLiteral("frmHelp")).value(0);
+        auto* help = kktest::screensNamed(QStringLiteral("frmHelp")).value(0);
         QVERIFY(help);
         qobject_cast<kk::HelpScreen*>(help)->ui().cmdEinde->click();
         QVERIFY(ten.screen->ui().tmrTijd->isEnabled());

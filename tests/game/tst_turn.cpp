@@ -367,7 +367,7 @@ private slots:
         QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("5"));
 
         QTest::keyClick(s, Qt::Key_F1);
-        QCOMPARE(tk::Screens::all(QStringLiteral("frmHelp")).size(), 1);
+        QCOMPARE(kktest::screensNamed(QStringLiteral("frmHelp")).size(), 1);
         QVERIFY(!s->ui().tmrTijd->isEnabled());
     }
 

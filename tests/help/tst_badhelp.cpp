@@ -1,5 +1,6 @@
 // "Help.txt" files that are not what the help screen expects: it shows what it can read, scrolls
 // without end or crash, and comes round to its restart with the close button.
+#include "flow.h"
 #include "help/frmhelp.h"
 #include "support/testenv.h"
 
@@ -15,7 +16,6 @@ private slots:
     void cleanup()
     {
         tk::Screens::reset();
-        tk::Screens::clearKinds();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -49,9 +49,9 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, lines);
         TestEnv env(false);
-        kk::registerHelpScreen();
+        kk::Flow flow;
         env.writeFile(QStringLiteral("Data/Help.txt"), bytes);
-        HelpScreen* h = kk::openHelpScreen(1);
+        HelpScreen* h = flow.openHelp(1);
         QVERIFY(h);
         QCOMPARE(h->aantalRegels(), lines);
 

@@ -1,3 +1,4 @@
+#include "flow.h"
 #include "help/frmhelp.h"
 #include "support/testenv.h"
 
@@ -6,6 +7,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QWindow>
+#include <memory>
 
 using namespace kktest;
 using kk::HelpScreen;
@@ -19,9 +21,12 @@ QByteArray helpText(int lines, const QByteArray& text = "HHHHHHHH")
     return b;
 }
 
+// The flow that opens the help screens, as the game does; one per test.
+std::unique_ptr<kk::Flow> flow;
+
 HelpScreen* openHelp(int keuze = 1)
 {
-    HelpScreen* h = kk::openHelpScreen(keuze);
+    HelpScreen* h = flow->openHelp(keuze);
     Q_ASSERT(h);
     return h;
 }
@@ -76,11 +81,11 @@ bool hasColour(const QImage& img, int top, int bottom, QRgb c)
 class TstFrmHelp : public QObject {
     Q_OBJECT
 private slots:
-    void init() { kk::registerHelpScreen(); }
+    void init() { flow = std::make_unique<kk::Flow>(); }
     void cleanup()
     {
         tk::Screens::reset();
-        tk::Screens::clearKinds();
+        flow.reset();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
 
@@ -231,7 +236,7 @@ private slots:
         TestEnv env(false);
         if (asFolder)
             QVERIFY(QDir().mkpath(env.file("Data/Help.txt")));
-        auto* h = qobject_cast<HelpScreen*>(tk::Screens::create("frmHelp"));
+        auto* h = new HelpScreen;
         QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, h->Show());
         QCOMPARE(env.endCodes, QList<int>{1});
         QCOMPARE(env.dialogs.messages().size(), 1);
@@ -285,11 +290,11 @@ private slots:
         else if (how == QStringLiteral("desktop"))
             h->windowHandle()->close();
         else
-            kk::closeAllHelpScreens();
+            flow->closeHelp();
         QCOMPARE(spy.count(), told);
         QVERIFY(h->isUnloaded());
         QVERIFY(veld && !veld->isRunning());
-        QVERIFY(tk::Screens::all("frmHelp").isEmpty());
+        QVERIFY(kktest::screensNamed("frmHelp").isEmpty());
     }
 
     void twoHelpScreensScrollOnTheirOwn()
@@ -301,7 +306,7 @@ private slots:
             emit a->ui().tmrVeld->tick();
         HelpScreen* b = openHelp();
         QVERIFY(a != b);
-        QCOMPARE(tk::Screens::all("frmHelp").size(), 2);
+        QCOMPARE(kktest::screensNamed("frmHelp").size(), 2);
         QCOMPARE(b->pos(), a->pos());
         const QImage aFrame = a->ui().picEinde->image;
         for (int i = 0; i < 30; ++i)
@@ -315,7 +320,7 @@ private slots:
             emit a->ui().tmrVeld->tick();
         QVERIFY(b->ui().cmdEinde->isHidden());
         a->ui().cmdEinde->click();
-        QCOMPARE(tk::Screens::all("frmHelp"), QList<tk::Screen*>{b});
+        QCOMPARE(kktest::screensNamed("frmHelp"), QList<tk::Screen*>{b});
         QVERIFY(b->ui().tmrVeld->isRunning());
     }
 
@@ -329,13 +334,13 @@ private slots:
             screens << openHelp();
             timers << screens.last()->ui().tmrVeld;
         }
-        kk::closeAllHelpScreens();
-        QVERIFY(tk::Screens::all("frmHelp").isEmpty());
+        flow->closeHelp();
+        QVERIFY(kktest::screensNamed("frmHelp").isEmpty());
         for (HelpScreen* h : screens)
             QVERIFY(h->isUnloaded());
         for (const auto& t : timers)
             QVERIFY(t && !t->isRunning());
-        kk::closeAllHelpScreens(); // nothing open: nothing happens
+        flow->closeHelp(); // nothing open: nothing happens
     }
 
     // A frame as the visible box paints it: the gradient row by row, and each line in the

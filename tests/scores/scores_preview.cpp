@@ -1,5 +1,6 @@
 // Shows the top-10 viewer with a sample table, for a look or a screenshot under Xvfb.
 // Arguments: [variant 1|2] [seconds before it quits, default 5].
+#include "flow.h"
 #include "scores/scorefile.h"
 #include "scores/scoresscreen.h"
 #include "toolkit/folders.h"
@@ -43,8 +44,8 @@ int main(int argc, char** argv)
         file.write(kk::encodeCp1252(kk::writeTopTable(t)));
     file.close();
 
-    kk::registerScoreScreens();
-    tk::Screens::get(kk::ScoresScreen::screenName(variant))->Show();
+    kk::Flow flow;
+    flow.scores(variant)->Show();
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     return app.exec();
 }

@@ -1,3 +1,4 @@
+#include "flow.h"
 #include "scores/scorebytes.h"
 #include "scores/scorefile.h"
 #include "scores/scoresscreen.h"
@@ -10,6 +11,7 @@
 #include <QScrollBar>
 #include <QTest>
 #include <QWheelEvent>
+#include <memory>
 
 using namespace kktest;
 
@@ -32,6 +34,7 @@ class TstScoresScreen : public QObject {
     Q_OBJECT
 
     TestEnv* env = nullptr;
+    std::unique_ptr<kk::Flow> flow;
 
 private slots:
     void init()
@@ -41,13 +44,12 @@ private slots:
         QFile joker(QStringLiteral(KK_TESTS_DIR "/fixtures/card.gif"));
         QVERIFY(joker.open(QIODevice::ReadOnly));
         env->writeFile(QStringLiteral("Beeld/joker.gif"), joker.readAll());
-        kk::registerScoreScreens();
-        tk::Screens::registerKind<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        flow = std::make_unique<kk::Flow>();
     }
     void cleanup()
     {
         delete env;
-        tk::Screens::clearKinds();
+        flow.reset();
     }
 
     void showsTheTenLinesOfItsOwnFile_data()
@@ -69,7 +71,7 @@ private slots:
                              "\"Zo\xeb\",3,10\r\n");
         env->writeFile(other, "\"Ander\",99,9\r\n");
 
-        auto* s = tk::Screens::get<kk::ScoresScreen>(kk::ScoresScreen::screenName(variant));
+        auto* s = flow->scores(variant);
         QVERIFY(s);
         s->Show();
         QCOMPARE(s->windowTitle(), caption);
@@ -105,7 +107,7 @@ private slots:
         const QByteArray saved = '"' + name36 + "\",15,3\r\n\"Abcdefghijklmnopqrstuvwxy\",7,2\r\n";
         env->writeFile(QStringLiteral("Data/scores1.dat"), saved);
 
-        auto* s = tk::Screens::get<kk::ScoresScreen>(QStringLiteral("frmScores1"));
+        auto* s = flow->scores(1);
         s->Show();
         const QStringList got = lines(s);
         QCOMPARE(got.value(0), QStringLiteral("1. Wilhelmina Annemarie Jos\u2026  15    3"));
@@ -126,7 +128,7 @@ private slots:
 
     void missingFileShowsEmptyEntries()
     {
-        auto* s = tk::Screens::get<kk::ScoresScreen>(QStringLiteral("frmScores1"));
+        auto* s = flow->scores(1);
         s->Show();
         const QStringList got = lines(s);
         QCOMPARE(got.size(), 10);
@@ -137,7 +139,7 @@ private slots:
 
     void windowLayout()
     {
-        auto* s = tk::Screens::get<kk::ScoresScreen>(QStringLiteral("frmScores1"));
+        auto* s = flow->scores(1);
         s->Show();
         const Qt::WindowFlags f = s->windowFlags();
         QCOMPARE(f & Qt::WindowType_Mask, Qt::Tool);
@@ -196,7 +198,7 @@ private slots:
     {
         QFETCH(int, key);
         QFETCH(bool, onButton);
-        QPointer<kk::ScoresScreen> s = tk::Screens::get<kk::ScoresScreen>(QStringLiteral("frmScores2"));
+        QPointer<kk::ScoresScreen> s = flow->scores(2);
         s->Show();
         QWidget* target = onButton ? static_cast<QWidget*>(s->findChild<QPushButton*>(QStringLiteral("cmdSluiten")))
                                    : static_cast<QWidget*>(s.data());
@@ -206,37 +208,37 @@ private slots:
         QVERIFY(einde->isVisible());
         QVERIFY(s->isUnloaded());
         QVERIFY(!s->isVisible());
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmScores2")));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmScores2")));
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(s.isNull());
     }
 
     void otherKeysDoNothing()
     {
-        auto* s = tk::Screens::get<kk::ScoresScreen>(QStringLiteral("frmScores1"));
+        auto* s = flow->scores(1);
         s->Show();
         QTest::keyClick(s, Qt::Key_Escape);
         QTest::keyClick(s, Qt::Key_A);
         QVERIFY(s->isLoaded());
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmEinde")));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmEinde")));
     }
 
     // A close request from the window manager leads out as "Sluiten" does: the window itself
     // never just disappears.
     void closeRequestDoesWhatSluitenDoes()
     {
-        auto* s = tk::Screens::get<kk::ScoresScreen>(QStringLiteral("frmScores1"));
+        auto* s = flow->scores(1);
         s->Show();
         QVERIFY(!s->close());
         QVERIFY(s->isUnloaded());
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmScores1")));
-        tk::Screen* einde = tk::Screens::find(QStringLiteral("frmEinde"));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmScores1")));
+        tk::Screen* einde = kktest::screenNamed(QStringLiteral("frmEinde"));
         QVERIFY(einde && einde->isVisible());
     }
 
     void listCannotBeClickedSelectedScrolledOrFocused()
     {
-        auto* s = tk::Screens::get<kk::ScoresScreen>(QStringLiteral("frmScores1"));
+        auto* s = flow->scores(1);
         s->Show();
         auto* lst = list(s);
         const QRect r = lst->visualItemRect(lst->item(2));

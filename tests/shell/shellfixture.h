@@ -38,7 +38,7 @@ public:
     {
         calls << QStringLiteral("play");
         if (!played)
-            kiezenAtFirstPlay = tk::Screens::find(QStringLiteral("frmKiezen")) != nullptr;
+            kiezenAtFirstPlay = kktest::screenNamed(QStringLiteral("frmKiezen")) != nullptr;
         played = true;
         state = Playing;
     }

@@ -1,5 +1,5 @@
 // The goodbye screen: the greeting by name and the end of the program.
-#include "app.h"
+#include "flow.h"
 #include "game/gamemodel.h"
 #include "shell/frmeinde.h"
 #include "shellfixture.h"
@@ -13,18 +13,19 @@ using namespace shelltest;
 class TstEinde : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
+    std::unique_ptr<kk::Flow> flow;
 
 private slots:
     void init()
     {
         env = std::make_unique<TestEnv>(false);
         putJoker(*env);
-        tk::registerScreens();
+        flow = std::make_unique<kk::Flow>();
     }
     void cleanup()
     {
         env.reset();
-        tk::Screens::clearKinds();
+        flow.reset();
     }
 
     void greetsThePlayerByName_data()
@@ -43,21 +44,21 @@ private slots:
     {
         QFETCH(QString, naam);
         QFETCH(QString, shown);
-        auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        auto* einde = flow->einde();
         // The name as the game chose it.
         einde->setSpelerNaam(kk::spelerNaamOf(naam));
         einde->Show();
-        QCOMPARE(einde->lblNaam->text(), shown);
+        QCOMPARE(einde->ui().lblNaam->text(), shown);
 
         // The whole name shows; a name narrower than its box stands centred in it, a wider one
         // never runs back over "Bedankt,".
         const QRect box = tk::twipsRect(5880, 5760, 1590, 480);
-        const QRect naam1 = einde->lblNaam->geometry();
-        QVERIFY(naam1.width() >= einde->lblNaam->fontMetrics().horizontalAdvance(shown));
+        const QRect naam1 = einde->ui().lblNaam->geometry();
+        QVERIFY(naam1.width() >= einde->ui().lblNaam->fontMetrics().horizontalAdvance(shown));
         if (naam1.width() <= box.width())
             QVERIFY(qAbs(naam1.center().x() - box.center().x()) <= 1);
         const int bedanktRight =
-            einde->Label2->x() + einde->Label2->fontMetrics().horizontalAdvance(QStringLiteral("Bedankt,"));
+            einde->ui().Label2->x() + einde->ui().Label2->fontMetrics().horizontalAdvance(QStringLiteral("Bedankt,"));
         QVERIFY(naam1.left() > bedanktRight);
         QCOMPARE(naam1.top(), box.top());
     }
@@ -77,9 +78,9 @@ private slots:
         const QStringList sentences = {QStringLiteral("Vond je het de moeite waard ?"), QStringLiteral("Fijn zo !"),
                                        QStringLiteral("Bedankt voor je moeite en ..."),
                                        QStringLiteral("tot een volgende keer !")};
-        auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        auto* einde = flow->einde();
         einde->Show();
-        tk::Label* label = einde->Label1;
+        tk::Label* label = einde->ui().Label1;
         QCOMPARE(label->text(), sentences[0] + QString(18, u' ') + sentences[1] + QString(16, u' ') + sentences[2] +
                                     QString(10, u' ') + sentences[3]);
 
@@ -118,20 +119,21 @@ private slots:
 
     void showsTheJokerMaximisedWithoutButtons()
     {
-        auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        auto* einde = flow->einde();
         einde->Show();
         QVERIFY(einde->windowState().testFlag(Qt::WindowMaximized));
         QVERIFY(!einde->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!einde->windowFlags().testFlag(Qt::WindowSystemMenuHint));
-        QCOMPARE(einde->imgEinde->picture().path, tk::appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")}));
-        QVERIFY(!einde->imgEinde->picture().isNull());
+        QCOMPARE(einde->ui().imgEinde->picture().path,
+                 tk::appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")}));
+        QVERIFY(!einde->ui().imgEinde->picture().isNull());
     }
 
     void theBackgroundPictureLiesUnscaledOnTheGrey()
     {
         const QImage picture(QStringLiteral(":/pictures/background.png"));
         QCOMPARE(picture.size(), QSize(850, 580));
-        auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        auto* einde = flow->einde();
         einde->Show();
         einde->resize(1000, 700);
         const QImage shot = einde->grab().toImage();
@@ -143,19 +145,19 @@ private slots:
 
     void theTickEndsTheProgramAtOnce()
     {
-        auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        auto* einde = flow->einde();
         einde->Show();
-        QCOMPARE(einde->Timer1->interval(), 3500);
-        QVERIFY(einde->Timer1->isRunning());
+        QCOMPARE(einde->ui().Timer1->interval(), 3500);
+        QVERIFY(einde->ui().Timer1->isRunning());
         QVERIFY(env->endCodes.isEmpty());
-        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, einde->Timer1_Timer());
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, emit einde->ui().Timer1->tick());
         QCOMPARE(env->endCodes, QList<int>{0});
         QVERIFY(env->dialogs.calls.isEmpty());
     }
 
     void missingJokerEndsTheProgram()
     {
-        auto* einde = tk::Screens::get<kk::EindeScreen>(QStringLiteral("frmEinde"));
+        auto* einde = flow->einde();
         env->removeFile(QStringLiteral("Beeld/joker.gif"));
         QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, einde->Show());
         QCOMPARE(env->endCodes, QList<int>{1});

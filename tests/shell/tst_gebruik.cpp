@@ -1,5 +1,5 @@
 // The info screen: its two links, the agreement, and the way back to the game.
-#include "app.h"
+#include "flow.h"
 #include "shell/frmgebruik.h"
 #include "shell/pointer.h"
 #include "shell/settings.h"
@@ -21,11 +21,12 @@ const QString subject = QStringLiteral("Een bedenking, een vraagje, ... voor TAV
 class TstGebruik : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
+    std::unique_ptr<kk::Flow> flow;
     QList<QUrl> opened;
 
     kk::GebruikScreen* openInfo(int keuze)
     {
-        auto* info = tk::Screens::get<kk::GebruikScreen>(QStringLiteral("frmGebruik"));
+        auto* info = flow->info();
         info->Show();
         info->setKeuze(keuze);
         return info;
@@ -40,12 +41,12 @@ private slots:
             opened << u;
             return true;
         });
-        tk::registerScreens();
+        flow = std::make_unique<kk::Flow>();
     }
     void cleanup()
     {
         env.reset();
-        tk::Screens::clearKinds();
+        flow.reset();
         tk::setUrlOpener({});
     }
 
@@ -89,7 +90,7 @@ private slots:
         QCOMPARE(xy.size(), 2);
         const QPoint hot(xy[0].toInt(), xy[1].toInt());
 
-        auto* info = tk::Screens::get<kk::GebruikScreen>(QStringLiteral("frmGebruik"));
+        auto* info = flow->info();
         QVERIFY(info->ui().lblMail->cursor().shape() != Qt::BitmapCursor); // set by the load step
         info->Show();
         for (QWidget* link : {static_cast<QWidget*>(info->ui().lblMail), static_cast<QWidget*>(info->ui().lblURL)}) {
@@ -150,18 +151,18 @@ private slots:
         QSignalSpy agreed(info, &kk::GebruikScreen::agreed);
         QTest::mouseClick(info->ui().cmdSluit, Qt::LeftButton);
         QCOMPARE(agreed.count(), 1);
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmGebruik")));
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim")));
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim2")));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmGebruik")));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmKaartenklim")));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmKaartenklim2")));
     }
 
     void agreementButtonNeverCreatesAGame()
     {
         auto* info = openInfo(1);
         QTest::mouseClick(info->ui().cmdSluit, Qt::LeftButton);
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim")));
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmKaartenklim2")));
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmGebruik")));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmKaartenklim")));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmKaartenklim2")));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmGebruik")));
     }
 
     void captionWraps_data()

@@ -1,6 +1,6 @@
 // The texts of the four shell screens, exactly, and that every one of them can be read whole:
 // nothing cut off by its control.
-#include "app.h"
+#include "flow.h"
 #include "game/gamemodel.h"
 #include "shell/frmeinde.h"
 #include "shellfixture.h"
@@ -34,10 +34,11 @@ QString shownText(QWidget* w)
 class TstShellTexts : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> env;
+    std::unique_ptr<kk::Flow> flow;
 
     tk::Screen* shown(const QString& name)
     {
-        tk::Screen* s = tk::Screens::get(name);
+        tk::Screen* s = kktest::makeScreen(*flow, name);
         s->Show();
         return s;
     }
@@ -47,12 +48,12 @@ private slots:
     {
         env = std::make_unique<TestEnv>(false);
         putJoker(*env);
-        tk::registerScreens();
+        flow = std::make_unique<kk::Flow>();
     }
     void cleanup()
     {
         env.reset();
-        tk::Screens::clearKinds();
+        flow.reset();
     }
 
     void texts_data()
@@ -134,7 +135,7 @@ private slots:
     {
         QFETCH(QString, screen);
         QFETCH(QString, naam);
-        tk::Screen* s = tk::Screens::get(screen);
+        tk::Screen* s = kktest::makeScreen(*flow, screen);
         // The goodbye thanks the player by the name the game chose.
         if (auto* einde = qobject_cast<kk::EindeScreen*>(s))
             einde->setSpelerNaam(kk::spelerNaamOf(naam));

@@ -1,3 +1,4 @@
+#include "flow.h"
 #include "recordingplayer.h"
 #include "sound/geluid.h"
 #include "sound/muziek.h"
@@ -16,6 +17,15 @@ using namespace kktest;
 class TstMuziek : public QObject {
     Q_OBJECT
     std::unique_ptr<TestEnv> m_env;
+    std::unique_ptr<kk::Flow> m_flow;
+
+    // The host as the program has it: made by the flow, loaded on first use.
+    kk::MuziekHost* host()
+    {
+        kk::MuziekHost& h = m_flow->muziek();
+        h.Load();
+        return &h;
+    }
     RecordingPlayer m_player;
     QString m_startDir;
     QTemporaryDir m_workDir;
@@ -36,7 +46,7 @@ private slots:
         // The program is started from a working folder of its own, away from the application folder.
         QVERIFY(QDir::setCurrent(m_workDir.path()));
         m_env = std::make_unique<TestEnv>(false);
-        tk::Screens::registerKind<kk::MuziekHost>(QStringLiteral("frmMuziek"));
+        m_flow = std::make_unique<kk::Flow>();
         m_player = RecordingPlayer();
         kk::setMusicPlayer(&m_player);
     }
@@ -44,14 +54,14 @@ private slots:
     {
         kk::setMusicPlayer(nullptr);
         m_env.reset();
-        tk::Screens::clearKinds();
+        m_flow.reset();
         QDir::setCurrent(m_startDir);
     }
 
     void hostStartsWithTuneSeven()
     {
         m_player.afterPlay = 1;
-        kk::MuziekHost* host = kk::Muziek::host();
+        kk::MuziekHost* host = this->host();
         QVERIFY(host && host->isLoaded());
         QCOMPARE(host->keuze(), 7);
         QCOMPARE(host->windowTitle(), QStringLiteral("MUZIEK"));
@@ -83,7 +93,7 @@ private slots:
         QFETCH(QList<int>, picked);
         QFETCH(int, state);
         QFETCH(QString, opened);
-        kk::MuziekHost* host = kk::Muziek::host();
+        kk::MuziekHost* host = this->host();
         for (int tune : picked)
             host->setKeuze(tune);
         m_player.calls.clear();
@@ -150,7 +160,7 @@ private slots:
         QFETCH(int, afterPlay);
         QFETCH(QStringList, calls);
         m_player.afterPlay = afterPlay;
-        kk::Muziek::startAtStartup();
+        kk::Muziek::startAtStartup(m_flow->muziek());
         // The paths compare canonically: the temporary folder may lie behind a link.
         QCOMPARE(m_player.calls.size(), calls.size());
         for (int i = 0; i < calls.size(); ++i) {
@@ -191,7 +201,7 @@ private slots:
     {
         QFETCH(int, state);
         QFETCH(QStringList, calls);
-        kk::MuziekHost* host = kk::Muziek::host();
+        kk::MuziekHost* host = this->host();
         m_player.calls.clear();
         m_player.state = state;
         host->Unload();

@@ -1,6 +1,7 @@
 // The real SDL2_mixer path, in the audio module, heard through SDL's disk driver: it writes the
 // mixed output (16-bit stereo at 44100 Hz) to a file that these tests read back.
 #include "diskoutput.h"
+#include "flow.h"
 #include "sound/audio.h"
 #include "sound/muziek.h"
 #include "soundfiles.h"
@@ -233,10 +234,10 @@ private slots:
         tune.close();
         QVERIFY(QDir::setCurrent(work.path()));
         TestEnv env(false);
-        tk::Screens::registerKind<kk::MuziekHost>(QStringLiteral("frmMuziek"));
+        kk::Flow flow;
 
         kk::MusicPlayer& player = kk::musicPlayer();
-        kk::Muziek::startAtStartup();
+        kk::Muziek::startAtStartup(flow.muziek());
         QCOMPARE(player.playState(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
         QVERIFY(peak(outputAfter(outputSize(), 600)) > 1000);
@@ -249,7 +250,6 @@ private slots:
 
         player.halt();
         QDir::setCurrent(before);
-        tk::Screens::clearKinds();
     }
 };
 

@@ -1,6 +1,15 @@
 #include "support/testenv.h"
 
+#include "flow.h"
+#include "game/gamescreen.h"
+#include "help/frmhelp.h"
+#include "scores/scoresscreen.h"
+#include "shell/frmeinde.h"
+#include "shell/frmgebruik.h"
+#include "shell/frmintro.h"
+#include "shell/frmkiezen.h"
 #include "sound/audio.h"
+#include "sound/muziek.h"
 #include "toolkit/folders.h"
 #include "toolkit/screen.h"
 
@@ -91,6 +100,40 @@ TestEnv::~TestEnv()
     tk::setDialogs(nullptr);
     tk::setEndHandler({});
     tk::setAppPath(QString());
+}
+
+QList<tk::Screen*> screensNamed(const QString& name)
+{
+    QList<tk::Screen*> out;
+    for (tk::Screen* s : tk::Screens::alive())
+        if (s->objectName() == name)
+            out.append(s);
+    return out;
+}
+
+tk::Screen* makeScreen(kk::Flow& flow, const QString& name)
+{
+    if (name == QStringLiteral("frmIntro"))
+        return flow.intro();
+    if (name == QStringLiteral("frmKiezen"))
+        return flow.kiezen();
+    if (name == QStringLiteral("frmKaartenklim"))
+        return flow.game(1);
+    if (name == QStringLiteral("frmKaartenklim2"))
+        return flow.game(2);
+    if (name == QStringLiteral("frmGebruik"))
+        return flow.info();
+    if (name == QStringLiteral("frmHelp"))
+        return new kk::HelpScreen;
+    if (name == QStringLiteral("frmScores1"))
+        return flow.scores(1);
+    if (name == QStringLiteral("frmScores2"))
+        return flow.scores(2);
+    if (name == QStringLiteral("frmEinde"))
+        return flow.einde();
+    if (name == QStringLiteral("frmMuziek"))
+        return &flow.muziek();
+    qFatal("makeScreen: no screen %s", qPrintable(name));
 }
 
 QString TestEnv::file(const QString& relative) const

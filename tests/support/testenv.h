@@ -1,6 +1,7 @@
 #pragma once
 // What every screen test needs: boxes answered from a script, the end of the program recorded
 // instead of carried out, and an application folder of its own.
+#include "toolkit/screen.h"
 #include "toolkit/toolkit.h"
 
 #include <QList>
@@ -9,6 +10,10 @@
 #include <QVariant>
 #include <functional>
 #include <memory>
+
+namespace kk {
+class Flow;
+}
 
 namespace kktest {
 
@@ -58,6 +63,18 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// The live screens with that design name (frmKaartenklim, frmHelp, ...), in creation order: what a
+// test looks at to see which screens are there.
+QList<tk::Screen*> screensNamed(const QString& name);
+// The first of them, as class T, or nullptr.
+template <class T = tk::Screen> T* screenNamed(const QString& name)
+{
+    return qobject_cast<T*>(screensNamed(name).value(0));
+}
+// A screen of that design name as the program makes it, not loaded: by the flow, or for a help
+// screen, on its own.
+tk::Screen* makeScreen(kk::Flow& flow, const QString& name);
 
 // Copies a folder tree.
 bool copyTree(const QString& from, const QString& to);

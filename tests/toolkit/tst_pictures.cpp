@@ -2,7 +2,7 @@
 // the worker and the user-interface thread ask for it at the same time, a missing or replaced file
 // is looked at again, pictures nobody shows are let go beyond a small allowance, and a built-in
 // picture is drawn from the smallest of its variants that is large enough.
-#include "app.h"
+#include "flow.h"
 #include "support/namedpipe.h"
 #include "support/testenv.h"
 #include "toolkit/controls.h"
@@ -51,12 +51,13 @@ void writePicture(const QString& path, QSize size, QColor colour)
 
 class TstPictures : public QObject {
     Q_OBJECT
+    std::unique_ptr<kk::Flow> flow;
 private slots:
     // The built-in pictures are there as in the program.
     void initTestCase()
     {
         tk::setThreadStartsFail(false);
-        tk::registerScreens();
+        flow = std::make_unique<kk::Flow>();
     }
     void cleanupTestCase() { tk::Screens::reset(); }
     void cleanup()

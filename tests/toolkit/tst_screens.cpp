@@ -1,6 +1,7 @@
 #include "support/testenv.h"
 #include "toolkit/screen.h"
 
+#include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -31,37 +32,54 @@ protected:
     }
     void Form_Unload() override { g_log->events << objectName() + QStringLiteral(" unload"); }
 };
+
+// Another class of screen, for the typed look-ups.
+class OtherProbe : public tk::Screen {
+    Q_OBJECT
+public:
+    OtherProbe() : tk::Screen(QStringLiteral("frmB")) {}
+};
 } // namespace
 
 class TstScreens : public QObject {
     Q_OBJECT
 private slots:
-    void init()
-    {
-        g_log = new Log;
-        tk::Screens::registerKind(QStringLiteral("frmA"), [] { return new Probe(QStringLiteral("frmA")); });
-        tk::Screens::registerKind(
-            QStringLiteral("frmHelp"), [] { return new Probe(QStringLiteral("frmHelp")); }, true);
-    }
+    void init() { g_log = new Log; }
     void cleanup()
     {
         tk::Screens::reset();
-        tk::Screens::clearKinds();
         delete g_log;
     }
 
-    void oneScreenPerKind()
+    // Every screen is listed from the moment it is made, found by its class, in creation order.
+    void liveScreensAreFoundByClass()
     {
-        auto* a = tk::Screens::get<Probe>(QStringLiteral("frmA"));
-        QVERIFY(a);
-        QCOMPARE(tk::Screens::get<Probe>(QStringLiteral("frmA")), a);
-        QCOMPARE(tk::Screens::create(QStringLiteral("frmA")), a);
-        QVERIFY(!a->isLoaded()); // created, not yet loaded
+        QVERIFY(!tk::Screens::find<Probe>());
+        auto* other = new OtherProbe;
+        auto* a = new Probe(QStringLiteral("frmA"));
+        QCOMPARE(tk::Screens::find<Probe>(), a);
+        QCOMPARE(tk::Screens::find<OtherProbe>(), other);
+        QCOMPARE(tk::Screens::all<tk::Screen>(), (QList<tk::Screen*>{other, a}));
+        QCOMPARE(tk::Screens::alive(), (QList<tk::Screen*>{other, a}));
+        QVERIFY(!a->isLoaded()); // made, not yet loaded
+        delete other;            // a screen deleted outright leaves the list too
+        QCOMPARE(tk::Screens::alive(), QList<tk::Screen*>{a});
+    }
+
+    void resetDeletesEveryScreen()
+    {
+        QPointer<Probe> a = new Probe(QStringLiteral("frmA"));
+        QPointer<OtherProbe> b = new OtherProbe;
+        a->Show();
+        tk::Screens::reset();
+        QVERIFY(a.isNull());
+        QVERIFY(b.isNull());
+        QVERIFY(tk::Screens::alive().isEmpty());
     }
 
     void loadRunsOnceBeforeFirstShow()
     {
-        auto* a = tk::Screens::get<Probe>(QStringLiteral("frmA"));
+        auto* a = new Probe(QStringLiteral("frmA"));
         a->Show();
         QVERIFY(a->isVisible());
         a->Hide();
@@ -71,54 +89,54 @@ private slots:
 
     void hideKeepsStateAndTimers()
     {
-        auto* a = tk::Screens::get<Probe>(QStringLiteral("frmA"));
+        auto* a = new Probe(QStringLiteral("frmA"));
         a->Show();
         a->state = 42;
         a->Hide();
         QVERIFY(!a->isVisible());
-        QCOMPARE(tk::Screens::find<Probe>(QStringLiteral("frmA"))->state, 42);
+        QCOMPARE(kktest::screenNamed<Probe>(QStringLiteral("frmA"))->state, 42);
         QVERIFY(a->tick->isRunning());
     }
 
     void unloadRunsHandlerThenTheScreenIsGone()
     {
-        auto* a = tk::Screens::get<Probe>(QStringLiteral("frmA"));
+        auto* a = new Probe(QStringLiteral("frmA"));
         a->Show();
         QPointer<Probe> guard(a);
         a->Unload();
         QVERIFY(!a->tick->isRunning());
-        QVERIFY(!tk::Screens::find(QStringLiteral("frmA")));
+        QVERIFY(!kktest::screenNamed(QStringLiteral("frmA")));
         a->Unload(); // a second unload does nothing
         QCOMPARE(g_log->events.count(QStringLiteral("frmA unload")), 1);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(guard.isNull());
-        // A new screen of the kind starts afresh.
-        auto* b = tk::Screens::get<Probe>(QStringLiteral("frmA"));
-        QCOMPARE(b->state, 0);
+        QVERIFY(!tk::Screens::find<Probe>());
     }
 
     void unloadOfAScreenNotLoadedIsLeftAlone()
     {
-        auto* a = tk::Screens::get<Probe>(QStringLiteral("frmA"));
+        auto* a = new Probe(QStringLiteral("frmA"));
         a->Unload();
         QVERIFY(g_log->events.isEmpty());
-        QCOMPARE(tk::Screens::find(QStringLiteral("frmA")), a);
+        QCOMPARE(kktest::screenNamed(QStringLiteral("frmA")), a);
     }
 
-    void helpScreensMayBeMany()
+    void screensOfAClassMayBeMany()
     {
-        auto* h1 = tk::Screens::create(QStringLiteral("frmHelp"));
-        auto* h2 = tk::Screens::create(QStringLiteral("frmHelp"));
+        auto* h1 = new Probe(QStringLiteral("frmHelp"));
+        auto* h2 = new Probe(QStringLiteral("frmHelp"));
         QVERIFY(h1 != h2);
-        QCOMPARE(tk::Screens::all(QStringLiteral("frmHelp")).size(), 2);
+        QCOMPARE(tk::Screens::all<Probe>().size(), 2);
+        QCOMPARE(kktest::screensNamed(QStringLiteral("frmHelp")).size(), 2);
         h1->Show();
         h1->Unload();
-        QCOMPARE(tk::Screens::all(QStringLiteral("frmHelp")), QList<tk::Screen*>{h2});
+        QCOMPARE(tk::Screens::all<Probe>(), QList<Probe*>{h2});
+        QCOMPARE(kktest::screensNamed(QStringLiteral("frmHelp")), QList<tk::Screen*>{h2});
     }
 
     void timersTickOnlyWhileEnabledAndLoaded()
     {
-        auto* a = tk::Screens::get<Probe>(QStringLiteral("frmA"));
+        auto* a = new Probe(QStringLiteral("frmA"));
         QVERIFY(!a->tick->isRunning()); // not loaded yet
         a->Load();
         QVERIFY(a->tick->isRunning());
@@ -140,7 +158,7 @@ private slots:
 
     void heldTimersWaitForTheRelease()
     {
-        auto* a = tk::Screens::get<Probe>(QStringLiteral("frmA"));
+        auto* a = new Probe(QStringLiteral("frmA"));
         a->Load();
         a->tick->hold();
         QVERIFY(!a->tick->isRunning());

@@ -3,13 +3,16 @@
 //   screens: game6, game10, game6-staked, intro, kiezen, einde, gebruik, help, scores1, scores2
 // The player is "Anna", or the name in KK_DEMO_NAME. The goodbye screen stays up (its timer, which
 // ends the program, is held). KK_DEMO_SEED fixes the deal, so that two builds draw the same screens.
-#include "app.h"
+#include "flow.h"
 #include "game/card.h"
 #include "game/gamemodel.h"
 #include "game/gamescreen.h"
 #include "help/frmhelp.h"
+#include "scores/scoresscreen.h"
 #include "shell/frmeinde.h"
 #include "shell/frmgebruik.h"
+#include "shell/frmintro.h"
+#include "shell/frmkiezen.h"
 #include "toolkit/displayscale.h"
 #include "toolkit/folders.h"
 #include "toolkit/scale.h"
@@ -17,9 +20,11 @@
 #include "toolkit/toolkit.h"
 
 #include <QApplication>
+#include <QMap>
 #include <QTimer>
 #include <QWindow>
 #include <cstdio>
+#include <functional>
 #include <qpa/qplatformwindow.h>
 
 using namespace Qt::StringLiterals;
@@ -63,7 +68,7 @@ int main(int argc, char* argv[])
     }
     const double factor = tk::applyScale(options.scale);
     std::fprintf(stderr, "kk-demo: scale %.2f\n", factor);
-    tk::nameApplication();
+    kk::Flow::nameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: kk-demo [--scale fit|<factor>] <screen> [appfolder]\n");
@@ -72,7 +77,7 @@ int main(int argc, char* argv[])
     if (args.size() > 2)
         tk::setAppPath(args[2]);
     tk::installDutchTranslation();
-    tk::registerScreens();
+    kk::Flow flow;
     static Player player;
     tk::setDialogs(&player);
     bool seeded = false;
@@ -83,7 +88,7 @@ int main(int argc, char* argv[])
 
     const QString what = args[1];
     if (what.startsWith(QStringLiteral("game"))) {
-        kk::GameScreen* g = kk::gameScreen(what.startsWith(QStringLiteral("game10")) ? 2 : 1);
+        kk::GameScreen* g = flow.game(what.startsWith(QStringLiteral("game10")) ? 2 : 1);
         g->Show();
         if (what.endsWith(QStringLiteral("-staked")))
             g->ui().cmdInzet[2]->click();
@@ -92,24 +97,24 @@ int main(int argc, char* argv[])
             emit g->ui().imgMuziek2->clicked();
         }
     } else if (what == QStringLiteral("help")) {
-        kk::openHelpScreen(1);
+        flow.openHelp(1);
     } else if (what == QStringLiteral("gebruik")) {
-        auto* info = tk::Screens::get<kk::GebruikScreen>();
+        auto* info = flow.info();
         info->Show();
         info->setKeuze(1);
     } else if (what == QStringLiteral("einde")) {
-        auto* einde = tk::Screens::get<kk::EindeScreen>();
+        auto* einde = flow.einde();
         einde->setSpelerNaam(playerName());
-        einde->Timer1->setEnabled(false);
+        einde->ui().Timer1->setEnabled(false);
         einde->Show();
     } else {
-        static const QMap<QString, QString> names = {
-            {u"intro"_s, u"frmIntro"_s},
-            {u"kiezen"_s, u"frmKiezen"_s},
-            {u"scores1"_s, u"frmScores1"_s},
-            {u"scores2"_s, u"frmScores2"_s},
+        const QMap<QString, std::function<tk::Screen*()>> screens = {
+            {u"intro"_s, [&flow] { return flow.intro(); }},
+            {u"kiezen"_s, [&flow] { return flow.kiezen(); }},
+            {u"scores1"_s, [&flow] { return flow.scores(1); }},
+            {u"scores2"_s, [&flow] { return flow.scores(2); }},
         };
-        tk::Screen* s = tk::Screens::get(names.value(what));
+        tk::Screen* s = screens.contains(what) ? screens.value(what)() : nullptr;
         if (!s) {
             std::fprintf(stderr, "kk-demo: no screen %s\n", qPrintable(what));
             return 2;

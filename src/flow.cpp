@@ -1,0 +1,298 @@
+#include "flow.h"
+
+#include "game/gamescreen.h"
+#include "help/frmhelp.h"
+#include "scores/scoresscreen.h"
+#include "shell/backdrop.h"
+#include "shell/frmeinde.h"
+#include "shell/frmgebruik.h"
+#include "shell/frmintro.h"
+#include "shell/frmkiezen.h"
+#include "sound/audio.h"
+#include "sound/muziek.h"
+#include "toolkit/pictures.h"
+
+#include <QApplication>
+#include <QTimer>
+#include <functional>
+
+// The pictures and texts built into the program live in a static library: they must be
+// initialised by name, and from the global namespace.
+static void initResources()
+{
+    Q_INIT_RESOURCE(kaartenklim);
+}
+
+namespace kk {
+
+namespace {
+// Runs a step once a widget has painted its first frame (after the frame has gone out).
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWidget* widget, std::function<void()> then) : QObject(widget), m_then(std::move(then)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && m_then) {
+            QTimer::singleShot(0, parent(), std::move(m_then));
+            m_then = nullptr;
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
+int slotOf(int code)
+{
+    return code == 2 ? 1 : 0;
+}
+
+template <class T> bool alive(const QPointer<T>& screen)
+{
+    return screen && !screen->isUnloaded();
+}
+} // namespace
+
+Flow::Flow()
+{
+    initResources();
+}
+
+Flow::~Flow()
+{
+    for (auto& help : m_help)
+        delete help.data();
+    delete m_intro.data();
+    delete m_kiezen.data();
+    for (auto& game : m_game)
+        delete game.data();
+    delete m_info.data();
+    for (auto& scores : m_scores)
+        delete scores.data();
+    delete m_einde.data();
+    delete m_muziek.data();
+}
+
+void Flow::nameApplication()
+{
+    // No display name: the toolkit would append one to every window title (" — Kaartenklim"),
+    // so the title marquee and the message boxes would not read as they should. Desktops find
+    // the program by its name and its menu entry.
+    QGuiApplication::setApplicationName(QStringLiteral("kaartenklim"));
+    QGuiApplication::setDesktopFileName(QStringLiteral("kaartenklim"));
+}
+
+// --- The road through the screens ----------------------------------------------------------------
+// Every way from one screen to the next is here; the screens only say what happened.
+
+// The splash: after its three seconds, the music starts and the variant choice replaces it.
+void Flow::connectScreen(IntroScreen* intro)
+{
+    connect(intro, &IntroScreen::finished, this, [this, intro] {
+        Muziek::startAtStartup(muziek());
+        kiezen()->Show();
+        intro->Unload();
+    });
+}
+
+// The variant choice: to the game of the chosen variant (which asks the name and deals before it
+// appears, while the choice stays on screen), or, closed from the desktop, to the goodbye.
+void Flow::connectScreen(KiezenScreen* kiezen)
+{
+    // The 6-card game's pictures were made while the splash stood; the 10-card game's once picked.
+    connect(kiezen, &KiezenScreen::tenCardsPicked, this,
+            [kiezen] { tk::preparePictures(GameScreen::picturesAhead(2, kiezen->devicePixelRatioF())); });
+    connect(kiezen, &KiezenScreen::chosen, this, [this, choice = QPointer<KiezenScreen>(kiezen)](int variant) {
+        game(variant)->Show();
+        if (choice)
+            choice->Unload();
+    });
+    connect(kiezen, &KiezenScreen::closed, this, [this, kiezen] {
+        einde()->Show();
+        kiezen->Unload();
+    });
+}
+
+// The game: to the info screen (the game hides behind it), to help screens beside it (a click on
+// the game's free surface closes them all), and on leaving to the top 10 or the goodbye.
+void Flow::connectScreen(GameScreen* game)
+{
+    const int code = game->variantCode();
+    connect(game, &GameScreen::infoAsked, this, [this, code] {
+        GebruikScreen* screen = info();
+        screen->Show();
+        screen->setKeuze(code);
+    });
+    connect(game, &GameScreen::helpAsked, this, [this, code] { openHelp(code); });
+    connect(game, &GameScreen::helpDismissed, this, &Flow::closeHelp);
+    // Either answer ends at the goodbye: its picture and window are made ready, with the player's
+    // name, while the player reads the question.
+    connect(game, &GameScreen::leaving, this, [this, game] {
+        tk::preparePictures(EindeScreen::picturesAhead(game->devicePixelRatioF()));
+        EindeScreen* goodbye = einde();
+        goodbye->setSpelerNaam(game->model().spelerNaam());
+        prepareMaximizedScreenSoon(goodbye);
+    });
+    connect(game, &GameScreen::answered, this, [this, code, left = QPointer<GameScreen>(game)](bool seeScores) {
+        tk::Screen* next = seeScores ? static_cast<tk::Screen*>(scores(code)) : einde();
+        next->Show();
+        closeHelp();
+        if (left)
+            left->Unload();
+    });
+}
+
+// The info screen: its agreement button (or a close from the desktop) gives back the game that
+// opened it, where it stood.
+void Flow::connectScreen(GebruikScreen* info)
+{
+    connect(info, &GebruikScreen::agreed, this, [this, info] {
+        if (GameScreen* game = liveGame(info->keuze()))
+            game->backFromInfo();
+    });
+}
+
+// A help screen: its own button switches the game's countdown on again, unless the info screen is
+// open (the game is hidden behind it and only the agreement button switches it on).
+void Flow::connectScreen(HelpScreen* help, int code)
+{
+    connect(help, &HelpScreen::closedWithButton, this, [this, code] {
+        GameScreen* game = liveGame(code);
+        if (game && !alive(m_info))
+            game->resumeCountdown();
+    });
+}
+
+// The top 10: on to the goodbye, which ends the program.
+void Flow::connectScreen(ScoresScreen* scores)
+{
+    connect(scores, &ScoresScreen::closed, this, [this, scores] {
+        einde()->Show();
+        scores->Unload();
+    });
+}
+
+// --- Making the screens ----------------------------------------------------------------------------
+
+IntroScreen* Flow::intro()
+{
+    if (!m_intro) {
+        m_intro = new IntroScreen;
+        connectScreen(m_intro);
+    }
+    return m_intro;
+}
+
+KiezenScreen* Flow::kiezen()
+{
+    if (!m_kiezen) {
+        m_kiezen = new KiezenScreen;
+        connectScreen(m_kiezen);
+    }
+    return m_kiezen;
+}
+
+GameScreen* Flow::game(int code)
+{
+    QPointer<GameScreen>& game = m_game[slotOf(code)];
+    if (!game) {
+        game = new GameScreen(code == 2 ? 2 : 1, muziek());
+        connectScreen(game);
+    }
+    return game;
+}
+
+GebruikScreen* Flow::info()
+{
+    if (!m_info) {
+        m_info = new GebruikScreen;
+        connectScreen(m_info);
+    }
+    return m_info;
+}
+
+HelpScreen* Flow::openHelp(int code)
+{
+    m_help.removeIf([](const QPointer<HelpScreen>& h) { return h.isNull(); });
+    auto* help = new HelpScreen;
+    m_help.append(help);
+    connectScreen(help, code);
+    help->Show();
+    help->setKeuze(code);
+    return help;
+}
+
+ScoresScreen* Flow::scores(int variant)
+{
+    QPointer<ScoresScreen>& scores = m_scores[slotOf(variant)];
+    if (!scores) {
+        scores = new ScoresScreen(variant);
+        connectScreen(scores);
+    }
+    return scores;
+}
+
+EindeScreen* Flow::einde()
+{
+    if (!m_einde)
+        m_einde = new EindeScreen;
+    return m_einde;
+}
+
+MuziekHost& Flow::muziek()
+{
+    if (!m_muziek)
+        m_muziek = new MuziekHost;
+    return *m_muziek;
+}
+
+GameScreen* Flow::liveGame(int code) const
+{
+    const QPointer<GameScreen>& game = m_game[slotOf(code)];
+    return alive(game) ? game.data() : nullptr;
+}
+
+void Flow::closeHelp()
+{
+    const QList<QPointer<HelpScreen>> open = m_help;
+    for (const QPointer<HelpScreen>& help : open)
+        if (help)
+            help->Unload();
+}
+
+// --- The start -------------------------------------------------------------------------------------
+
+void Flow::start()
+{
+    IntroScreen* splash = intro();
+    // While the splash stands still, once its first frame is on the screen (so that none of it
+    // delays the splash): the sound layer is opened, well before its first tune, and a worker
+    // thread makes the backdrop and the pictures of the choice and of the game screen, so that
+    // they appear at once. Should no frame come, it starts a little later anyway. The watch is
+    // set before the splash is shown: Qt paints a splash window's first frame before show() returns.
+    m_backgroundStarted = false;
+    auto* firstFrame = new FirstFrameWatch(splash, [this] { startBackground(); });
+    splash->installEventFilter(firstFrame);
+    splash->Show();
+    QTimer::singleShot(500, splash, [this] { startBackground(); });
+}
+
+void Flow::startBackground()
+{
+    if (m_backgroundStarted)
+        return;
+    m_backgroundStarted = true;
+    preloadAudio();
+    const qreal scale = qApp->devicePixelRatio();
+    QList<tk::PictureWork> work{backdropAhead(scale)};
+    work += KiezenScreen::picturesAhead(scale);
+    // The choice offers 6 cards first; the other game's pictures are made when it is chosen.
+    work += GameScreen::picturesAhead(1, scale);
+    tk::preparePictures(work);
+}
+
+} // namespace kk

@@ -1,0 +1,77 @@
+#pragma once
+// The program's flow: the one place that knows which screen comes after which. It makes every
+// screen, holds each by its type, listens to what the screens say happened and shows the next one;
+// it makes ahead what a child can reach next. No screen opens another.
+#include <QList>
+#include <QObject>
+#include <QPointer>
+
+namespace kk {
+
+class IntroScreen;
+class KiezenScreen;
+class GameScreen;
+class GebruikScreen;
+class HelpScreen;
+class ScoresScreen;
+class EindeScreen;
+class MuziekHost;
+
+class Flow : public QObject {
+    Q_OBJECT
+public:
+    Flow();
+    // Deletes the screens that are still there.
+    ~Flow() override;
+    Flow(const Flow&) = delete;
+    Flow& operator=(const Flow&) = delete;
+
+    // The program's name, as desktops know it; window titles stay exactly as the screens give them.
+    static void nameApplication();
+
+    // What the program does at start: the splash, and the background work once its first frame is
+    // out.
+    void start();
+    // Whether that work (the sound layer opened, the pictures made ahead) has begun.
+    bool backgroundStarted() const { return m_backgroundStarted; }
+
+    // Each screen, made (not loaded) when there is none, connected to the flow. A test or a demo
+    // may start anywhere on the road through them.
+    IntroScreen* intro();
+    KiezenScreen* kiezen();
+    // The game of a variant (1: 6 cards, 2: 10 cards).
+    GameScreen* game(int code);
+    GebruikScreen* info();
+    // A new help screen beside the game of that variant, shown and told the game.
+    HelpScreen* openHelp(int code);
+    // The top 10 of a variant.
+    ScoresScreen* scores(int variant);
+    EindeScreen* einde();
+    MuziekHost& muziek();
+    // Unloads every open help screen, as a click on the game's free surface or leaving does.
+    void closeHelp();
+
+private:
+    void connectScreen(IntroScreen* intro);
+    void connectScreen(KiezenScreen* kiezen);
+    void connectScreen(GameScreen* game);
+    void connectScreen(GebruikScreen* info);
+    void connectScreen(HelpScreen* help, int code);
+    void connectScreen(ScoresScreen* scores);
+
+    void startBackground();
+    // The game of a variant when it is there and not unloaded, else nullptr.
+    GameScreen* liveGame(int code) const;
+
+    QPointer<IntroScreen> m_intro;
+    QPointer<KiezenScreen> m_kiezen;
+    QPointer<GameScreen> m_game[2];
+    QPointer<GebruikScreen> m_info;
+    QList<QPointer<HelpScreen>> m_help;
+    QPointer<ScoresScreen> m_scores[2];
+    QPointer<EindeScreen> m_einde;
+    QPointer<MuziekHost> m_muziek;
+    bool m_backgroundStarted = false;
+};
+
+} // namespace kk
