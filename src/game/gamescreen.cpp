@@ -1,7 +1,6 @@
 #include "game/gamescreen.h"
 
 #include "game/marquee.h"
-#include "scores/scorefile.h"
 #include "shell/backdrop.h"
 #include "shell/pointer.h"
 #include "sound/audio.h"
