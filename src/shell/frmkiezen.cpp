@@ -129,9 +129,11 @@ void KiezenScreen::setVoorlezen(bool on)
 
 void KiezenScreen::setVoorlezenAvailable(bool available, const QString& why)
 {
+    // What it does, or why it cannot, for a parent who points at it and for a screen reader.
+    const QString tip = available ? QStringLiteral("Het spel leest alles hardop voor.") : why;
     m_ui.chkVoorlezen->setEnabled(available);
-    m_ui.chkVoorlezen->setToolTip(available ? QString() : why);
-    m_ui.chkVoorlezen->setAccessibleDescription(available ? QString() : why);
+    m_ui.chkVoorlezen->setToolTip(tip);
+    m_ui.chkVoorlezen->setAccessibleDescription(tip);
     if (!available) {
         const QSignalBlocker quiet(m_ui.chkVoorlezen);
         m_ui.chkVoorlezen->setChecked(false);

@@ -27,8 +27,9 @@ public:
 
     // The switch "Voorlezen" as the program has it (remembered, or --voorlezen), without telling.
     void setVoorlezen(bool on);
-    // Whether the game can read aloud here; when it cannot, the switch is off and disabled, and
-    // says why to whoever points at it or reads it with a screen reader.
+    // Whether the game can read aloud here, once the speech service has answered: the switch then
+    // says what it does, or, when it cannot, is off and disabled and says why, to whoever points
+    // at it or reads it with a screen reader.
     void setVoorlezenAvailable(bool available, const QString& why);
 
 signals:

@@ -175,6 +175,7 @@ private slots:
     {
         Voorlezen v;
         kk::KiezenScreen* choice = v.toTheChoice();
+        QCOMPARE(choice->ui().chkVoorlezen->toolTip(), QStringLiteral("Het spel leest alles hardop voor."));
         QTest::mouseClick(choice->ui().chkVoorlezen, Qt::LeftButton);
         settle();
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
