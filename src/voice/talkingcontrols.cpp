@@ -86,8 +86,8 @@ bool TalkingControls::eventFilter(QObject* watched, QEvent* event)
     case QEvent::KeyPress: {
         cancelRest();
         const int key = static_cast<QKeyEvent*>(event)->key();
-        m_keyMovesFocus = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left ||
-                          key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+        m_keyMovesFocus = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Right ||
+                          key == Qt::Key_Up || key == Qt::Key_Down;
         break;
     }
     case QEvent::KeyRelease:
