@@ -125,7 +125,7 @@ private slots:
         QVERIFY(left->isUnloaded());
 
         // Sluiten on the top 10: the goodbye thanks the player by name; its tick ends the program.
-        flow->scores(2)->findChild<QPushButton*>(QStringLiteral("cmdSluiten"))->click();
+        flow->scores(2)->ui().cmdSluiten->click();
         QCOMPARE(alive(), (QStringList{"frmMuziek", "frmEinde"}));
         QCOMPARE(visible(), QStringList{"frmEinde"});
         QCOMPARE(flow->einde()->ui().lblNaam->caption(), QStringLiteral("Jan"));
