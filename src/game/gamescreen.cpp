@@ -319,9 +319,9 @@ void GameScreen::cmdHoger_Click()
 // the card, announces the outcome and moves on as the model says.
 void GameScreen::guess(Keuze keuze, tk::Button* other)
 {
-    // A stray key or a second click while a turn is being judged is no new guess: the model takes
-    // a guess only while its stake waits.
-    if (m_game.phase() != GameModel::Phase::Playing || !m_game.stakePending())
+    // A stray key or a second click while a turn is being judged is no new guess: the other button
+    // stays as it is.
+    if (!m_game.canGuess())
         return;
     other->setEnabled(false);
     m_game.guess(keuze);
