@@ -36,17 +36,16 @@ CHANGES = [
     ("change.name_to_game_ms", "name's OK to the game screen"),
     ("change.game_to_info_ms", "info icon to the info screen"),
     ("change.info_to_game_ms", "info screen's agreement button to the game"),
+    ("change.game_to_help_ms", "help icon to the help screen"),
     ("change.close_to_question_ms", "close icon to the question"),
     ("change.question_to_viewer_ms", "question's Ja to the viewer"),
     ("change.viewer_to_goodbye_ms", "viewer's Sluiten to the goodbye"),
 ]
-# Figures with a target: every other change is reported only.
+# Every change has a target on the two larger screens.
 CHANGE_TARGETS = {"1920x1080": 50, "3840x2160": 80}
-TARGETED_CHANGES = {"change.choice_to_name_ms", "change.name_to_game_ms", "change.info_to_game_ms",
-                    "change.close_to_question_ms", "change.viewer_to_goodbye_ms"}
 for size in ("1280x1024", "1920x1080", "3840x2160"):
     for key, label in CHANGES:
-        limit = CHANGE_TARGETS.get(size) if key in TARGETED_CHANGES else None
+        limit = CHANGE_TARGETS.get(size)
         suffix = "" if size == "1280x1024" else "@" + size
         ROWS.append((key + suffix, f"{label}, {size.replace('x', ' x ')}", "ms",
                      f"<= {limit} ms" if limit else "", (lambda m, r, l=limit: m <= l) if limit else None))
@@ -340,8 +339,10 @@ def main():
                   "music block: the event loop's own longest gap before any music. Start-up processor time: the "
                   "program's, all threads, until its first window is mapped (it is then killed), from wait4. "
                   "Screen changes: `bench_game changes` runs the program from its start with the real boxes and "
-                  "clicks its way through at a player's pace; each figure runs from the click to the end of the "
-                  "first round of painting of the next window (painted and handed to the X server).\n")
+                  "clicks its way through at a player's pace (600 ms after each screen's first frame; the pointer "
+                  "comes onto an icon 400 ms before the click on it; the question is asked with a help screen "
+                  "open); each figure runs from the click to the end of the first round of painting of the next "
+                  "window (painted and handed to the X server).\n")
         out.write("\n| " + " | ".join(mem_header) + " |\n")
         out.write("|" + "|".join(["---"] + ["---:"] * len(columns)) + "|\n")
         for r in mem_rows:

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QTimer>
+#include <QWindow>
 #include <functional>
 
 // The pictures and texts built into the program live in a static library: they must be
@@ -60,6 +61,32 @@ template <class T> bool alive(const QPointer<T>& screen)
 {
     return screen && !screen->isUnloaded();
 }
+
+// How long the pointer or the focus rests on an icon before its screen is made ahead: passing over
+// it on the way elsewhere makes nothing.
+constexpr int RestMs = 50;
+// How long a screen made ahead is kept once the pointer and the focus have left its icon: a hand
+// that wavers on the icon's edge does not make it again and again. Then its memory goes back.
+constexpr int KeepMs = 2000;
+// Time for a box opened just now to show its first frame, as for the goodbye's window.
+constexpr int AfterBoxMs = 150;
+
+// Runs a step once the pointer or the focus has rested on an icon, while it still rests there
+// (`still`), and only once the icon's screen has been out for a while: a screen shown again under
+// a resting pointer shows its first frame before anything is made.
+void afterRest(QObject* context, const QPointer<QWidget>& screen, const std::function<bool()>& still,
+               const std::function<void()>& step, bool seenOut = false)
+{
+    QTimer::singleShot(RestMs, context, [=] {
+        if (!screen || !still())
+            return;
+        const bool out = screen->isVisible() && screen->windowHandle() && screen->windowHandle()->isExposed();
+        if (out && seenOut)
+            step();
+        else
+            afterRest(context, screen, still, step, out);
+    });
+}
 } // namespace
 
 Flow::Flow()
@@ -78,6 +105,7 @@ Flow::~Flow()
     tk::setBoxWatcher({});
     m_talking.reset();
     m_voorlezer.setVoice(nullptr);
+    delete m_spareHelp.data();
     for (auto& help : m_help)
         delete help.data();
     delete m_intro.data();
@@ -146,6 +174,8 @@ void Flow::connectScreen(GameScreen* game)
     });
     connect(game, &GameScreen::helpAsked, this, [this, code] { openHelp(code); });
     connect(game, &GameScreen::helpDismissed, this, &Flow::closeHelp);
+    connect(game, &GameScreen::infoNear, this, [this, game](bool near) { infoNear(game, near); });
+    connect(game, &GameScreen::helpNear, this, [this, game](bool near) { helpNear(game, near); });
     // Either answer ends at the goodbye: its picture and window are made ready, with the player's
     // name, while the player reads the question.
     connect(game, &GameScreen::leaving, this, [this, game] {
@@ -153,6 +183,7 @@ void Flow::connectScreen(GameScreen* game)
         EindeScreen* goodbye = einde();
         goodbye->setSpelerNaam(game->model().spelerNaam());
         prepareMaximizedScreenSoon(goodbye);
+        makeViewerAhead(game);
     });
     connect(game, &GameScreen::answered, this, [this, code, left = QPointer<GameScreen>(game)](bool seeScores) {
         const QString naam = left ? left->model().spelerNaam() : QString();
@@ -199,6 +230,64 @@ void Flow::connectScreen(ScoresScreen* scores)
     });
 }
 
+// --- Made ahead ---------------------------------------------------------------------------------
+// A screen whose window is made before the click that shows it appears at once: the window's
+// memory is what a new screen costs most to begin with (tens of milliseconds for a full-screen
+// one). The game leaves little room beside it on a large screen, so the info screen and a help
+// screen are made only while the child's pointer or focus rests on their icon, and given back when
+// it has gone.
+
+void Flow::infoNear(GameScreen* game, bool near)
+{
+    m_infoNear = near;
+    if (near) {
+        afterRest(
+            this, game, [this] { return m_infoNear; }, [this] { prepareMaximizedScreen(info()); });
+        return;
+    }
+    QTimer::singleShot(KeepMs, this, [this] {
+        if (!m_infoNear && m_info && !m_info->isLoaded() && !m_info->isUnloaded())
+            delete m_info.data();
+    });
+}
+
+void Flow::helpNear(GameScreen* game, bool near)
+{
+    m_helpNear = near;
+    if (near) {
+        afterRest(
+            this, game, [this] { return m_helpNear; }, [this] { makeSpareHelp(); });
+        return;
+    }
+    QTimer::singleShot(KeepMs, this, [this] {
+        if (!m_helpNear)
+            dropSpareHelp();
+    });
+}
+
+void Flow::makeSpareHelp()
+{
+    if (m_spareHelp)
+        return;
+    m_spareHelp = new HelpScreen;
+    prepareScreen(m_spareHelp);
+}
+
+void Flow::dropSpareHelp()
+{
+    delete m_spareHelp.data();
+}
+
+// The top 10 that "Ja" shows, made while the question stands (once the box is out). It reads the
+// table from its file when it is shown, so it shows the file as it is then.
+void Flow::makeViewerAhead(GameScreen* game)
+{
+    QTimer::singleShot(AfterBoxMs, this, [this, code = game->variantCode(), asking = QPointer<GameScreen>(game)] {
+        if (alive(asking))
+            prepareScreen(scores(code));
+    });
+}
+
 // --- Making the screens ----------------------------------------------------------------------------
 
 IntroScreen* Flow::intro()
@@ -234,7 +323,8 @@ GameScreen* Flow::game(int code)
 
 GebruikScreen* Flow::info()
 {
-    if (!m_info) {
+    // One that has just been left may still wait for its deletion: a new one comes in its place.
+    if (!alive(m_info)) {
         m_info = new GebruikScreen;
         connectScreen(m_info);
     }
@@ -244,12 +334,20 @@ GebruikScreen* Flow::info()
 HelpScreen* Flow::openHelp(int code)
 {
     m_help.removeIf([](const QPointer<HelpScreen>& h) { return h.isNull(); });
-    auto* help = new HelpScreen;
+    HelpScreen* help = m_spareHelp ? m_spareHelp.data() : new HelpScreen;
+    m_spareHelp = nullptr;
     m_help.append(help);
     connectScreen(help, code);
     help->Show();
     help->setKeuze(code);
     m_voorlezer.helpOpened(help->regels().join(u'\n'));
+    // Each click opens a new one: while the pointer or the focus stays on the icon, the next spare
+    // is made once this screen is out.
+    if (m_helpNear)
+        help->installEventFilter(new FirstFrameWatch(help, [this] {
+            if (m_helpNear)
+                makeSpareHelp();
+        }));
     return help;
 }
 
@@ -285,6 +383,7 @@ GameScreen* Flow::liveGame(int code) const
 
 void Flow::closeHelp()
 {
+    dropSpareHelp();
     const QList<QPointer<HelpScreen>> open = m_help;
     for (const QPointer<HelpScreen>& help : open)
         if (help)

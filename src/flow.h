@@ -55,7 +55,8 @@ public:
     ScoresScreen* scores(int variant);
     EindeScreen* einde();
     MuziekHost& muziek();
-    // Unloads every open help screen, as a click on the game's free surface or leaving does.
+    // Unloads every open help screen, and drops the spare, as a click on the game's free surface or
+    // leaving does.
     void closeHelp();
 
     // What makes the voice that reads the game aloud (the desktop's speech service in the program,
@@ -91,6 +92,13 @@ private:
     void startReading();
     void dropVoice();
     void switchVoorlezen(bool on);
+    // What is made ahead of the next click: the info screen or a spare help screen while the
+    // pointer or the focus rests on its icon, the top 10 while the question stands.
+    void infoNear(GameScreen* game, bool near);
+    void helpNear(GameScreen* game, bool near);
+    void makeSpareHelp();
+    void dropSpareHelp();
+    void makeViewerAhead(GameScreen* game);
     // The game of a variant when it is there and not unloaded, else nullptr.
     GameScreen* liveGame(int code) const;
 
@@ -99,6 +107,10 @@ private:
     QPointer<GameScreen> m_game[2];
     QPointer<GebruikScreen> m_info;
     QList<QPointer<HelpScreen>> m_help;
+    // A help screen made ahead, not shown: the next help click shows it.
+    QPointer<HelpScreen> m_spareHelp;
+    bool m_infoNear = false;
+    bool m_helpNear = false;
     QPointer<ScoresScreen> m_scores[2];
     QPointer<EindeScreen> m_einde;
     QPointer<MuziekHost> m_muziek;

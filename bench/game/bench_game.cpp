@@ -8,8 +8,9 @@
 //   bench_game pause <data folder> <runs> <s>   the same click after a pause of <s> seconds, in which
 //                                               the audio device has closed: to the first sample
 //   bench_game changes <data folder>            one player's way through the program from its start
-//                                               (splash, choice, name, game, info, question, viewer,
-//                                               goodbye): each click to the next screen's first frame
+//                                               (splash, choice, name, game, info, game, help,
+//                                               question, viewer, goodbye): each click to the next
+//                                               screen's first frame
 // <data folder> holds Beeld, Geluid and Data (the build folder); they are copied into a temporary
 // application folder, which is also the working folder, so the real top-10 files are never touched.
 // The screens are real; only the boxes are scripted (the name prompt answers "Anna", every message
@@ -26,6 +27,7 @@
 #include "toolkit/toolkit.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QDirIterator>
@@ -450,12 +452,21 @@ template <class Box> Box* openBox()
     return qobject_cast<Box*>(QApplication::activeModalWidget());
 }
 
-// One step of the way: a click, the window whose first frame ends it, and the figure it gives.
+// One step of the way: a click, the window whose first frame ends it, and the figure it gives;
+// where the click is on an icon, the icon, which the player's pointer comes onto first.
 struct Step {
     const char* key; // nullptr: not reported
     std::function<bool()> click;
     std::function<bool(QWidget*)> target;
+    std::function<QWidget*()> pointAt = nullptr;
 };
+
+// The pointer moved onto a control, as the window system moves it: the control gets its Enter.
+void movePointerTo(QWidget* control)
+{
+    if (control)
+        QCursor::setPos(control->mapToGlobal(control->rect().center()));
+}
 
 // The program as it starts (splash, then the choice with the start tune), then one player's way
 // through it with the real boxes. Every step is started from a timer, so the clicks that open a
@@ -488,19 +499,26 @@ int changes()
              auto* img = control<tk::Image>("frmKaartenklim", "imgInfo");
              return img ? (emit img->clicked(), true) : false;
          },
-         named("frmGebruik")},
+         named("frmGebruik"), [] { return control<QWidget>("frmKaartenklim", "imgInfo"); }},
         {"change.info_to_game_ms",
          [] {
              auto* b = control<QPushButton>("frmGebruik", "cmdSluit");
              return b ? (b->click(), true) : false;
          },
          named("frmKaartenklim")},
+        {"change.game_to_help_ms",
+         [] {
+             auto* img = control<tk::Image>("frmKaartenklim", "imgHelp");
+             return img ? (emit img->clicked(), true) : false;
+         },
+         named("frmHelp"), [] { return control<QWidget>("frmKaartenklim", "imgHelp"); }},
+        // With the help screen open beside the game, as a player may leave it.
         {"change.close_to_question_ms",
          [] {
              auto* img = control<tk::Image>("frmKaartenklim", "imgSluiten");
              return img ? (emit img->clicked(), true) : false;
          },
-         box<QMessageBox>()},
+         box<QMessageBox>(), [] { return control<QWidget>("frmKaartenklim", "imgSluiten"); }},
         {"change.question_to_viewer_ms",
          [] {
              auto* m = openBox<QMessageBox>();
@@ -518,8 +536,10 @@ int changes()
     static size_t next = 0;
     static int failed = 0;
     static std::function<void()> run;
-    // A player reads each screen before clicking.
+    // A player reads each screen before clicking; a click on an icon comes a while after the
+    // pointer has come onto it.
     const int pauseMs = 600;
+    const int pointerMs = 200;
     run = [] {
         if (next == steps.size()) {
             std::fflush(stdout);
@@ -544,6 +564,8 @@ int changes()
         watch.isTarget = nullptr;
         watch.frameAt = -1;
         ++next;
+        if (next < steps.size() && steps[next].pointAt)
+            QTimer::singleShot(pointerMs, [] { movePointerTo(steps[next].pointAt()); });
         QTimer::singleShot(pauseMs, run);
     });
     poll.start(2);

@@ -44,7 +44,7 @@ void GameModel::guess(Keuze keuze)
 {
     // A guess only stands while its stake waits; a stray key or a second click that arrives while
     // a turn is being judged is not a new guess.
-    if (m_phase != Phase::Playing || !m_stakePending || keuze == Keuze::Geen)
+    if (!canGuess() || keuze == Keuze::Geen)
         return;
     m_phase = Phase::Judging;
     if (const std::optional<GuessResult> r = m_turn.guess(keuze)) {

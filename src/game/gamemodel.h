@@ -66,6 +66,8 @@ public:
     Phase phase() const { return m_phase; }
     qint16 tijd() const { return m_tijd; }
     bool stakePending() const { return m_stakePending; }
+    // Whether a guess would be taken now: playing, with a stake that waits for it.
+    bool canGuess() const { return m_phase == Phase::Playing && m_stakePending; }
     // The variant's top-10 table as the last update left it.
     const TopTable& top() const { return m_top; }
     // For tests that start from a total an earlier part of the game would have left.

@@ -150,6 +150,7 @@ bool GameScreen::keyboardFocusShown() const
 
 bool GameScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    watchNear(watched, event->type());
     // The music and settings panels keep their own keys (arrows move between the options).
     if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(watched);
@@ -160,6 +161,38 @@ bool GameScreen::eventFilter(QObject* watched, QEvent* event)
             return true;
     }
     return tk::Screen::eventFilter(watched, event);
+}
+
+void GameScreen::watchNear(QObject* watched, QEvent::Type type)
+{
+    const int icon = watched == m_ui.imgInfo ? 0 : watched == m_ui.imgHelp ? 1 : -1;
+    if (icon < 0)
+        return;
+    Near& n = m_near[icon];
+    const bool before = n.pointer || n.focus;
+    switch (type) {
+    case QEvent::Enter:
+        n.pointer = true;
+        break;
+    case QEvent::Leave:
+        n.pointer = false;
+        break;
+    case QEvent::FocusIn:
+        n.focus = true;
+        break;
+    case QEvent::FocusOut:
+        n.focus = false;
+        break;
+    default:
+        return;
+    }
+    const bool now = n.pointer || n.focus;
+    if (now == before)
+        return;
+    if (icon == 0)
+        emit infoNear(now);
+    else
+        emit helpNear(now);
 }
 
 QString GameScreen::picturePath(const QString& file) const
@@ -318,9 +351,9 @@ void GameScreen::cmdHoger_Click()
 // the card, announces the outcome and moves on as the model says.
 void GameScreen::guess(Keuze keuze, tk::Button* other)
 {
-    // A stray key or a second click while a turn is being judged is no new guess: the model takes
-    // a guess only while its stake waits.
-    if (m_game.phase() != GameModel::Phase::Playing || !m_game.stakePending())
+    // A stray key or a second click while a turn is being judged is no new guess: the other button
+    // stays as it is.
+    if (!m_game.canGuess())
         return;
     other->setEnabled(false);
     m_game.guess(keuze);

@@ -13,6 +13,7 @@
 #include "toolkit/screen.h"
 
 #include <QByteArray>
+#include <QEvent>
 
 class QKeyEvent;
 
@@ -53,6 +54,11 @@ signals:
     void helpAsked();
     // A click on the free surface: the countdown goes on and every help screen goes away.
     void helpDismissed();
+    // The pointer came onto the info icon or the keyboard focus reached it (near: a click may
+    // follow), or both went away again.
+    void infoNear(bool near);
+    // The same for the help icon.
+    void helpNear(bool near);
     // Just before the question whether to see the top 10: either answer leads away from the game.
     void leaving();
     // The answer: the top 10 (then the goodbye) or the goodbye at once; the game is done.
@@ -115,6 +121,9 @@ private:
     // Escape closes an open panel as its own button does. Returns whether it did.
     bool closePanelKey(const QKeyEvent* e);
     bool keyboardFocusShown() const;
+    // Follows the pointer and the focus on the info and help icons, and says when either comes or
+    // goes.
+    void watchNear(QObject* watched, QEvent::Type type);
 
     const Variant& m_variant;
     MuziekHost& m_muziek;
@@ -123,6 +132,11 @@ private:
     GameModel m_game;
     QString m_titelTekst;
     QByteArray m_geluidGoed, m_geluidFout;
+    // Whether the pointer and the focus are on the info icon [0] and the help icon [1].
+    struct Near {
+        bool pointer = false;
+        bool focus = false;
+    } m_near[2];
 };
 
 } // namespace kk

@@ -39,47 +39,47 @@ ScoresScreen::ScoresScreen(int variant) : tk::Screen(screenName(variant)), m_var
     setAutoFillBackground(true);
 
     const QFont heading = tk::arial(15.75, false, true);
-    new tk::Label(this, QStringLiteral("Label3"), QStringLiteral("Gebruikers :"), tk::twipsRect(600, 120, 1935, 375),
-                  heading, Navy, false);
-    new tk::Label(this, QStringLiteral("Label5"), QStringLiteral("S"), tk::twipsRect(4800, 120, 255, 375), heading,
-                  Navy, false);
-    new tk::Label(this, QStringLiteral("Label6"), QStringLiteral("B"), tk::twipsRect(5520, 120, 255, 375), heading,
-                  Navy, false);
+    m_ui.Label3 = new tk::Label(this, QStringLiteral("Label3"), QStringLiteral("Gebruikers :"),
+                                tk::twipsRect(600, 120, 1935, 375), heading, Navy, false);
+    m_ui.Label5 = new tk::Label(this, QStringLiteral("Label5"), QStringLiteral("S"), tk::twipsRect(4800, 120, 255, 375),
+                                heading, Navy, false);
+    m_ui.Label6 = new tk::Label(this, QStringLiteral("Label6"), QStringLiteral("B"), tk::twipsRect(5520, 120, 255, 375),
+                                heading, Navy, false);
 
     // The list lives in a disabled container: drawn as usual, but it cannot be clicked,
     // selected, scrolled or focused.
-    picDisabled = new QWidget(this);
-    picDisabled->setObjectName(QStringLiteral("picDisabled"));
-    picDisabled->setGeometry(tk::twipsRect(240, 600, 5895, 2775));
-    picDisabled->setEnabled(false);
-    picDisabled->setFocusPolicy(Qt::NoFocus);
+    m_ui.picDisabled = new QWidget(this);
+    m_ui.picDisabled->setObjectName(QStringLiteral("picDisabled"));
+    m_ui.picDisabled->setGeometry(tk::twipsRect(240, 600, 5895, 2775));
+    m_ui.picDisabled->setEnabled(false);
+    m_ui.picDisabled->setFocusPolicy(Qt::NoFocus);
 
-    lstScores = new QListWidget(picDisabled);
-    lstScores->setObjectName(QStringLiteral("lstScores"));
-    lstScores->setGeometry(tk::twipsRect(0, 0, 5895, 2760));
-    lstScores->setFont(tk::courierNew(12, true));
-    lstScores->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstScores->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lstScores->setSelectionMode(QAbstractItemView::NoSelection);
-    lstScores->setFocusPolicy(Qt::NoFocus);
-    lstScores->setUniformItemSizes(true);
-    QPalette lp = lstScores->palette();
+    m_ui.lstScores = new QListWidget(m_ui.picDisabled);
+    m_ui.lstScores->setObjectName(QStringLiteral("lstScores"));
+    m_ui.lstScores->setGeometry(tk::twipsRect(0, 0, 5895, 2760));
+    m_ui.lstScores->setFont(tk::courierNew(12, true));
+    m_ui.lstScores->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_ui.lstScores->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_ui.lstScores->setSelectionMode(QAbstractItemView::NoSelection);
+    m_ui.lstScores->setFocusPolicy(Qt::NoFocus);
+    m_ui.lstScores->setUniformItemSizes(true);
+    QPalette lp = m_ui.lstScores->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
         lp.setColor(group, QPalette::Base, tk::rgb(ListBack));
         lp.setColor(group, QPalette::Text, tk::rgb(ListText));
     }
-    lstScores->setPalette(lp);
+    m_ui.lstScores->setPalette(lp);
 
     const QFont legend = tk::arial(12, true);
-    new tk::Label(this, QStringLiteral("Label2"), QStringLiteral("S = Score"), tk::twipsRect(360, 3480, 2055, 375),
-                  legend, Black, false);
-    new tk::Label(this, QStringLiteral("Label4"), QStringLiteral("B = Aantal beurten"),
-                  tk::twipsRect(360, 3840, 2775, 375), legend, Black, false);
+    m_ui.Label2 = new tk::Label(this, QStringLiteral("Label2"), QStringLiteral("S = Score"),
+                                tk::twipsRect(360, 3480, 2055, 375), legend, Black, false);
+    m_ui.Label4 = new tk::Label(this, QStringLiteral("Label4"), QStringLiteral("B = Aantal beurten"),
+                                tk::twipsRect(360, 3840, 2775, 375), legend, Black, false);
 
-    cmdSluiten = new tk::Button(this, QStringLiteral("cmdSluiten"), QStringLiteral("Sluiten"),
-                                tk::twipsRect(3240, 3600, 1455, 585), tk::arial(18), SluitenFace);
-    cmdSluiten->setDefault(true);
-    connect(cmdSluiten, &QPushButton::clicked, this, &ScoresScreen::cmdSluiten_Click);
+    m_ui.cmdSluiten = new tk::Button(this, QStringLiteral("cmdSluiten"), QStringLiteral("Sluiten"),
+                                     tk::twipsRect(3240, 3600, 1455, 585), tk::arial(18), SluitenFace);
+    m_ui.cmdSluiten->setDefault(true);
+    connect(m_ui.cmdSluiten, &QPushButton::clicked, this, &ScoresScreen::cmdSluiten_Click);
 }
 
 void ScoresScreen::Form_Load()
@@ -89,14 +89,14 @@ void ScoresScreen::Form_Load()
 
 void ScoresScreen::ToonScores()
 {
-    lstScores->clear();
+    m_ui.lstScores->clear();
     LeesScores(scoreFile(m_variant), m_table);
     // The ten lines fill the list exactly: rows no taller than a tenth of it, so none is cut off.
-    const int rowHeight =
-        std::min(lstScores->fontMetrics().height() + 1, lstScores->contentsRect().height() / TopTable::Entries);
+    const int rowHeight = std::min(m_ui.lstScores->fontMetrics().height() + 1,
+                                   m_ui.lstScores->contentsRect().height() / TopTable::Entries);
     for (int k = 1; k <= TopTable::Entries; ++k) {
-        auto* item = new QListWidgetItem(scoreLine(m_table, k), lstScores);
-        item->setSizeHint(QSize(lstScores->contentsRect().width(), rowHeight));
+        auto* item = new QListWidgetItem(scoreLine(m_table, k), m_ui.lstScores);
+        item->setSizeHint(QSize(m_ui.lstScores->contentsRect().width(), rowHeight));
     }
 }
 
@@ -113,14 +113,14 @@ void ScoresScreen::showWindow()
         move(r.topLeft());
     }
     show();
-    cmdSluiten->setFocus();
+    m_ui.cmdSluiten->setFocus();
 }
 
 // Enter presses the default button wherever the focus is (a plain window has no dialog to do it).
 void ScoresScreen::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
-        cmdSluiten->click();
+        m_ui.cmdSluiten->click();
         return;
     }
     tk::Screen::keyPressEvent(e);

@@ -7,6 +7,19 @@ class QListWidget;
 
 namespace kk {
 
+// The viewer's controls, by their names on the screen.
+struct ScoresControls {
+    tk::Label* Label3 = nullptr; // "Gebruikers :"
+    tk::Label* Label5 = nullptr; // "S"
+    tk::Label* Label6 = nullptr; // "B"
+    // The list lives in this disabled container: drawn as usual, never clicked, scrolled or focused.
+    QWidget* picDisabled = nullptr;
+    QListWidget* lstScores = nullptr;
+    tk::Label* Label2 = nullptr; // "S = Score"
+    tk::Label* Label4 = nullptr; // "B = Aantal beurten"
+    tk::Button* cmdSluiten = nullptr;
+};
+
 class ScoresScreen : public tk::Screen {
     Q_OBJECT
 public:
@@ -16,6 +29,8 @@ public:
     static QString screenName(int variant);
     int variant() const { return m_variant; }
     const TopTable& table() const { return m_table; }
+    // What the screen's tests look at; they use it through its controls.
+    const ScoresControls& ui() const { return m_ui; }
 
     // Clears the list, reads the variant's file into the viewer's own table, shows its ten lines.
     void ToonScores();
@@ -35,9 +50,7 @@ private:
 
     int m_variant;
     TopTable m_table;
-    QWidget* picDisabled = nullptr;
-    QListWidget* lstScores = nullptr;
-    tk::Button* cmdSluiten = nullptr;
+    ScoresControls m_ui;
 };
 
 } // namespace kk

@@ -85,11 +85,21 @@ void prepareMaximizedScreen(QWidget* screen)
         return;
     if (const QScreen* s = QGuiApplication::primaryScreen())
         screen->setGeometry(s->availableGeometry());
+    prepareScreen(screen);
+}
+
+void prepareScreen(QWidget* screen)
+{
+    if (screen->isVisible())
+        return;
     screen->winId();
     QBackingStore* store = screen->backingStore();
     if (!store)
         return;
     const QRect all(QPoint(0, 0), screen->size());
+    // Made already (ahead, or shown before): its memory has been touched.
+    if (store->size() == all.size())
+        return;
     store->resize(all.size());
     store->beginPaint(all);
     if (QPaintDevice* device = store->paintDevice()) {

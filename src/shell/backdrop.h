@@ -26,4 +26,7 @@ void showMaximizedScreen(QWidget* screen);
 void prepareMaximizedScreen(QWidget* screen);
 // The same a little later (once a box that has just opened is on the screen).
 void prepareMaximizedScreenSoon(QWidget* screen);
+// The same for a hidden screen of a fixed size (a help screen, a top-10 viewer), at the size it has:
+// where it will stand does not matter, the memory it is drawn into is the same.
+void prepareScreen(QWidget* screen);
 } // namespace kk

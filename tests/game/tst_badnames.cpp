@@ -3,6 +3,7 @@
 #include "gamefixture.h"
 #include "scores/scorebytes.h"
 #include "scores/scorefile.h"
+#include "scores/scoresscreen.h"
 #include "scores/toptable.h"
 #include "shell/frmeinde.h"
 
@@ -87,9 +88,9 @@ private slots:
         // The viewer shows the entry on one line; the goodbye greets the name as stored.
         g.env.dialogs.answers << QVariant(int(tk::vbYes));
         emit g.screen->ui().imgSluiten->clicked();
-        auto* viewer = kktest::screenNamed(QStringLiteral("frmScores1"));
+        auto* viewer = kktest::screenNamed<kk::ScoresScreen>(QStringLiteral("frmScores1"));
         QVERIFY(viewer);
-        auto* list = viewer->findChild<QListWidget*>(QStringLiteral("lstScores"));
+        QListWidget* list = viewer->ui().lstScores;
         QVERIFY(list && list->count() >= 1);
         QCOMPARE(list->item(0)->text(), kk::scoreLine(1, inTable, 10, 1));
         // Whatever the name's length, the score and the turns stand in their columns.

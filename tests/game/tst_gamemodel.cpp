@@ -130,21 +130,32 @@ private slots:
         m_cards.card('S', 7);
         m.start(QStringLiteral("Bas"));
         r.take();
+        QVERIFY(!m.canGuess());
         m.guess(Keuze::Hoger);
         QCOMPARE(r.take(), QStringList());
         m.stake(2);
+        QVERIFY(m.canGuess());
         m.stake(5);
         QCOMPARE(m.turn().inzet(), qint16(2));
         m.guess(Keuze::Geen);
+        QVERIFY(m.canGuess());
         // While the outcome's box is open, a second click on a guess button arrives.
+        bool canGuessWhileJudged = true;
         connect(
-            &m, &GameModel::outcome, this, [&] { m.guess(Keuze::Lager); }, Qt::SingleShotConnection);
+            &m, &GameModel::outcome, this,
+            [&] {
+                canGuessWhileJudged = m.canGuess();
+                m.guess(Keuze::Lager);
+            },
+            Qt::SingleShotConnection);
         m_cards.card('H', 9);
         m_cards.card('H', 1);
         m.guess(Keuze::Hoger);
         QCOMPARE(r.take(), (QStringList{"stake 2", "turned H9 in slot 1", "PRIMA ! total 2"}));
+        QVERIFY(!canGuessWhileJudged);
         QCOMPARE(m.turn().kaartPositie(), qint16(2));
         QVERIFY(!m.stakePending());
+        QVERIFY(!m.canGuess());
     }
 
     // The clock: one tick a change of Tijd; at 0 the clock stops and the question is asked once,
@@ -187,6 +198,7 @@ private slots:
         m.tick();
         m.leave();
         m.stake(1);
+        QVERIFY(!m.canGuess());
         QCOMPARE(r.take(), QStringList{"tijd 0"});
     }
 

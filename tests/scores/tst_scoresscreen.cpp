@@ -16,12 +16,12 @@
 using namespace kktest;
 
 namespace {
-QListWidget* list(tk::Screen* s)
+QListWidget* list(const kk::ScoresScreen* s)
 {
-    return s->findChild<QListWidget*>(QStringLiteral("lstScores"));
+    return s->ui().lstScores;
 }
 
-QStringList lines(tk::Screen* s)
+QStringList lines(const kk::ScoresScreen* s)
 {
     QStringList out;
     for (int i = 0; i < list(s)->count(); ++i)
@@ -151,6 +151,7 @@ private slots:
         QCOMPARE(s->palette().color(QPalette::Window), QColor(0xE0, 0xE0, 0xE0));
 
         auto* lst = list(s);
+        QCOMPARE(lst->parentWidget(), s->ui().picDisabled);
         QCOMPARE(lst->parentWidget()->objectName(), QStringLiteral("picDisabled"));
         QCOMPARE(lst->parentWidget()->geometry(), tk::twipsRect(240, 600, 5895, 2775));
         QCOMPARE(lst->palette().color(QPalette::Disabled, QPalette::Base), QColor(0xFF, 0xFF, 0xC0));
@@ -165,21 +166,25 @@ private slots:
 
         struct L {
             const char* name;
+            tk::Label* label;
             const char* text;
             QRect geometry;
         };
-        for (const L& l : {L{"Label3", "Gebruikers :", tk::twipsRect(600, 120, 1935, 375)},
-                           L{"Label5", "S", tk::twipsRect(4800, 120, 255, 375)},
-                           L{"Label6", "B", tk::twipsRect(5520, 120, 255, 375)},
-                           L{"Label2", "S = Score", tk::twipsRect(360, 3480, 2055, 375)},
-                           L{"Label4", "B = Aantal beurten", tk::twipsRect(360, 3840, 2775, 375)}}) {
-            auto* label = s->findChild<QLabel*>(QString::fromLatin1(l.name));
+        const kk::ScoresControls& ui = s->ui();
+        for (const L& l : {L{"Label3", ui.Label3, "Gebruikers :", tk::twipsRect(600, 120, 1935, 375)},
+                           L{"Label5", ui.Label5, "S", tk::twipsRect(4800, 120, 255, 375)},
+                           L{"Label6", ui.Label6, "B", tk::twipsRect(5520, 120, 255, 375)},
+                           L{"Label2", ui.Label2, "S = Score", tk::twipsRect(360, 3480, 2055, 375)},
+                           L{"Label4", ui.Label4, "B = Aantal beurten", tk::twipsRect(360, 3840, 2775, 375)}}) {
+            tk::Label* label = l.label;
             QVERIFY2(label, l.name);
+            QCOMPARE(label->objectName(), QString::fromLatin1(l.name));
             QCOMPARE(label->text(), QString::fromLatin1(l.text));
             QCOMPARE(label->geometry(), l.geometry);
             QVERIFY(s->rect().contains(label->geometry()));
         }
-        auto* button = s->findChild<QPushButton*>(QStringLiteral("cmdSluiten"));
+        tk::Button* button = ui.cmdSluiten;
+        QCOMPARE(button->objectName(), QStringLiteral("cmdSluiten"));
         QCOMPARE(button->text(), QStringLiteral("Sluiten"));
         QVERIFY(button->isDefault());
         QVERIFY(s->rect().contains(button->geometry()));
@@ -200,8 +205,7 @@ private slots:
         QFETCH(bool, onButton);
         QPointer<kk::ScoresScreen> s = flow->scores(2);
         s->Show();
-        QWidget* target = onButton ? static_cast<QWidget*>(s->findChild<QPushButton*>(QStringLiteral("cmdSluiten")))
-                                   : static_cast<QWidget*>(s.data());
+        QWidget* target = onButton ? static_cast<QWidget*>(s->ui().cmdSluiten) : static_cast<QWidget*>(s.data());
         QTest::keyClick(target, Qt::Key(key));
         auto* einde = tk::Screens::find<kk::EindeScreen>();
         QVERIFY(einde);

@@ -4,6 +4,7 @@
 #include "game/gamescreen.h"
 #include "help/frmhelp.h"
 #include "scores/scoresscreen.h"
+#include "scores/toptable.h"
 #include "shell/frmeinde.h"
 #include "shell/frmgebruik.h"
 #include "shell/frmintro.h"
@@ -11,6 +12,8 @@
 #include "shellfixture.h"
 #include "sound/muziek.h"
 
+#include <QBackingStore>
+#include <QListWidget>
 #include <QPointer>
 #include <QPushButton>
 #include <QTest>
@@ -36,6 +39,30 @@ QStringList visible()
             out << s->objectName();
     return out;
 }
+
+// The pointer comes onto a control or leaves it, as the window system has Qt deliver it.
+void pointerOn(QWidget* control, bool on)
+{
+    if (on) {
+        QEnterEvent enter(QPointF(1, 1), QPointF(1, 1), QPointF(1, 1));
+        QApplication::sendEvent(control, &enter);
+    } else {
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(control, &leave);
+    }
+}
+
+// A hidden screen whose window and the memory it is drawn into are made, at its size.
+bool madeAhead(const tk::Screen* s)
+{
+    return s && !s->isVisible() && !s->isLoaded() && s->testAttribute(Qt::WA_WState_Created) && s->backingStore() &&
+           s->backingStore()->size() == s->size();
+}
+
+// The pointer rests for a while before anything is made, and what was made goes a while after it
+// has left.
+constexpr int RestTimeoutMs = 5000;
+constexpr int KeepTimeoutMs = 15000;
 } // namespace
 
 class TstFlow : public QObject {
@@ -125,13 +152,102 @@ private slots:
         QVERIFY(left->isUnloaded());
 
         // Sluiten on the top 10: the goodbye thanks the player by name; its tick ends the program.
-        flow->scores(2)->findChild<QPushButton*>(QStringLiteral("cmdSluiten"))->click();
+        flow->scores(2)->ui().cmdSluiten->click();
         QCOMPARE(alive(), (QStringList{"frmMuziek", "frmEinde"}));
         QCOMPARE(visible(), QStringList{"frmEinde"});
         QCOMPARE(flow->einde()->ui().lblNaam->caption(), QStringLiteral("Jan"));
         QVERIFY(env->endCodes.isEmpty());
         QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, emit flow->einde()->ui().Timer1->tick());
         QCOMPARE(env->endCodes, QList<int>{0});
+    }
+
+    // While the pointer or the focus rests on the info or the help icon, that screen is made ahead,
+    // and the click shows the one made; when it has gone without a click, what was made goes.
+    void infoAndHelpMadeWhileTheirIconIsNear()
+    {
+        env->dialogs.answers << QStringLiteral("Els");
+        kk::GameScreen* game = flow->game(1);
+        game->Show();
+        QCOMPARE(alive(), (QStringList{"frmMuziek", "frmKaartenklim"}));
+
+        // Info, by the pointer: made, not shown; the click shows that one.
+        pointerOn(game->ui().imgInfo, true);
+        QTRY_VERIFY_WITH_TIMEOUT(madeAhead(tk::Screens::find<kk::GebruikScreen>()), RestTimeoutMs);
+        QPointer<kk::GebruikScreen> info = tk::Screens::find<kk::GebruikScreen>();
+        emit game->ui().imgInfo->clicked();
+        QCOMPARE(flow->info(), info.data());
+        QVERIFY(info->isVisible());
+        QCOMPARE(info->keuze(), 1);
+        pointerOn(game->ui().imgInfo, false);
+        info->ui().cmdSluit->click();
+        QVERIFY(game->isVisible());
+        QVERIFY(game->ui().tmrTijd->isEnabled());
+
+        // Info, by the focus, which then leaves without a click: the screen made goes again.
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(info.isNull());
+        game->ui().imgInfo->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(madeAhead(tk::Screens::find<kk::GebruikScreen>()), RestTimeoutMs);
+        game->ui().imgInstellen->setFocus(Qt::TabFocusReason);
+        QTRY_VERIFY_WITH_TIMEOUT(!tk::Screens::find<kk::GebruikScreen>(), KeepTimeoutMs);
+
+        // Help: a spare made; each click shows the spare, and while the pointer stays the next
+        // spare is made once the shown one is out.
+        pointerOn(game->ui().imgHelp, true);
+        QTRY_VERIFY_WITH_TIMEOUT(madeAhead(tk::Screens::find<kk::HelpScreen>()), RestTimeoutMs);
+        QPointer<kk::HelpScreen> spare = tk::Screens::find<kk::HelpScreen>();
+        emit game->ui().imgHelp->clicked();
+        QVERIFY(spare->isVisible());
+        QCOMPARE(spare->keuze(), 1);
+        QVERIFY(!game->ui().tmrTijd->isEnabled());
+        QTRY_VERIFY_WITH_TIMEOUT(tk::Screens::all<kk::HelpScreen>().size() == 2 &&
+                                     madeAhead(tk::Screens::all<kk::HelpScreen>().at(1)),
+                                 RestTimeoutMs);
+        QPointer<kk::HelpScreen> next = tk::Screens::all<kk::HelpScreen>().at(1);
+        emit game->ui().imgHelp->clicked();
+        QVERIFY(next->isVisible());
+        QCOMPARE(visible(), (QStringList{"frmKaartenklim", "frmHelp", "frmHelp"}));
+
+        // The pointer leaves for the free surface: the help screens go, and with them a spare
+        // made meanwhile.
+        QTRY_VERIFY_WITH_TIMEOUT(tk::Screens::all<kk::HelpScreen>().size() == 3, RestTimeoutMs);
+        pointerOn(game->ui().imgHelp, false);
+        const QPoint beside(game->width() - 2, game->height() - 2);
+        QTest::mouseClick(game, Qt::LeftButton, {}, beside);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QVERIFY(spare.isNull() && next.isNull());
+        QCOMPARE(alive(), (QStringList{"frmMuziek", "frmKaartenklim"}));
+        QVERIFY(game->ui().tmrTijd->isEnabled());
+    }
+
+    // The top 10 is made while the question stands; it shows the table as it is on disk when it
+    // opens, not as it was when it was made.
+    void viewerMadeWhileTheQuestionStands()
+    {
+        env->dialogs.answers << QStringLiteral("Els");
+        kk::GameScreen* game = flow->game(2);
+        game->Show();
+        bool madeDuringQuestion = false;
+        QPointer<kk::ScoresScreen> made;
+        env->dialogs.onCall = [&](const DialogCall&) {
+            madeDuringQuestion = QTest::qWaitFor(
+                [] {
+                    auto* v = kktest::screenNamed<kk::ScoresScreen>(QStringLiteral("frmScores2"));
+                    return madeAhead(v) && madeAhead(kktest::screenNamed(QStringLiteral("frmEinde")));
+                },
+                RestTimeoutMs);
+            made = kktest::screenNamed<kk::ScoresScreen>(QStringLiteral("frmScores2"));
+            // A top-10 update of another game, written while the question stands.
+            env->writeFile(QStringLiteral("Data/scores2.dat"), "\"Nina\",42,7\r\n");
+        };
+        env->dialogs.answers << QVariant(int(tk::vbYes));
+        emit game->ui().imgSluiten->clicked();
+        env->dialogs.onCall = nullptr;
+        QVERIFY(madeDuringQuestion);
+        QVERIFY(made);
+        QCOMPARE(flow->scores(2), made.data());
+        QVERIFY(made->isVisible());
+        QCOMPARE(made->ui().lstScores->item(0)->text(), kk::scoreLine(1, QStringLiteral("Nina"), 42, 7));
     }
 
     // The other ways on: each screen's own way out, and where the flow takes it.

@@ -212,12 +212,12 @@ private slots:
         emit game->ui().imgSluiten->clicked();
         kk::ScoresScreen* viewer = v.flow->scores(1);
         QVERIFY(viewer->isVisible());
-        const auto* list = viewer->findChild<QListWidget*>(QStringLiteral("lstScores"));
+        const QListWidget* list = viewer->ui().lstScores;
         QVERIFY(list && list->count() > 0);
         QVERIFY(list->item(0)->text().startsWith(QStringLiteral("1. Anna")));
         expected << QStringLiteral("EINDE VAN 'KAARTENKLIM'. Wil je de 10 hoogste scores zien ?")
                  << QStringLiteral("KAARTENKLIM (6 KAARTEN) - DE TOP 10. ") + list->item(0)->text().simplified() + u'.';
-        viewer->findChild<QPushButton*>(QStringLiteral("cmdSluiten"))->click();
+        viewer->ui().cmdSluiten->click();
         expected << QStringLiteral("Bedankt, Anna.");
         QCOMPARE(v.said, expected);
 
