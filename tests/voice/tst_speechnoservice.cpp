@@ -1,6 +1,7 @@
 // The voice without a usable speech service: it tells at once that it cannot speak, with the
 // reason in Dutch, and nothing ever waits for the service, not even a hung one. Runs inside
 // tests/voice/speech-session, which ends whatever speech-dispatcher a case has started.
+#include "toolkit/threads.h"
 #include "voice/speechvoice.h"
 
 #include <QDir>
@@ -112,6 +113,20 @@ private slots:
         // The answer came from the service (or its absence), not from the time it had to answer.
         QVERIFY2(clock.elapsed() < kk::SpeechVoice::answerLimit.count(),
                  qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
+    }
+
+    // No thread for the engine: the voice cannot speak, says so once, and nothing waits.
+    void withoutAThreadItCannotSpeak()
+    {
+        tk::setThreadStartsFail(true);
+        auto voice = std::make_unique<kk::SpeechVoice>();
+        tk::setThreadStartsFail(false);
+        QSignalSpy told(voice.get(), &kk::Voice::availability);
+        voice->say(QStringLiteral("Je hebt nu 3 punten ingezet."));
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, 5000);
+        QCOMPARE(told.at(0).at(0).toBool(), false);
+        QCOMPARE(told.at(0).at(1).toString(), kk::SpeechVoice::serviceFailsText());
+        voice.reset();
     }
 
     // A service that accepts the connection and never answers: the voice counts it as failing once
