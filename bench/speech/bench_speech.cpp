@@ -1,5 +1,9 @@
-// The voice's delay: from the click on "Hoger" to the first spoken sample that reaches the output.
-//   bench_speech <data folder> <runs>
+// The voice's delay: from the click on "Hoger" to the first spoken sample that reaches the output;
+// and its cost while the game is idle.
+//   bench_speech guess <data folder> <runs>
+//   bench_speech idle <data folder> <seconds> <voice|none>
+//                         processor time on the idle game screen, with the voice made, connected
+//                         and having spoken a sentence (voice), or with no voice (none)
 // Runs inside tests/voice/speech-session (speech-dispatcher with espeak-ng on a PulseAudio null
 // output), under Xvfb with the xcb platform and SDL's dummy audio driver. The game screen is real;
 // its boxes are scripted and answered at once, and the outcome box, as it opens, has its title
@@ -163,15 +167,17 @@ int main(int argc, char* argv[])
     tk::applyScale(std::nullopt);
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QApplication::arguments();
-    if (args.size() < 3 || qEnvironmentVariableIsEmpty("KK_SPEECH_LOG")) {
-        std::fprintf(stderr, "usage: speech-session -- bench_speech <data folder> <runs>\n");
+    if (args.size() < 4 || qEnvironmentVariableIsEmpty("KK_SPEECH_LOG")) {
+        std::fprintf(stderr, "usage: speech-session -- bench_speech guess|idle <data folder> <runs|seconds> ...\n");
         return 2;
     }
-    const int runs = std::max(1, args[2].toInt());
+    const bool idle = args[1] == QLatin1String("idle");
+    const bool withVoice = !idle || args.value(4) == QLatin1String("voice");
+    const int runs = std::max(1, args[3].toInt());
     QTemporaryDir dir;
     for (const char* sub : {"Beeld", "Geluid", "Data"}) {
-        if (!copyTree(args[1] + QLatin1Char('/') + QLatin1String(sub), dir.filePath(QLatin1String(sub)))) {
-            std::fprintf(stderr, "cannot copy %s from %s\n", sub, qPrintable(args[1]));
+        if (!copyTree(args[2] + QLatin1Char('/') + QLatin1String(sub), dir.filePath(QLatin1String(sub)))) {
+            std::fprintf(stderr, "cannot copy %s from %s\n", sub, qPrintable(args[2]));
             return 1;
         }
     }
@@ -182,8 +188,19 @@ int main(int argc, char* argv[])
     static Player player;
     tk::setDialogs(&player);
 
+    if (idle && !withVoice) {
+        kk::GameScreen* g = flow.game(1);
+        g->Show();
+        settle(1000);
+        const double cpu0 = kkbench::cpuSeconds();
+        settle(runs * 1000);
+        kkbench::put("speech.idle_cpu_s.floor", kkbench::cpuSeconds() - cpu0);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    // The idle cost is measured without the monitor, whose reading costs processor time of its own.
     Monitor monitor;
-    if (!monitor.start() || !waitFor([&] { return monitor.running(); }, 20000)) {
+    if (!idle && (!monitor.start() || !waitFor([&] { return monitor.running(); }, 20000))) {
         std::fprintf(stderr, "cannot record the output's monitor\n");
         std::_Exit(1);
     }
@@ -203,6 +220,16 @@ int main(int argc, char* argv[])
     kk::GameScreen* g = flow.game(1);
     g->Show();
     settle(500);
+    if (idle) {
+        // The voice has connected and spoken (a sentence of two seconds); then the game is left alone.
+        voice.say(QStringLiteral("De nieuwe kaart is harten vrouw."));
+        settle(8000);
+        const double cpu0 = kkbench::cpuSeconds();
+        settle(runs * 1000);
+        kkbench::put("speech.idle_cpu_s", kkbench::cpuSeconds() - cpu0);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     int failed = 0;
     // The first guess is a warm-up and not counted.
     for (int i = -1; i < runs; ++i) {

@@ -4,7 +4,6 @@
 
 #include <QEventLoop>
 #include <QLocale>
-#include <QPointer>
 #include <QTextToSpeech>
 #include <QVoice>
 
