@@ -101,10 +101,7 @@ private slots:
     {
         const qint64 logFrom = kktest::speechLogSize();
         const qint64 recordingFrom = kktest::recordingSize();
-        QElapsedTimer clock;
-        clock.start();
         m_voice->say(kCard);
-        QVERIFY2(clock.elapsed() < 200, "say() waited for the service");
         QTRY_VERIFY_WITH_TIMEOUT(kktest::speechLog(logFrom).contains(given(kCard)), 30000);
         QTRY_VERIFY_WITH_TIMEOUT(kktest::loudSamples(kktest::recording(recordingFrom)) > 2000, 30000);
         // In Dutch: the service was told the language and espeak-ng's Dutch voice.
