@@ -2,9 +2,13 @@
 // The program's flow: the one place that knows which screen comes after which. It makes every
 // screen, holds each by its type, listens to what the screens say happened and shows the next one;
 // it makes ahead what a child can reach next. No screen opens another.
+#include "voice/voorlezer.h"
+
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <functional>
+#include <memory>
 
 namespace kk {
 
@@ -16,6 +20,9 @@ class HelpScreen;
 class ScoresScreen;
 class EindeScreen;
 class MuziekHost;
+class ScreenReaderWatch;
+class TalkingControls;
+class Voice;
 
 class Flow : public QObject {
     Q_OBJECT
@@ -51,6 +58,19 @@ public:
     // Unloads every open help screen, as a click on the game's free surface or leaving does.
     void closeHelp();
 
+    // What makes the voice that reads the game aloud (the desktop's speech service in the program,
+    // a recording voice in tests); without one the game cannot read aloud.
+    using VoiceMaker = std::function<Voice*(QObject* parent)>;
+    void setVoiceMaker(VoiceMaker maker) { m_makeVoice = std::move(maker); }
+    // --voorlezen: read aloud for this run, whatever the switch says.
+    void setVoorlezenForRun(bool on) { m_voorlezenForRun = on; }
+    // What decides what is said; the voice it speaks with, once there.
+    Voorlezer& voorlezer() { return m_voorlezer; }
+    // The controls that say their name, while reading aloud is on.
+    TalkingControls* talkingControls() const { return m_talking.get(); }
+    // The watch on the desktop's screen reader, once reading aloud has been on.
+    ScreenReaderWatch* screenReader() const;
+
 private:
     void connectScreen(IntroScreen* intro);
     void connectScreen(KiezenScreen* kiezen);
@@ -60,6 +80,17 @@ private:
     void connectScreen(ScoresScreen* scores);
 
     void startBackground();
+    void showEinde();
+    static QString viewerText(const ScoresScreen& viewer, const QString& naam);
+    // Reading aloud: whether it is wanted, the voice made for it, and what follows from the
+    // answer whether it can speak.
+    bool voorlezenWanted() const;
+    void showVoorlezenSwitch(KiezenScreen* choice);
+    void makeVoice();
+    void voiceAvailability(Voice* voice, bool available, const QString& why);
+    void startReading();
+    void dropVoice();
+    void switchVoorlezen(bool on);
     // The game of a variant when it is there and not unloaded, else nullptr.
     GameScreen* liveGame(int code) const;
 
@@ -72,6 +103,18 @@ private:
     QPointer<EindeScreen> m_einde;
     QPointer<MuziekHost> m_muziek;
     bool m_backgroundStarted = false;
+
+    Voorlezer m_voorlezer;
+    VoiceMaker m_makeVoice;
+    QPointer<Voice> m_voice;
+    // Whether a voice can speak here, once one said so; why not, when it cannot.
+    enum class VoiceState { Unknown, Works, Unavailable } m_voiceState = VoiceState::Unknown;
+    QString m_voiceUnavailable;
+    bool m_voorlezenForRun = false;
+    bool m_voorlezenSwitch = false;
+    bool m_unavailableLogged = false;
+    std::unique_ptr<TalkingControls> m_talking;
+    QPointer<ScreenReaderWatch> m_screenReader;
 };
 
 } // namespace kk

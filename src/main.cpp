@@ -41,6 +41,7 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     tk::installDutchTranslation();
     kk::Flow flow;
+    flow.setVoorlezenForRun(options.voorlezen);
     tk::endOnSignals();
     flow.start();
     return QApplication::exec();

@@ -294,8 +294,7 @@ void GameScreen::showStake(qint16 inzet)
     for (tk::Button* b : m_ui.cmdInzet)
         b->setEnabled(false);
     m_ui.lblInzet->show();
-    m_ui.lblInzet->setCaption(QStringLiteral("Je hebt nu ") + QString::number(inzet) +
-                              QStringLiteral(" punten ingezet."));
+    m_ui.lblInzet->setCaption(stakeSentence(inzet));
     m_ui.lblKiezen->show();
     m_ui.cmdLager->setEnabled(true);
     m_ui.cmdLager->show();

@@ -77,6 +77,11 @@ QString endOfSeriesMessage(double score)
            QStringLiteral("Probeer de volgende reeks eens !");
 }
 
+QString stakeSentence(qint16 inzet)
+{
+    return QStringLiteral("Je hebt nu ") + QString::number(inzet) + QStringLiteral(" punten ingezet.");
+}
+
 Card Turn::NieuweReeks()
 {
     return NieuweReeks(TrekKaart(random()));

@@ -29,6 +29,8 @@ QString outcomeMessage(Outcome o, qint16 inzet);
 double scoreAfter(std::optional<double> score, Outcome o, qint16 inzet);
 // The box at the end of a series.
 QString endOfSeriesMessage(double score);
+// What the screen says once a stake is set.
+QString stakeSentence(qint16 inzet);
 
 // What one guess led to: everything the screen shows and the top-10 update writes after it.
 struct GuessResult {

@@ -4,12 +4,60 @@
 #include "toolkit/folders.h"
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QIconEngine>
+#include <QPainter>
+#include <QPainterPath>
 
 namespace kk {
 
 namespace {
 const QRect jokerBox = tk::twipsRect(2400, 480, 2775, 3015);
 const QString jokerFile = QStringLiteral("joker.gif");
+
+// A loudspeaker with two sound waves, drawn at whatever size it is shown, so that it stays sharp
+// at any scale.
+class SpeakerIcon : public QIconEngine {
+public:
+    void paint(QPainter* p, const QRect& rect, QIcon::Mode mode, QIcon::State) override
+    {
+        const QColor ink = mode == QIcon::Disabled ? QColor(0x80, 0x80, 0x80) : tk::rgb(0x0000C0);
+        p->save();
+        p->setRenderHint(QPainter::Antialiasing);
+        p->translate(rect.topLeft());
+        p->scale(rect.width() / 24.0, rect.height() / 24.0);
+        QPainterPath body;
+        body.moveTo(2, 9);
+        body.lineTo(7, 9);
+        body.lineTo(13, 3);
+        body.lineTo(13, 21);
+        body.lineTo(7, 15);
+        body.lineTo(2, 15);
+        body.closeSubpath();
+        p->fillPath(body, ink);
+        QPen wave(ink, 2.0, Qt::SolidLine, Qt::RoundCap);
+        p->setPen(wave);
+        p->drawArc(QRectF(10, 7.5, 7, 9), -50 * 16, 100 * 16);
+        p->drawArc(QRectF(10, 3.5, 12, 17), -55 * 16, 110 * 16);
+        p->restore();
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return scaledPixmap(size, mode, state, 1.0);
+    }
+    // Drawn at the screen's own resolution on a clear ground.
+    QPixmap scaledPixmap(const QSize& size, QIcon::Mode mode, QIcon::State state, qreal scale) override
+    {
+        QPixmap pm(size * scale);
+        pm.fill(Qt::transparent);
+        QPainter p(&pm);
+        paint(&p, QRect(QPoint(), pm.size()), mode, state);
+        p.end();
+        pm.setDevicePixelRatio(scale);
+        return pm;
+    }
+    QIconEngine* clone() const override { return new SpeakerIcon; }
+};
 
 QRadioButton* option(QWidget* parent, const QString& name, const QString& caption, int top)
 {
@@ -57,6 +105,39 @@ KiezenScreen::KiezenScreen() : tk::Screen(QStringLiteral("frmKiezen"))
 
     m_ui.imgEinde = new tk::Image(m_ui.Frame1, QStringLiteral("imgEinde"), true);
     m_ui.imgEinde->setGeometry(jokerBox);
+
+    // In the free space under "Sluiten", left of the joker.
+    m_ui.chkVoorlezen = new QCheckBox(QStringLiteral("Voorlezen"), m_ui.Frame1);
+    m_ui.chkVoorlezen->setObjectName(QStringLiteral("chkVoorlezen"));
+    m_ui.chkVoorlezen->setAccessibleName(QStringLiteral("Voorlezen"));
+    m_ui.chkVoorlezen->setFont(tk::arial(12, true));
+    m_ui.chkVoorlezen->setIcon(QIcon(new SpeakerIcon));
+    m_ui.chkVoorlezen->setIconSize(QSize(tk::twips(360), tk::twips(360)));
+    QPalette chk = m_ui.chkVoorlezen->palette();
+    chk.setColor(QPalette::WindowText, tk::rgb(0x0000C0));
+    chk.setColor(QPalette::ButtonText, tk::rgb(0x0000C0));
+    m_ui.chkVoorlezen->setPalette(chk);
+    tk::placeTwips(m_ui.chkVoorlezen, 240, 2640, 2100, 495);
+    connect(m_ui.chkVoorlezen, &QCheckBox::toggled, this, &KiezenScreen::voorlezenToggled);
+}
+
+void KiezenScreen::setVoorlezen(bool on)
+{
+    const QSignalBlocker quiet(m_ui.chkVoorlezen);
+    m_ui.chkVoorlezen->setChecked(on && m_ui.chkVoorlezen->isEnabled());
+}
+
+void KiezenScreen::setVoorlezenAvailable(bool available, const QString& why)
+{
+    // What it does, or why it cannot, for a parent who points at it and for a screen reader.
+    const QString tip = available ? QStringLiteral("Het spel leest alles hardop voor.") : why;
+    m_ui.chkVoorlezen->setEnabled(available);
+    m_ui.chkVoorlezen->setToolTip(tip);
+    m_ui.chkVoorlezen->setAccessibleDescription(tip);
+    if (!available) {
+        const QSignalBlocker quiet(m_ui.chkVoorlezen);
+        m_ui.chkVoorlezen->setChecked(false);
+    }
 }
 
 void KiezenScreen::Form_Load()

@@ -11,6 +11,8 @@ struct KiezenControls {
     QRadioButton* opt2 = nullptr;
     tk::Button* cmdEinde = nullptr;
     tk::Image* imgEinde = nullptr;
+    // "Voorlezen": the game reads itself aloud; a speaker drawn beside its text.
+    QCheckBox* chkVoorlezen = nullptr;
 };
 
 class KiezenScreen : public tk::Screen {
@@ -23,6 +25,13 @@ public:
     // What the screen's tests look at; they use it through its controls.
     const KiezenControls& ui() const { return m_ui; }
 
+    // The switch "Voorlezen" as the program has it (remembered, or --voorlezen), without telling.
+    void setVoorlezen(bool on);
+    // Whether the game can read aloud here, once the speech service has answered: the switch then
+    // says what it does, or, when it cannot, is off and disabled and says why, to whoever points
+    // at it or reads it with a screen reader.
+    void setVoorlezenAvailable(bool available, const QString& why);
+
 signals:
     // "10 kaarten" was picked: that game may come next (the 6-card game is the one offered first).
     void tenCardsPicked();
@@ -30,6 +39,8 @@ signals:
     void chosen(int variant);
     // Closed from the desktop before a game has started: the goodbye comes next.
     void closed();
+    // The child or a parent switched "Voorlezen" on or off.
+    void voorlezenToggled(bool on);
 
 protected:
     void Form_Load() override;

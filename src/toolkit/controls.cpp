@@ -12,8 +12,11 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
+#include <QPointingDevice>
 #include <QRegularExpression>
 #include <QStyle>
+#include <QStyleHints>
 #include <cmath>
 
 namespace tk {
@@ -187,14 +190,80 @@ public:
     }
 };
 
+// Whether a press makes the control act: a button of any kind (ours, an option, a check box, a
+// box's OK, Ja or Nee), an image that is a button, a link.
+bool actsOnPress(const QObject* o)
+{
+    if (qobject_cast<const QAbstractButton*>(o))
+        return true;
+    if (const auto* image = qobject_cast<const Image*>(o))
+        return image->isPushButton();
+    if (const auto* label = qobject_cast<const Label*>(o))
+        return label->isLink();
+    return false;
+}
+
+// A quick second tap is the child's same press, as a held key is one key press: a double tap, a
+// second tap a little beside the first, or a box's OK tapped twice so that the
+// second tap lands on what lay under it. The control acts on the first; the quick one, its
+// release included, reaches no control. Quick is within the desktop's double-click interval of
+// the press before, on the same control (or anywhere that Qt counts as the second press of a
+// double click); presses further apart are presses of their own (a second help screen asked for).
+class QuickSecondPress : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject* watched, QEvent* e) override
+    {
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            return isQuickSecond(watched, static_cast<const QMouseEvent*>(e));
+        case QEvent::MouseButtonRelease:
+            // The release that ends a dropped press goes with it.
+            if (m_dropped && watched == m_dropped && static_cast<const QMouseEvent*>(e)->button() == Qt::LeftButton) {
+                m_dropped = nullptr;
+                return true;
+            }
+            return false;
+        default:
+            return false;
+        }
+    }
+
+private:
+    bool isQuickSecond(QObject* watched, const QMouseEvent* e)
+    {
+        // Only a finger's taps: a mouse player's double click stays two clicks, as it always was.
+        const QPointingDevice* device = e->pointingDevice();
+        if (e->button() != Qt::LeftButton || !actsOnPress(watched) || !device ||
+            device->type() != QInputDevice::DeviceType::TouchScreen)
+            return false;
+        const ulong at = e->timestamp();
+        const auto moment = static_cast<ulong>(QGuiApplication::styleHints()->mouseDoubleClickInterval());
+        const bool quick =
+            e->type() == QEvent::MouseButtonDblClick || (watched == m_last && at >= m_lastAt && at - m_lastAt < moment);
+        // A burst of taps is one press: each quick one counts from the one before it.
+        m_last = watched;
+        m_lastAt = at;
+        m_dropped = quick ? watched : nullptr;
+        return quick;
+    }
+
+    QPointer<QObject> m_last;
+    ulong m_lastAt = 0;
+    QPointer<QObject> m_dropped;
+};
+
 } // namespace
 
 void installAccessibleControls()
 {
     static const bool installed = [] {
         QAccessible::installFactory(accessibleControl);
-        if (QCoreApplication* app = QCoreApplication::instance())
+        if (QCoreApplication* app = QCoreApplication::instance()) {
             app->installEventFilter(new MousePressWatch(app));
+            app->installEventFilter(new QuickSecondPress(app));
+        }
         return true;
     }();
     (void)installed;
@@ -490,6 +559,7 @@ Button::Button(QWidget* parent, const QString& name, const QString& caption, con
                int faceColour)
     : QPushButton(caption, parent)
 {
+    installAccessibleControls();
     setObjectName(name);
     setFont(font);
     setGeometry(geometry);

@@ -162,7 +162,8 @@ protected:
 };
 
 // Our controls' descriptions for screen readers (pictures, icons as buttons, links, screens as
-// windows) and the end of keyboard navigation at a mouse press; once, before the first control.
+// windows), the end of keyboard navigation at a mouse press, and one press for a quick second tap
+// or click on a control (a double tap acts once); once, before the first control.
 void installAccessibleControls();
 
 // Gives a control its name for screen readers and tells them it changed (a card that turns).

@@ -57,6 +57,10 @@ StartOptions parseStartOptions(const QStringList& arguments)
             o.version = true;
             continue;
         }
+        if (a == QStringLiteral("--voorlezen")) {
+            o.voorlezen = true;
+            continue;
+        }
         QString value;
         if (a == option) {
             if (i + 1 >= arguments.size()) {
@@ -106,11 +110,12 @@ double fitFactor(QSize available)
 
 QString usageText()
 {
-    return QStringLiteral("Usage: kaartenklim [--scale fit|FACTOR]\n"
+    return QStringLiteral("Usage: kaartenklim [--scale fit|FACTOR] [--voorlezen]\n"
                           "A Dutch-language card game for children.\n"
                           "\n"
                           "  --scale fit     draw the game as large as the screen allows (the default)\n"
                           "  --scale FACTOR  draw everything at this factor of the designed size, e.g. 1 or 1.5\n"
+                          "  --voorlezen     read the game aloud in Dutch for this run (as the box \"Voorlezen\")\n"
                           "  -h, --help      show this text and end\n"
                           "  -v, --version   show the program's name and version and end\n"
                           "\n"

@@ -21,11 +21,13 @@ struct StartOptions {
     bool version = false;
     // Empty: fit the screen. Otherwise the factor given with --scale.
     std::optional<double> scale;
+    // --voorlezen: the game reads itself aloud for this run.
+    bool voorlezen = false;
     // Set when an argument cannot be used: one line, naming it.
     QString error;
 };
 
-// Reads "--scale fit", "--scale <factor>", "--scale=<...>", "--help"/"-h" and "--version"/"-v"
+// Reads "--scale fit", "--scale <factor>", "--scale=<...>", "--voorlezen", "--help"/"-h" and "--version"/"-v"
 // from the program's arguments (the program's own name first). Qt's own options (-platform xcb,
 // -style=fusion, -reverse …) pass to Qt; any other argument is an error naming it.
 StartOptions parseStartOptions(const QStringList& arguments);

@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QScopeGuard>
 #include <QTranslator>
 #include <cstdio>
 #include <cstdlib>
@@ -16,8 +17,20 @@ namespace tk {
 namespace {
 Dialogs* g_dialogs = nullptr;
 QString g_boxDescription;
+BoxWatcher g_boxWatcher;
 EndHandler g_end;
 UrlOpener g_urlOpener;
+
+// Tells the watcher that a box opens now and, when the returned guard goes, that it has closed.
+auto watchBox(const QString& title, const QString& prompt, const QString& description)
+{
+    if (g_boxWatcher.opened)
+        g_boxWatcher.opened(title, prompt, description);
+    return qScopeGuard([] {
+        if (g_boxWatcher.closed)
+            g_boxWatcher.closed();
+    });
+}
 
 QString fromCrLf(QString text)
 {
@@ -100,6 +113,7 @@ int MsgBox(const QString& prompt, int style, const QString& title, const QString
         QString saved;
         ~Scope() { g_boxDescription = saved; }
     } scope{std::exchange(g_boxDescription, description)};
+    const auto watch = watchBox(title, prompt, description);
     return dialogs().messageBox(prompt, style, title);
 }
 
@@ -110,7 +124,13 @@ QString boxDescription()
 
 QString InputBox(const QString& prompt, const QString& title)
 {
+    const auto watch = watchBox(title, prompt, QString());
     return dialogs().inputBox(prompt, title);
+}
+
+void setBoxWatcher(BoxWatcher watcher)
+{
+    g_boxWatcher = std::move(watcher);
 }
 
 void setEndHandler(EndHandler handler)

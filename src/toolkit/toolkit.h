@@ -52,6 +52,14 @@ int MsgBox(const QString& prompt, int style, const QString& title, const QString
 QString boxDescription();
 QString InputBox(const QString& prompt, const QString& title);
 
+// Told of every message and input box as it opens (its title, its prompt and its description) and
+// again when it has closed, whoever answers it: a voice reads the boxes aloud from here.
+struct BoxWatcher {
+    std::function<void(const QString& title, const QString& prompt, const QString& description)> opened;
+    std::function<void()> closed;
+};
+void setBoxWatcher(BoxWatcher watcher); // an empty one tells nobody
+
 // Ends the program at once: no unload step runs. The default leaves the process with the code;
 // tests install a handler that records the code and throws ProgramEnded, so that the call chain
 // that asked for the end unwinds instead of going on.

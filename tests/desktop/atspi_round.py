@@ -175,6 +175,32 @@ def key(keysym_name):
     pyatspi.Registry.generateKeyboardEvent(code, None, pyatspi.KEY_SYM)
 
 
+def check_voorlezen(choice):
+    """The switch Voorlezen: a check box of that name, off at the start; where the game can read
+    aloud it says so and ticks and unticks through its action, else it is disabled and its
+    description says why. It is left off, as found."""
+    box = wait_for("the check box Voorlezen",
+                   lambda: descendants(choice, pyatspi.ROLE_CHECK_BOX, "Voorlezen"))[0]
+    state = box.getState()
+    if state.contains(pyatspi.STATE_CHECKED):
+        fail("Voorlezen is on at the start")
+    # Whether the speech service can speak Dutch is answered a moment after the choice shows; the
+    # box then says what it does, or why it cannot.
+    wait_for("the answer of the speech service", lambda: box.description)
+    if not box.getState().contains(pyatspi.STATE_ENABLED):
+        if not box.description.startswith("Voorlezen kan niet"):
+            fail("Voorlezen is disabled without saying why: %r" % box.description)
+        log("Voorlezen disabled: %r" % box.description)
+        return
+    press(box, "Toggle")
+    wait_for("Voorlezen ticked", lambda: box.getState().contains(pyatspi.STATE_CHECKED))
+    press(box, "Toggle")
+    wait_for("Voorlezen unticked", lambda: not box.getState().contains(pyatspi.STATE_CHECKED))
+    if box.description != "Het spel leest alles hardop voor.":
+        fail("Voorlezen does not say what it does: %r" % box.description)
+    log("Voorlezen ticked and unticked through its action")
+
+
 def main():
     program = sys.argv[1]
     shots = sys.argv[sys.argv.index("--screenshots") + 1] if "--screenshots" in sys.argv else None
@@ -201,6 +227,7 @@ def main():
             "SDL_AUDIODRIVER": "dummy",
             "HOME": work,
             "XDG_DATA_HOME": os.path.join(work, "share"),
+            "XDG_CONFIG_HOME": os.path.join(work, "config"),
             "GSETTINGS_BACKEND": "memory",
             "QT_LOGGING_RULES": "qt.qpa.*=false;qt.accessibility.*=false",
         })
@@ -218,6 +245,7 @@ def main():
         six = wait_for("the option 6 kaarten", lambda: descendants(choice, pyatspi.ROLE_RADIO_BUTTON, "6 kaarten"))
         if not six[0].getState().contains(pyatspi.STATE_CHECKED):
             fail("6 kaarten is not chosen at the start")
+        check_voorlezen(choice)
         press(wait_for("Sluiten", lambda: button(choice, "Sluiten")))
 
         # The name prompt: the name set as text, then OK.

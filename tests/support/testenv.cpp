@@ -79,7 +79,11 @@ bool copyTree(const QString& from, const QString& to)
 
 TestEnv::TestEnv(bool copyData)
 {
-    Q_ASSERT(m_dir.isValid());
+    Q_ASSERT(m_dir.isValid() && m_config.isValid());
+    // The switches a test sets are never the user's own.
+    m_hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
+    m_savedConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_config.path()));
     if (copyData) {
         for (const char* sub : {"Beeld", "Geluid", "Data"})
             copyTree(QStringLiteral(KK_DATA_DIR "/") + QLatin1String(sub), m_dir.path() + u'/' + QLatin1String(sub));
@@ -100,6 +104,10 @@ TestEnv::~TestEnv()
     tk::setDialogs(nullptr);
     tk::setEndHandler({});
     tk::setAppPath(QString());
+    if (m_hadConfig)
+        qputenv("XDG_CONFIG_HOME", m_savedConfig);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 QList<tk::Screen*> screensNamed(const QString& name)

@@ -52,6 +52,9 @@ public:
     TestEnv& operator=(const TestEnv&) = delete;
 
     QString appPath() const { return m_dir.path(); }
+    // The user's configuration folder while the test runs (XDG_CONFIG_HOME), apart from the
+    // application folder.
+    QString configPath() const { return m_config.path(); }
     QString file(const QString& relative) const;
     // Writes bytes to a file under the application folder, creating folders.
     void writeFile(const QString& relative, const QByteArray& bytes) const;
@@ -62,6 +65,9 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QTemporaryDir m_config;
+    QByteArray m_savedConfig;
+    bool m_hadConfig = false;
 };
 
 // The live screens with that design name (frmKaartenklim, frmHelp, ...), in creation order: what a

@@ -1,0 +1,114 @@
+#include "voice/talkingcontrols.h"
+
+#include "voice/voorlezer.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFocusEvent>
+#include <QKeyEvent>
+#include <QWidget>
+
+namespace kk {
+
+TalkingControls::TalkingControls(Voorlezer& voorlezer, QObject* parent) : QObject(parent), m_voorlezer(voorlezer)
+{
+    m_rest.setSingleShot(true);
+    m_rest.setInterval(RestMs);
+    connect(&m_rest, &QTimer::timeout, this, &TalkingControls::restElapsed);
+    qApp->installEventFilter(this);
+}
+
+TalkingControls::~TalkingControls()
+{
+    if (qApp)
+        qApp->removeEventFilter(this);
+}
+
+QString TalkingControls::spokenName(const QWidget* control)
+{
+    if (!control)
+        return {};
+    const QString name = control->accessibleName();
+    if (!name.isEmpty())
+        return name;
+    if (const auto* button = qobject_cast<const QAbstractButton*>(control)) {
+        QString caption = button->text();
+        // "&Ja" shows as "Ja" with an underlined J: say what shows.
+        caption.replace(QStringLiteral("&&"), QStringLiteral("\x01")).remove(u'&').replace(u'\x01', u'&');
+        return caption.trimmed();
+    }
+    return {};
+}
+
+QWidget* TalkingControls::resting() const
+{
+    return m_rest.isActive() ? m_resting.data() : nullptr;
+}
+
+void TalkingControls::restElapsed()
+{
+    m_rest.stop();
+    QWidget* control = m_resting.data();
+    m_resting.clear();
+    if (control && control->isVisible() && control->underMouse())
+        m_voorlezer.controlNamed(spokenName(control));
+}
+
+void TalkingControls::cancelRest()
+{
+    m_rest.stop();
+    m_resting.clear();
+}
+
+bool TalkingControls::eventFilter(QObject* watched, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Enter:
+        if (watched->isWidgetType() && m_voorlezer.speaks()) {
+            auto* control = static_cast<QWidget*>(watched);
+            if (!spokenName(control).isEmpty()) {
+                m_resting = control;
+                m_rest.start();
+            }
+        }
+        break;
+    case QEvent::Leave:
+    case QEvent::Hide:
+        if (watched == m_resting.data())
+            cancelRest();
+        break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::TouchBegin:
+        cancelRest();
+        m_keyMovesFocus = false;
+        break;
+    case QEvent::KeyPress: {
+        cancelRest();
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        m_keyMovesFocus = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Right ||
+                          key == Qt::Key_Up || key == Qt::Key_Down;
+        break;
+    }
+    case QEvent::KeyRelease:
+        m_keyMovesFocus = false;
+        break;
+    case QEvent::FocusIn:
+        // Only where the child moved the focus by a key: not where the program hands it on (a
+        // disabled button passes it to the next), nor a box that opens with its button focused
+        // (the box reads its own text).
+        if (m_keyMovesFocus && watched->isWidgetType() && m_voorlezer.speaks()) {
+            const auto reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::OtherFocusReason) {
+                cancelRest();
+                m_voorlezer.controlNamed(spokenName(static_cast<QWidget*>(watched)));
+            }
+        }
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+} // namespace kk

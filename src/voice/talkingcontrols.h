@@ -1,0 +1,48 @@
+#pragma once
+// Controls that say their name, so that a child who cannot read learns the icons by pointing at
+// them: a control the pointer rests on for half a second, or that the child moves the keyboard focus
+// to (Tab, Shift+Tab, the arrows between options).
+// It watches the whole application; a press or a tap cancels the wait (the control acts instead).
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+
+class QWidget;
+
+namespace kk {
+
+class Voorlezer;
+
+class TalkingControls : public QObject {
+    Q_OBJECT
+public:
+    // How long the pointer rests on a control before it says its name.
+    static constexpr int RestMs = 500;
+
+    explicit TalkingControls(Voorlezer& voorlezer, QObject* parent = nullptr);
+    ~TalkingControls() override;
+
+    // The name a control says: its accessible name, else a button's caption; none for what a child
+    // does not press (labels, frames, the screen itself).
+    static QString spokenName(const QWidget* control);
+
+    // The control the pointer rests on, while its half second runs.
+    QWidget* resting() const;
+    // The half second is over: the control the pointer rests on says its name. The timer calls
+    // this; tests call it instead of waiting.
+    void restElapsed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void cancelRest();
+
+    Voorlezer& m_voorlezer;
+    QTimer m_rest;
+    QPointer<QWidget> m_resting;
+    // A key that moves the focus is down: the focus that moves now is the child's doing.
+    bool m_keyMovesFocus = false;
+};
+
+} // namespace kk

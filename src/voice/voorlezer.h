@@ -1,0 +1,72 @@
+#pragma once
+// What the game reads aloud, and when: for a child who cannot read yet. It follows the game model's
+// announcements and hears of every box, screen and control that a child would read or point at,
+// and hands each sentence to the voice as it comes. It never queues: a new sentence cuts off the
+// old, and nothing waits for it.
+//
+// What it says, when on:
+// - a box as it opens: what a screen reader reads with it first (the new card after a guess),
+//   then its title and its lines (the name prompt, the outcome, the end of a series, the time-up
+//   and the top-10 question); when the box closes, whatever of it is still being said stops;
+// - each new series: the game screen's question and its stake instruction;
+// - a stake: "Je hebt nu N punten ingezet.";
+// - a screen as it opens: the viewer's title and the child's line, the goodbye's greeting, the
+//   help text (which stops when the help closes);
+// - a control the pointer rests on or that gets the keyboard focus: its name.
+// It says nothing while off, without a voice, or while the desktop's screen reader runs (that one
+// already reads the same texts).
+#include "voice/voice.h"
+
+#include <QPointer>
+#include <QString>
+
+namespace kk {
+
+class GameModel;
+
+class Voorlezer : public QObject {
+    Q_OBJECT
+public:
+    explicit Voorlezer(QObject* parent = nullptr);
+
+    // The voice to speak with; none until the speech service is there.
+    void setVoice(Voice* voice);
+    Voice* voice() const { return m_voice; }
+    // The switch "Voorlezen".
+    void setOn(bool on);
+    bool isOn() const { return m_on; }
+    // Whether the desktop's screen reader runs.
+    void setScreenReaderRunning(bool running);
+    // Whether it speaks now: on, with a voice, and no screen reader running.
+    bool speaks() const;
+
+    // Follows the game of a game screen; `seriesText` is what the screen asks at each new series.
+    void follow(const GameModel& game, const QString& seriesText);
+
+    void boxOpened(const QString& title, const QString& prompt, const QString& description);
+    void boxClosed();
+    // A screen opened with this text to read.
+    void screenOpened(const QString& text);
+    // The help opened with its text, and closed again.
+    void helpOpened(const QString& text);
+    void helpClosed();
+    // The name of a control the pointer rests on, or that got the keyboard focus.
+    void controlNamed(const QString& name);
+
+    // A text as it is said: its lines (joined by CR LF on screen, empty lines between paragraphs)
+    // one after the other, each ending where it ended, and the parts so joined in their order.
+    static QString spoken(const QStringList& parts);
+
+private:
+    // What is being said, so that the end of its box or screen stops only that.
+    enum class Speaking { Nothing, Box, Help, Other };
+    void say(const QString& text, Speaking what);
+    void stopIf(Speaking what);
+
+    QPointer<Voice> m_voice;
+    bool m_on = false;
+    bool m_screenReader = false;
+    Speaking m_speaking = Speaking::Nothing;
+};
+
+} // namespace kk

@@ -1,0 +1,445 @@
+// Reading aloud in the program, with a recording voice: the switch on the variant choice (by mouse,
+// by keys, remembered per user, --voorlezen for one run, disabled with the reason when no voice can
+// speak), one whole series read in order, the help read and stopped, the talking controls, and a
+// running screen reader (a stand-in for the accessibility bus on a private session bus) keeping the
+// game's own voice quiet.
+#include "../game/gamefixture.h"
+#include "../shell/shellfixture.h"
+#include "flow.h"
+#include "game/gamescreen.h"
+#include "help/frmhelp.h"
+#include "recordingvoice.h"
+#include "scores/scoresscreen.h"
+#include "shell/frmeinde.h"
+#include "shell/frmintro.h"
+#include "shell/frmkiezen.h"
+#include "voice/screenreader.h"
+#include "voice/talkingcontrols.h"
+#include "voice/voicesetting.h"
+
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDir>
+#include <QEnterEvent>
+#include <QListWidget>
+#include <QPointer>
+#include <QSettings>
+#include <QTest>
+
+using namespace kktest;
+
+namespace {
+
+void settle()
+{
+    for (int i = 0; i < 3; ++i)
+        QCoreApplication::processEvents();
+}
+
+bool activate(QWidget* w)
+{
+    w->activateWindow();
+    return QTest::qWaitForWindowActive(w);
+}
+
+// The program's flow with a recording voice; the music recorded, the cards and the name scripted.
+struct Voorlezen {
+    explicit Voorlezen(bool available = true, const QString& why = QString()) : m_available(available), m_why(why)
+    {
+        kk::setMusicPlayer(&player);
+        kk::setRandom(&rng);
+        kk::setSoundOut(&sound);
+        makeFlow();
+    }
+    ~Voorlezen()
+    {
+        flow.reset();
+        kk::setMusicPlayer(nullptr);
+        kk::setRandom(nullptr);
+        kk::setSoundOut(nullptr);
+    }
+    void makeFlow()
+    {
+        flow.reset();
+        flow = std::make_unique<kk::Flow>();
+        flow->setVoiceMaker([this](QObject* parent) {
+            auto* voice = new RecordingVoice(parent, m_available, m_why, &said);
+            voices << voice;
+            return voice;
+        });
+    }
+    // The splash's three seconds over: the variant choice shows, and the voice has answered.
+    kk::KiezenScreen* toTheChoice()
+    {
+        flow->start();
+        emit flow->intro()->ui().Timer1->tick();
+        settle();
+        return flow->kiezen();
+    }
+    RecordingVoice* voice() const { return voices.isEmpty() ? nullptr : voices.last().data(); }
+    QString settingFile() const { return env.configPath() + QStringLiteral("/kaartenklim/kaartenklim.conf"); }
+
+    TestEnv env;
+    shelltest::RecordingPlayer player;
+    ScriptedRandom rng;
+    RecordingSound sound;
+    std::unique_ptr<kk::Flow> flow;
+    QList<QPointer<RecordingVoice>> voices;
+    // Every sentence any voice was given, in order.
+    QStringList said;
+
+private:
+    bool m_available;
+    QString m_why;
+};
+
+// The accessibility bus's status as a desktop has it, on a connection of its own.
+class A11yStatus : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.a11y.Status")
+    Q_PROPERTY(bool ScreenReaderEnabled READ screenReaderEnabled)
+public:
+    explicit A11yStatus(bool enabled)
+        : m_bus(QDBusConnection::connectToBus(QDBusConnection::SessionBus, QStringLiteral("a11y-status"))),
+          m_enabled(enabled)
+    {
+    }
+    ~A11yStatus() override
+    {
+        m_bus.unregisterObject(QStringLiteral("/org/a11y/bus"));
+        m_bus.unregisterService(QStringLiteral("org.a11y.Bus"));
+        QDBusConnection::disconnectFromBus(QStringLiteral("a11y-status"));
+    }
+    bool publish()
+    {
+        return m_bus.isConnected() &&
+               m_bus.registerObject(QStringLiteral("/org/a11y/bus"), this, QDBusConnection::ExportAllProperties) &&
+               m_bus.registerService(QStringLiteral("org.a11y.Bus"));
+    }
+    bool screenReaderEnabled() const { return m_enabled; }
+    void set(bool enabled)
+    {
+        m_enabled = enabled;
+        QDBusMessage changed = QDBusMessage::createSignal(QStringLiteral("/org/a11y/bus"),
+                                                          QStringLiteral("org.freedesktop.DBus.Properties"),
+                                                          QStringLiteral("PropertiesChanged"));
+        changed << QStringLiteral("org.a11y.Status") << QVariantMap{{QStringLiteral("ScreenReaderEnabled"), enabled}}
+                << QStringList();
+        m_bus.send(changed);
+    }
+
+private:
+    QDBusConnection m_bus;
+    bool m_enabled;
+};
+
+const QString kNamePrompt = QStringLiteral(
+    "JE NAAM IS ... Vul even je naam in. (maximum 15 tekens a.u.b.) Gebruik in dit scherm even de knop 'HELP' voor "
+    "iets meer uitleg bij dit programma.");
+const QString kQuestion =
+    QStringLiteral("Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ? Klik op een groene knop.");
+
+} // namespace
+
+class TstVoorlezen : public QObject {
+    Q_OBJECT
+private slots:
+    // Off (the switch as it starts), a voice is made only to learn that the switch can be offered
+    // and let go at once; a whole turn says nothing.
+    void offSaysNothing()
+    {
+        Voorlezen v;
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QVERIFY(choice->ui().chkVoorlezen->isEnabled());
+        QVERIFY(!choice->ui().chkVoorlezen->isChecked());
+        QCOMPARE(v.voices.size(), 1);
+        QTRY_VERIFY(v.voices.first().isNull());
+        QVERIFY(!v.flow->talkingControls());
+
+        v.rng.card('H', 5);
+        v.rng.card('K', 9);
+        v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
+        choice->ui().cmdEinde->click();
+        kk::GameScreen* game = v.flow->game(1);
+        game->ui().cmdInzet[2]->click();
+        game->ui().cmdHoger->click();
+        QCOMPARE(v.env.dialogs.messages().size(), 1);
+        QVERIFY(v.said.isEmpty());
+        QVERIFY(!QFile::exists(v.settingFile()));
+    }
+
+    // Ticked by the mouse, the game reads one whole series in order: the name prompt, the question
+    // at the deal, each stake, each card with its outcome, the end of the series and the next
+    // question; then the top-10 question, the viewer's title with the child's line, the goodbye.
+    void oneWholeSeriesInOrder()
+    {
+        Voorlezen v;
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QCOMPARE(choice->ui().chkVoorlezen->toolTip(), QStringLiteral("Het spel leest alles hardop voor."));
+        QTest::mouseClick(choice->ui().chkVoorlezen, Qt::LeftButton);
+        settle();
+        QVERIFY(choice->ui().chkVoorlezen->isChecked());
+        QVERIFY(v.voice());
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QVERIFY(v.said.isEmpty());
+
+        // The first card harten 2, then five cards each higher than the last.
+        v.rng.card('H', 2);
+        const int values[] = {3, 4, 5, 6, 7};
+        for (int value : values)
+            v.rng.card('K', value);
+        v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
+        choice->ui().cmdEinde->click();
+        kk::GameScreen* game = v.flow->game(1);
+        QStringList expected{kNamePrompt, kQuestion};
+        int total = 0;
+        for (int value : values) {
+            game->ui().cmdInzet[2]->click();
+            game->ui().cmdHoger->click();
+            total += 3;
+            expected << QStringLiteral("Je hebt nu 3 punten ingezet.")
+                     << QStringLiteral("De nieuwe kaart is klaveren %1. PRIMA ! Je keuze is GOED ! Deze kaart is "
+                                       "HOGER dan de vorige. Je totaal wordt verhoogd met 3 punten. Probeer de "
+                                       "volgende kaart eens.")
+                            .arg(value);
+        }
+        expected << QStringLiteral("EINDE ! Deze reeks kaarten is ten einde. Je hebt in totaal 15 punten behaald. "
+                                   "Probeer de volgende reeks eens !")
+                 << kQuestion;
+        QCOMPARE(total, 15);
+
+        v.env.dialogs.answers << QVariant(int(tk::vbYes));
+        emit game->ui().imgSluiten->clicked();
+        kk::ScoresScreen* viewer = v.flow->scores(1);
+        QVERIFY(viewer->isVisible());
+        const auto* list = viewer->findChild<QListWidget*>(QStringLiteral("lstScores"));
+        QVERIFY(list && list->count() > 0);
+        QVERIFY(list->item(0)->text().startsWith(QStringLiteral("1. Anna")));
+        expected << QStringLiteral("EINDE VAN 'KAARTENKLIM'. Wil je de 10 hoogste scores zien ?")
+                 << QStringLiteral("KAARTENKLIM (6 KAARTEN) - DE TOP 10. ") + list->item(0)->text().simplified() + u'.';
+        viewer->findChild<QPushButton*>(QStringLiteral("cmdSluiten"))->click();
+        expected << QStringLiteral("Bedankt, Anna.");
+        QCOMPARE(v.said, expected);
+
+        // Each box's sentence stops when its box closes; the question's box too.
+        const QStringList& events = v.voice()->events;
+        QCOMPARE(events.count(QStringLiteral("stop")), 1 + 5 + 1 + 1);
+    }
+
+    // The help is read when it opens and stops with its Sluiten, or when a click on the game's
+    // free surface puts it away.
+    void helpReadAndStopped()
+    {
+        Voorlezen v;
+        v.flow->setVoorlezenForRun(true);
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QVERIFY(choice->ui().chkVoorlezen->isChecked());
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
+        choice->ui().cmdEinde->click();
+        kk::GameScreen* game = v.flow->game(1);
+        RecordingVoice* voice = v.voice();
+        QVERIFY(voice);
+
+        emit game->ui().imgHelp->clicked();
+        kk::HelpScreen* help = tk::Screens::find<kk::HelpScreen>();
+        QVERIFY(help);
+        QVERIFY(voice->speaking.startsWith(QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!")));
+        QVERIFY(voice->speaking.size() > 500);
+        help->ui().cmdEinde->show(); // it shows once the text has scrolled by
+        help->ui().cmdEinde->click();
+        QVERIFY(voice->speaking.isEmpty());
+
+        emit game->ui().imgHelp->clicked();
+        QVERIFY(voice->speaking.startsWith(QStringLiteral("KAARTENKLIM.")));
+        emit game->helpDismissed(); // a click on the game's free surface
+        QVERIFY(voice->speaking.isEmpty());
+    }
+
+    // With reading aloud on, a control the pointer rests on for half a second says its name; one
+    // left sooner, or pressed, says nothing; Tab says the name of where the focus lands.
+    void talkingControls()
+    {
+        Voorlezen v;
+        v.flow->setVoorlezenForRun(true);
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        v.rng.card('R', 12);
+        v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
+        choice->ui().cmdEinde->click();
+        kk::GameScreen* game = v.flow->game(1);
+        kk::TalkingControls* talking = v.flow->talkingControls();
+        QVERIFY(talking);
+        RecordingVoice* voice = v.voice();
+        const auto& ui = game->ui();
+
+        auto rest = [&](QWidget* control) {
+            QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+            QApplication::sendEvent(control, &enter);
+            if (talking->resting() != control)
+                return QStringLiteral("(no wait started)");
+            talking->restElapsed();
+            return voice->speaking;
+        };
+        const QList<std::pair<QWidget*, QString>> named{
+            {ui.cmdInzet[2], "Inzet 3"},      {ui.imgHelp, "HELP : Uitleg"},    {ui.imgSluiten, "AFSLUITEN"},
+            {ui.imgKaart[0], "ruiten vrouw"}, {ui.imgKaart[1], "dichte kaart"},
+        };
+        for (const auto& [control, name] : named)
+            QCOMPARE(rest(control), name);
+        QCOMPARE(rest(ui.lblVraag3), QStringLiteral("(no wait started)"));
+
+        voice->speaking.clear();
+        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(ui.imgInfo, &enter);
+        QVERIFY(talking->resting() == ui.imgInfo);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(ui.imgInfo, &leave);
+        QVERIFY(!talking->resting());
+        QApplication::sendEvent(ui.cmdInzet[0], &enter);
+        QTest::mousePress(ui.cmdInzet[0], Qt::LeftButton);
+        QVERIFY(!talking->resting());
+        QTest::mouseRelease(ui.cmdInzet[0], Qt::LeftButton);
+        QCOMPARE(voice->speaking, QStringLiteral("Je hebt nu 1 punten ingezet."));
+
+        // The keyboard: Tab from Lager lands on Hoger, which says so.
+        QVERIFY(activate(game));
+        ui.cmdLager->setFocus(Qt::OtherFocusReason);
+        QCOMPARE(voice->speaking, QStringLiteral("Je hebt nu 1 punten ingezet."));
+        QTest::keyClick(ui.cmdLager, Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), ui.cmdHoger);
+        QCOMPARE(voice->speaking, QStringLiteral("Hoger"));
+    }
+
+    // The switch by keys: Tab reaches it, Space ticks it; it is remembered in the user's own
+    // configuration folder, never in the application folder, and a new run starts with it on (the
+    // voice made once the splash is out, before the choice). --voorlezen is for one run only.
+    void switchByKeysIsRemembered()
+    {
+        Voorlezen v;
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QVERIFY(activate(choice));
+        choice->ui().cmdEinde->setFocus(Qt::OtherFocusReason);
+        QCheckBox* box = choice->ui().chkVoorlezen;
+        for (int i = 0; i < 6 && QApplication::focusWidget() != box; ++i)
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QCOMPARE(QApplication::focusWidget(), box);
+        QTest::keyClick(box, Qt::Key_Space);
+        settle();
+        QVERIFY(box->isChecked());
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QCOMPARE(QSettings(v.settingFile(), QSettings::IniFormat).value("voorlezen").toBool(), true);
+        QVERIFY(QDir(v.env.appPath()).entryList({"*.conf", "kaartenklim"}, QDir::AllEntries).isEmpty());
+
+        v.makeFlow();
+        v.voices.clear();
+        v.flow->start();
+        QTRY_VERIFY(v.flow->backgroundStarted());
+        QCOMPARE(v.voices.size(), 1);
+        emit v.flow->intro()->ui().Timer1->tick();
+        settle();
+        QVERIFY(v.flow->kiezen()->ui().chkVoorlezen->isChecked());
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTest::mouseClick(v.flow->kiezen()->ui().chkVoorlezen, Qt::LeftButton);
+        settle();
+        QVERIFY(!v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.voices.first().isNull());
+        QCOMPARE(QSettings(v.settingFile(), QSettings::IniFormat).value("voorlezen").toBool(), false);
+
+        // --voorlezen: on for this run, nothing written.
+        QFile::remove(v.settingFile());
+        v.makeFlow();
+        v.flow->setVoorlezenForRun(true);
+        choice = v.toTheChoice();
+        QVERIFY(choice->ui().chkVoorlezen->isChecked());
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QVERIFY(!QFile::exists(v.settingFile()));
+    }
+
+    // Without a voice that can speak Dutch, the switch is off and disabled and says why, to the
+    // pointer (its tooltip) and to a screen reader (its description); --voorlezen leaves one log
+    // line; the game plays on.
+    void unavailableSaysWhy_data()
+    {
+        QTest::addColumn<bool>("voiceMaker");
+        QTest::addColumn<QString>("why");
+        QTest::newRow("no Dutch voice") << true << "Voorlezen kan niet: de spraakdienst heeft geen Nederlandse stem.";
+        QTest::newRow("no speech service at all") << false << "Voorlezen kan niet: er is geen spraakdienst.";
+    }
+    void unavailableSaysWhy()
+    {
+        QFETCH(bool, voiceMaker);
+        QFETCH(QString, why);
+        Voorlezen v(false, why);
+        if (!voiceMaker)
+            v.flow->setVoiceMaker({});
+        v.flow->setVoorlezenForRun(true);
+        int logLines = 0;
+        static int* lines = nullptr;
+        lines = &logLines;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+                if (m.startsWith(QStringLiteral("--voorlezen: the game cannot read aloud: Voorlezen kan niet")))
+                    ++*lines;
+            });
+        kk::KiezenScreen* choice = v.toTheChoice();
+        settle();
+        qInstallMessageHandler(previous);
+        QCheckBox* box = choice->ui().chkVoorlezen;
+        QVERIFY(!box->isEnabled());
+        QVERIFY(!box->isChecked());
+        QCOMPARE(box->toolTip(), why);
+        QCOMPARE(box->accessibleDescription(), why);
+        QCOMPARE(logLines, 1);
+        QVERIFY(!v.flow->voorlezer().speaks());
+        QVERIFY(!v.flow->talkingControls());
+
+        v.rng.card('H', 5);
+        v.rng.card('K', 9);
+        v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
+        box->click(); // disabled: nothing
+        choice->ui().cmdEinde->click();
+        kk::GameScreen* game = v.flow->game(1);
+        game->ui().cmdInzet[2]->click();
+        game->ui().cmdHoger->click();
+        QCOMPARE(v.env.dialogs.messages().size(), 1);
+        QCOMPARE(game->turn().scoreOrZero(), 3.0);
+        QVERIFY(v.said.isEmpty());
+    }
+
+    // While the desktop's screen reader runs (the accessibility bus says so), the game's own voice
+    // stays quiet; when it stops, the voice speaks again.
+    void screenReaderFirst()
+    {
+        if (!QDBusConnection::sessionBus().isConnected())
+            QSKIP("needs a session bus: ctest runs this test inside dbus-run-session");
+        A11yStatus status(true);
+        QVERIFY(status.publish());
+        Voorlezen v;
+        v.flow->setVoorlezenForRun(true);
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QVERIFY(v.flow->voorlezer().isOn());
+        QVERIFY(v.flow->screenReader());
+        QVERIFY(!v.flow->voorlezer().speaks()); // asked, not yet answered: quiet
+        QTRY_VERIFY(v.flow->screenReader()->known());
+        QVERIFY(v.flow->screenReader()->running());
+        QVERIFY(!v.flow->voorlezer().speaks());
+
+        v.rng.card('H', 5);
+        v.rng.card('K', 9);
+        v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
+        choice->ui().cmdEinde->click();
+        kk::GameScreen* game = v.flow->game(1);
+        game->ui().cmdInzet[2]->click();
+        game->ui().cmdHoger->click();
+        QVERIFY(v.said.isEmpty());
+
+        status.set(false);
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        game->ui().cmdInzet[1]->click();
+        QCOMPARE(v.said, QStringList{"Je hebt nu 2 punten ingezet."});
+    }
+};
+
+QTEST_MAIN(TstVoorlezen)
+#include "tst_voorlezen.moc"

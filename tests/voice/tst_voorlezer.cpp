@@ -1,0 +1,127 @@
+// What the voice is given and when, without a window: the texts as they are said, the game's own
+// sentences, and the switch, the screen reader and the end of a box or the help stopping it.
+#include "game/gamemodel.h"
+#include "recordingvoice.h"
+#include "voice/voorlezer.h"
+
+#include <QTest>
+
+using kk::Voorlezer;
+using kktest::RecordingVoice;
+
+class TstVoorlezer : public QObject {
+    Q_OBJECT
+private slots:
+    void spoken_data()
+    {
+        QTest::addColumn<QStringList>("parts");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("a box: its card, title and lines, paragraphs in order")
+            << QStringList{"De nieuwe kaart is harten 9.", "PRIMA !",
+                           "Je keuze is GOED !\r\n\r\nDeze kaart is HOGER dan de vorige.\r\n\r\nJe totaal wordt "
+                           "verhoogd met 3 punten.\r\n\r\nProbeer de volgende kaart eens."}
+            << "De nieuwe kaart is harten 9. PRIMA ! Je keuze is GOED ! Deze kaart is HOGER dan de vorige. Je "
+               "totaal wordt verhoogd met 3 punten. Probeer de volgende kaart eens.";
+        QTest::newRow("no description: nothing before the title")
+            << QStringList{"", "EINDE !", "Deze reeks kaarten is ten einde."}
+            << "EINDE ! Deze reeks kaarten is ten einde.";
+        QTest::newRow("lines of one paragraph run on; a heading gets its pause")
+            << QStringList{"KAARTENKLIM\r\n\r\nBij dit spel raad je steeds of de volgende\r\nkaart lager of hoger is."}
+            << "KAARTENKLIM. Bij dit spel raad je steeds of de volgende kaart lager of hoger is.";
+        QTest::newRow("a title without a mark, then the child's line")
+            << QStringList{"  KAARTENKLIM  (6  KAARTEN)  -  DE  TOP  10", "1. Anna                      3    1"}
+            << "KAARTENKLIM (6 KAARTEN) - DE TOP 10. 1. Anna 3 1.";
+        QTest::newRow("ends that need no stop: ) ? ... and an ellipsis")
+            << QStringList{"JE NAAM IS ...", "Vul even je naam in. (maximum 15 tekens a.u.b.)", "Zien ?", "Jos\u2026"}
+            << "JE NAAM IS ... Vul even je naam in. (maximum 15 tekens a.u.b.) Zien ? Jos\u2026";
+        QTest::newRow("nothing to say") << QStringList{"", "\r\n\r\n", "   "} << "";
+    }
+    void spoken()
+    {
+        QFETCH(QStringList, parts);
+        QFETCH(QString, said);
+        QCOMPARE(Voorlezer::spoken(parts), said);
+    }
+
+    // The game's own sentences as the model announces them: the screen's question at each deal,
+    // the stake after a stake.
+    void followsTheGame()
+    {
+        RecordingVoice voice;
+        Voorlezer v;
+        v.setVoice(&voice);
+        v.setOn(true);
+        kk::GameModel game(1);
+        v.follow(game, QStringLiteral("Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ?"));
+        game.start(QStringLiteral("Anna"));
+        game.stake(3);
+        game.stake(4); // refused by the model: a stake waits already
+        QCOMPARE(voice.said, (QStringList{"Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ?",
+                                          "Je hebt nu 3 punten ingezet."}));
+    }
+
+    // Off, without a voice, or with the screen reader running, nothing is said; switching off or
+    // a screen reader starting in the middle of a sentence stops it at once.
+    void saysNothingUnlessItShould()
+    {
+        RecordingVoice voice;
+        Voorlezer v;
+        v.boxOpened(QStringLiteral("PRIMA !"), QStringLiteral("Goed"), QString()); // no voice yet
+        v.setVoice(&voice);
+        v.boxOpened(QStringLiteral("PRIMA !"), QStringLiteral("Goed"), QString()); // off
+        v.controlNamed(QStringLiteral("Hoger"));
+        QVERIFY(voice.events.isEmpty());
+
+        v.setOn(true);
+        v.controlNamed(QStringLiteral("Hoger"));
+        QCOMPARE(voice.speaking, QStringLiteral("Hoger"));
+        v.setScreenReaderRunning(true);
+        QVERIFY(voice.speaking.isEmpty());
+        QVERIFY(!v.speaks());
+        v.boxOpened(QStringLiteral("OEPS !"), QStringLiteral("Fout"), QString());
+        v.helpOpened(QStringLiteral("KAARTENKLIM"));
+        v.controlNamed(QStringLiteral("Lager"));
+        QCOMPARE(voice.said, QStringList{"Hoger"});
+
+        v.setScreenReaderRunning(false);
+        v.controlNamed(QStringLiteral("Lager"));
+        QCOMPARE(voice.speaking, QStringLiteral("Lager"));
+        v.setOn(false);
+        QVERIFY(voice.speaking.isEmpty());
+        v.controlNamed(QStringLiteral("Inzet 1"));
+        QCOMPARE(voice.said, (QStringList{"Hoger", "Lager"}));
+    }
+
+    // A sentence goes to the voice as it comes, cutting off the one before (nothing waits in a
+    // queue); the end of a box or of the help stops only what that box or help was saying.
+    void endsStopOnlyTheirOwnSentence()
+    {
+        RecordingVoice voice;
+        Voorlezer v;
+        v.setVoice(&voice);
+        v.setOn(true);
+
+        v.boxOpened(QStringLiteral("PRIMA !"), QStringLiteral("Je keuze is GOED !"), QString());
+        v.controlNamed(QStringLiteral("OK"));
+        QCOMPARE(voice.speaking, QStringLiteral("OK"));
+        v.boxClosed(); // the box's sentence was cut off already: "OK" is not stopped
+        QCOMPARE(voice.speaking, QStringLiteral("OK"));
+
+        v.boxOpened(QStringLiteral("EINDE !"), QStringLiteral("Deze reeks kaarten is ten einde."), QString());
+        v.helpClosed(); // no help was being read
+        QCOMPARE(voice.speaking, QStringLiteral("EINDE ! Deze reeks kaarten is ten einde."));
+        v.boxClosed();
+        QVERIFY(voice.speaking.isEmpty());
+
+        v.helpOpened(QStringLiteral("KAARTENKLIM\r\n\r\nWelkom bij Kaartenklim!"));
+        QCOMPARE(voice.speaking, QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!"));
+        v.boxClosed();
+        QCOMPARE(voice.speaking, QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!"));
+        v.helpClosed();
+        QVERIFY(voice.speaking.isEmpty());
+        QCOMPARE(voice.events.count(QStringLiteral("stop")), 2);
+    }
+};
+
+QTEST_GUILESS_MAIN(TstVoorlezer)
+#include "tst_voorlezer.moc"
