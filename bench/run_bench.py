@@ -69,6 +69,9 @@ ROWS += [
     ("pause.sound_ms", "guess after a 10 s pause: click to first effect sample", "ms", "<= 30 ms",
      lambda m, r: m <= 30),
     ("pause.click_cpu_ms", "guess after a 10 s pause: CPU of the click", "ms", "", None),
+    ("speech.guess_ms", "voice: guess's click to the first spoken sample on the output", "ms", "", None),
+    ("speech.idle_cpu_s", "idle CPU per 30 s, voice on (connected, has spoken)", "s", "<= 1.2 x floor",
+     lambda m, r: r <= 1.2),
     ("help.frame_ms", "help: compose one frame (3000 lines)", "ms", "< 2 ms", lambda m, r: m < 2),
     ("help.scroll_cpu_pct", "help: CPU share while scrolling", "%", "", None),
     ("topten.disk_ms", "top-10 update, ext4 disk", "ms", "<= 1.5 x floor", lambda m, r: r <= 1.5),
@@ -181,7 +184,7 @@ def main():
     ap.add_argument("--idle-seconds", type=int, default=30)
     ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "results.md"))
     ap.add_argument("--only", default="", help="comma-separated parts to run (startup, changes, memory, idle, "
-                    "guess, help, topten, sound, large); all by default")
+                    "guess, speech, help, topten, sound, large); all by default")
     args = ap.parse_args()
     only = set(filter(None, args.only.split(",")))
     want = lambda part: not only or part in only
@@ -231,6 +234,17 @@ def main():
         if want("guess"):
             print(f"a guess after a pause ({runs} x 10 s)...", flush=True)
             b.run([b.exe("bench_game"), "pause", build, str(runs), "10"])
+
+        if want("speech"):
+            print(f"the voice: a guess to the first spoken sample ({max(runs, 9)} runs)...", flush=True)
+            session = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "voice",
+                                   "speech-session")
+            b.run([session, "--timeout", "600", "--", b.exe("bench_speech"), "guess", build, str(max(runs, 9))])
+            print(f"the voice: idle cost ({runs} x {args.idle_seconds} s)...", flush=True)
+            s = str(args.idle_seconds)
+            for _ in range(runs):
+                b.together([session, "--", b.exe("bench_speech"), "idle", build, s, "voice"],
+                           [session, "--", b.exe("bench_speech"), "idle", build, s, "none"])
 
         if want("help"):
             print("help screen...", flush=True)
@@ -336,7 +350,9 @@ def main():
                   "tune straight through SDL2_mixer; a guess: a plain widget repainting a picture in memory, and "
                   "Mix_PlayChannel of the same WAV already loaded, on the same device; help: the same frame without "
                   "its text; top-10: QSaveFile replacing the same bytes, the folder synced, and reading them back; "
-                  "music block: the event loop's own longest gap before any music. Start-up processor time: the "
+                  "music block: the event loop's own longest gap before any music; the voice: the same sentence given "
+                  "straight to the voice, without a click, and for its idle cost the same game screen without a voice (inside tests/voice/speech-session: speech-dispatcher, "
+                  "espeak-ng, a PulseAudio null output read from its monitor in chunks of 10 ms). Start-up processor time: the "
                   "program's, all threads, until its first window is mapped (it is then killed), from wait4. "
                   "Screen changes: `bench_game changes` runs the program from its start with the real boxes and "
                   "clicks its way through at a player's pace (600 ms after each screen's first frame; the pointer "

@@ -3,6 +3,7 @@
 #include "toolkit/scale.h"
 #include "toolkit/signals.h"
 #include "toolkit/toolkit.h"
+#include "voice/speechvoice.h"
 
 #include <QApplication>
 #include <cstdio>
@@ -41,6 +42,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     tk::installDutchTranslation();
     kk::Flow flow;
+    // The game's voice is the desktop's speech service; the flow makes it only when it is wanted.
+    flow.setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); });
     flow.setVoorlezenForRun(options.voorlezen);
     tk::endOnSignals();
     flow.start();

@@ -62,8 +62,9 @@ void endFromSignal()
         g_pending = 0; // handled: the next signal is a first one again
         return;
     }
-    // The clean end first (what End() does), then the signal's own.
-    std::fflush(nullptr);
+    // The clean end first (what End() does: our own streams only), then the signal's own.
+    std::fflush(stdout);
+    std::fflush(stderr);
     dieBy(number);
     End(code);
 }

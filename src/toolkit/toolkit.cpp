@@ -145,7 +145,11 @@ void End(int code)
         // A test handler that returns instead of throwing still must not let the caller go on.
         throw ProgramEnded(code);
     }
-    std::fflush(nullptr);
+    // Our own streams only: fflush(nullptr) would wait for the lock of every stream of the process,
+    // and the speech service's client library holds its socket's stream locked while its thread
+    // waits for the service to say something.
+    std::fflush(stdout);
+    std::fflush(stderr);
     // At once, as designed: no window is closed, no unload step runs; the music dies with us.
     std::_Exit(code);
 }

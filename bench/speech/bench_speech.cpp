@@ -1,0 +1,265 @@
+// The voice's delay: from the click on "Hoger" to the first spoken sample that reaches the output;
+// and its cost while the game is idle.
+//   bench_speech guess <data folder> <runs>
+//   bench_speech idle <data folder> <seconds> <voice|none>
+//                         processor time on the idle game screen, with the voice made, connected
+//                         and having spoken a sentence (voice), or with no voice (none)
+// Runs inside tests/voice/speech-session (speech-dispatcher with espeak-ng on a PulseAudio null
+// output), under Xvfb with the xcb platform and SDL's dummy audio driver. The game screen is real;
+// its boxes are scripted and answered at once, and the outcome box, as it opens, has its title
+// and lines said by the real voice (kk::SpeechVoice), as the program's voice says them when the box
+// opens. The output is read from the null sink's monitor by parec in chunks of 10 ms, on a thread
+// of its own; a chunk's time is when it was read, so a figure is late by at most a chunk.
+// The floor: the same sentence given straight to the same voice, without a click.
+#include "benchutil.h"
+
+#include "flow.h"
+#include "game/gamescreen.h"
+#include "toolkit/displayscale.h"
+#include "toolkit/folders.h"
+#include "toolkit/toolkit.h"
+#include "voice/speechvoice.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QDirIterator>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <atomic>
+#include <cstdio>
+#include <functional>
+#include <thread>
+#include <unistd.h>
+
+namespace {
+
+bool copyTree(const QString& from, const QString& to)
+{
+    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString src = it.next();
+        const QString dst = to + QLatin1Char('/') + QDir(from).relativeFilePath(src);
+        if (!QDir().mkpath(QFileInfo(dst).path()) || !QFile::copy(src, dst))
+            return false;
+    }
+    return true;
+}
+
+bool waitFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QEventLoop loop;
+    QTimer poll;
+    const double start = kkbench::monoMs();
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (done() || kkbench::monoMs() - start > timeoutMs)
+            loop.quit();
+    });
+    poll.start(2);
+    if (!done())
+        loop.exec();
+    return done();
+}
+
+void settle(int ms)
+{
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+// What reaches the null output, read from its monitor by parec on a thread of its own.
+class Monitor {
+public:
+    bool start()
+    {
+        m_pipe = ::popen("parec -d x.monitor --raw --format=s16le --rate=44100 --channels=2 --latency-msec=10", "r");
+        if (!m_pipe)
+            return false;
+        m_thread = std::thread([this] { read(); });
+        return true;
+    }
+    // The program leaves by _Exit: parec ends at its next write into the closed pipe.
+    ~Monitor()
+    {
+        if (m_thread.joinable())
+            m_thread.detach();
+    }
+    // From now on, the time of the first loud sample.
+    void arm()
+    {
+        m_first.store(-1);
+        m_armed.store(true);
+    }
+    double first() const { return m_first.load(); }
+    double lastLoud() const { return m_lastLoud.load(); }
+    bool running() const { return m_reading.load(); }
+
+private:
+    void read()
+    {
+        char buffer[4096];
+        const int fd = ::fileno(m_pipe);
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n <= 0)
+                return;
+            const double now = kkbench::monoMs();
+            m_reading.store(true);
+            bool loud = false;
+            for (ssize_t i = 0; i + 1 < n; i += 2) {
+                const auto s =
+                    static_cast<qint16>(static_cast<quint8>(buffer[i]) | (static_cast<quint8>(buffer[i + 1]) << 8));
+                if (s > 200 || s < -200) {
+                    loud = true;
+                    break;
+                }
+            }
+            if (!loud)
+                continue;
+            m_lastLoud.store(now);
+            if (m_armed.load() && m_first.load() < 0) {
+                m_first.store(now);
+                m_armed.store(false);
+            }
+        }
+    }
+
+    FILE* m_pipe = nullptr;
+    std::thread m_thread;
+    std::atomic<bool> m_armed{false};
+    std::atomic<bool> m_reading{false};
+    std::atomic<double> m_first{-1};
+    std::atomic<double> m_lastLoud{-1};
+};
+
+// The boxes, answered at once; the outcome box after an armed click is said as it opens.
+class Player : public tk::Dialogs {
+public:
+    kk::SpeechVoice* voice = nullptr;
+    bool sayNextBox = false;
+    QString said;
+    int messageBox(const QString& prompt, int style, const QString& title) override
+    {
+        if (sayNextBox && voice) {
+            sayNextBox = false;
+            said = title + QLatin1Char(' ') + prompt;
+            voice->say(said);
+        }
+        return (style & tk::vbYesNo) ? tk::vbNo : tk::vbOK;
+    }
+    QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
+};
+
+// Until nothing has been heard for a while.
+bool waitQuiet(const Monitor& monitor)
+{
+    return waitFor([&] { return monitor.lastLoud() < 0 || kkbench::monoMs() - monitor.lastLoud() > 300; }, 30000);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    tk::applyScale(std::nullopt);
+    QApplication::setQuitOnLastWindowClosed(false);
+    const QStringList args = QApplication::arguments();
+    if (args.size() < 4 || qEnvironmentVariableIsEmpty("KK_SPEECH_LOG")) {
+        std::fprintf(stderr, "usage: speech-session -- bench_speech guess|idle <data folder> <runs|seconds> ...\n");
+        return 2;
+    }
+    const bool idle = args[1] == QLatin1String("idle");
+    const bool withVoice = !idle || args.value(4) == QLatin1String("voice");
+    const int runs = std::max(1, args[3].toInt());
+    QTemporaryDir dir;
+    for (const char* sub : {"Beeld", "Geluid", "Data"}) {
+        if (!copyTree(args[2] + QLatin1Char('/') + QLatin1String(sub), dir.filePath(QLatin1String(sub)))) {
+            std::fprintf(stderr, "cannot copy %s from %s\n", sub, qPrintable(args[2]));
+            return 1;
+        }
+    }
+    tk::setAppPath(dir.path());
+    QDir::setCurrent(dir.path());
+    tk::installDutchTranslation();
+    kk::Flow flow;
+    static Player player;
+    tk::setDialogs(&player);
+
+    if (idle && !withVoice) {
+        kk::GameScreen* g = flow.game(1);
+        g->Show();
+        settle(1000);
+        const double cpu0 = kkbench::cpuSeconds();
+        settle(runs * 1000);
+        kkbench::put("speech.idle_cpu_s.floor", kkbench::cpuSeconds() - cpu0);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    // The idle cost is measured without the monitor, whose reading costs processor time of its own.
+    Monitor monitor;
+    if (!idle && (!monitor.start() || !waitFor([&] { return monitor.running(); }, 20000))) {
+        std::fprintf(stderr, "cannot record the output's monitor\n");
+        std::_Exit(1);
+    }
+    kk::SpeechVoice voice;
+    bool available = false;
+    bool told = false;
+    QObject::connect(&voice, &kk::Voice::availability, [&](bool ok, const QString& why) {
+        told = true;
+        available = ok;
+        if (!ok)
+            std::fprintf(stderr, "no voice: %s\n", qPrintable(why));
+    });
+    if (!waitFor([&] { return told; }, 60000) || !available)
+        std::_Exit(1);
+    player.voice = &voice;
+
+    kk::GameScreen* g = flow.game(1);
+    g->Show();
+    settle(500);
+    if (idle) {
+        // The voice has connected and spoken (a sentence of two seconds); then the game is left alone.
+        voice.say(QStringLiteral("De nieuwe kaart is harten vrouw."));
+        settle(8000);
+        const double cpu0 = kkbench::cpuSeconds();
+        settle(runs * 1000);
+        kkbench::put("speech.idle_cpu_s", kkbench::cpuSeconds() - cpu0);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
+    int failed = 0;
+    // The first guess is a warm-up and not counted.
+    for (int i = -1; i < runs; ++i) {
+        g->ui().cmdInzet[0]->click();
+        settle(50);
+        voice.stop();
+        waitQuiet(monitor);
+        player.sayNextBox = true;
+        monitor.arm();
+        const double t0 = kkbench::monoMs();
+        g->ui().cmdHoger->click();
+        const bool heard = waitFor([&] { return monitor.first() >= 0; }, 20000);
+        if (i < 0)
+            continue;
+        if (!heard || player.sayNextBox) {
+            ++failed;
+            continue;
+        }
+        kkbench::put("speech.guess_ms", monitor.first() - t0);
+
+        // The floor: the same sentence given straight to the voice.
+        voice.stop();
+        waitQuiet(monitor);
+        monitor.arm();
+        const double f0 = kkbench::monoMs();
+        voice.say(player.said);
+        if (waitFor([&] { return monitor.first() >= 0; }, 20000))
+            kkbench::put("speech.guess_ms.floor", monitor.first() - f0);
+    }
+    voice.stop();
+    std::fflush(stdout);
+    std::_Exit(failed ? 1 : 0);
+}
