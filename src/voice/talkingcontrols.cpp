@@ -4,13 +4,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QWidget>
 
 namespace kk {
 
-TalkingControls::TalkingControls(Voorlezer& voorlezer, QObject* parent) : QObject(parent), m_voorlezer(voorlezer)
+TalkingControls::TalkingControls(Voorlezer& voorlezer, QObject* parent)
+    : QObject(parent), m_voorlezer(voorlezer), m_stillAt(QCursor::pos())
 {
     m_rest.setSingleShot(true);
     m_rest.setInterval(RestMs);
@@ -64,6 +66,13 @@ bool TalkingControls::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
     case QEvent::Enter:
+        // Only where the child brought the pointer: a screen or a control that appears under a
+        // pointer that has not moved since the last press (or since reading aloud began) is not
+        // named, so that it does not cut off what that screen says (the goodbye under the "Nee"
+        // just pressed, the game under a pointer left in the middle of the screen).
+        if (QCursor::pos() == m_stillAt)
+            break;
+        m_stillAt = QPoint(-1, -1);
         if (watched->isWidgetType() && m_voorlezer.speaks()) {
             auto* control = static_cast<QWidget*>(watched);
             if (!spokenName(control).isEmpty()) {
@@ -82,6 +91,7 @@ bool TalkingControls::eventFilter(QObject* watched, QEvent* event)
     case QEvent::TouchBegin:
         cancelRest();
         m_keyMovesFocus = false;
+        m_stillAt = QCursor::pos();
         break;
     case QEvent::KeyPress: {
         cancelRest();

@@ -4,6 +4,7 @@
 // to (Tab, Shift+Tab, the arrows between options).
 // It watches the whole application; a press or a tap cancels the wait (the control acts instead).
 #include <QObject>
+#include <QPoint>
 #include <QPointer>
 #include <QTimer>
 
@@ -43,6 +44,8 @@ private:
     QPointer<QWidget> m_resting;
     // A key that moves the focus is down: the focus that moves now is the child's doing.
     bool m_keyMovesFocus = false;
+    // Where the pointer stood at the last press, until it moves.
+    QPoint m_stillAt;
 };
 
 } // namespace kk

@@ -28,9 +28,10 @@ void Voorlezer::setOn(bool on)
 
 void Voorlezer::setScreenReaderRunning(bool running)
 {
-    // The screen reader takes over at once, also in the middle of a sentence.
+    // The screen reader takes over from the next sentence on. The one being said is let finish: the
+    // speech service's stop silences every program's speech, the screen reader's too.
     if (running && !m_screenReader)
-        stopIf(m_speaking);
+        m_speaking = Speaking::Nothing;
     m_screenReader = running;
 }
 
@@ -118,7 +119,8 @@ void Voorlezer::stopIf(Speaking what)
     if (what == Speaking::Nothing || m_speaking != what)
         return;
     m_speaking = Speaking::Nothing;
-    if (m_voice)
+    // Never while a screen reader runs: the service's stop would silence it as well.
+    if (m_voice && !m_screenReader)
         m_voice->stop();
 }
 

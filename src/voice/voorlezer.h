@@ -14,7 +14,8 @@
 //   help text (which stops when the help closes);
 // - a control the pointer rests on or that gets the keyboard focus: its name.
 // It says nothing while off, without a voice, or while the desktop's screen reader runs (that one
-// already reads the same texts).
+// already reads the same texts); it then never stops the speech service either, which would silence
+// the screen reader with it.
 #include "voice/voice.h"
 
 #include <QPointer>

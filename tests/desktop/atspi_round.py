@@ -100,7 +100,18 @@ def start_xvfb(size):
             fail("Xvfb did not start")
         number += chunk
     os.close(read_end)
-    return xvfb, ":" + number.decode().strip()
+    display = ":" + number.decode().strip()
+    # Told the number, the server may still be settling on a busy machine: wait until it answers.
+    for _ in range(100):
+        if subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,
+                          stderr=subprocess.DEVNULL).returncode == 0:
+            break
+        if xvfb.poll() is not None:
+            fail("Xvfb on %s ended at its start" % display)
+        time.sleep(0.1)
+    else:
+        fail("Xvfb on %s does not answer" % display)
+    return xvfb, display
 
 
 def copy_application(program, into):

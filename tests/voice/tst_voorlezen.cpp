@@ -17,6 +17,7 @@
 #include "voice/talkingcontrols.h"
 #include "voice/voicesetting.h"
 
+#include <QCursor>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDir>
@@ -273,9 +274,14 @@ private slots:
         RecordingVoice* voice = v.voice();
         const auto& ui = game->ui();
 
-        auto rest = [&](QWidget* control) {
+        // The pointer brought onto a control, as a child moves it there.
+        auto enterControl = [](QWidget* control) {
+            QCursor::setPos(control->mapToGlobal(QPoint(2, 2)));
             QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
             QApplication::sendEvent(control, &enter);
+        };
+        auto rest = [&](QWidget* control) {
+            enterControl(control);
             if (talking->resting() != control)
                 return QStringLiteral("(no wait started)");
             talking->restElapsed();
@@ -290,22 +296,29 @@ private slots:
         QCOMPARE(rest(ui.lblVraag3), QStringLiteral("(no wait started)"));
 
         voice->speaking.clear();
-        QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
-        QApplication::sendEvent(ui.imgInfo, &enter);
+        enterControl(ui.imgInfo);
         QVERIFY(talking->resting() == ui.imgInfo);
         QEvent leave(QEvent::Leave);
         QApplication::sendEvent(ui.imgInfo, &leave);
         QVERIFY(!talking->resting());
-        QApplication::sendEvent(ui.cmdInzet[0], &enter);
+        enterControl(ui.cmdInzet[0]);
         QTest::mousePress(ui.cmdInzet[0], Qt::LeftButton);
         QVERIFY(!talking->resting());
         QTest::mouseRelease(ui.cmdInzet[0], Qt::LeftButton);
         QCOMPARE(voice->speaking, QStringLiteral("Je hebt nu 1 punten ingezet."));
+        // What comes under the pointer that has not moved since the press is not named (the guess
+        // buttons appear there, a box's button, the next screen); once it moves, it is.
+        QEnterEvent still(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+        QApplication::sendEvent(ui.cmdLager, &still);
+        QVERIFY(!talking->resting());
+        QCOMPARE(rest(ui.cmdLager), QStringLiteral("Lager"));
 
-        // The keyboard: Tab from Lager lands on Hoger, which says so.
+        // The keyboard: the focus the program gives says nothing; Tab from Lager lands on Hoger,
+        // which says so.
         QVERIFY(activate(game));
+        voice->speaking.clear();
         ui.cmdLager->setFocus(Qt::OtherFocusReason);
-        QCOMPARE(voice->speaking, QStringLiteral("Je hebt nu 1 punten ingezet."));
+        QVERIFY(voice->speaking.isEmpty());
         QTest::keyClick(ui.cmdLager, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), ui.cmdHoger);
         QCOMPARE(voice->speaking, QStringLiteral("Hoger"));

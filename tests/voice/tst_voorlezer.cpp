@@ -60,8 +60,9 @@ private slots:
                                           "Je hebt nu 3 punten ingezet."}));
     }
 
-    // Off, without a voice, or with the screen reader running, nothing is said; switching off or
-    // a screen reader starting in the middle of a sentence stops it at once.
+    // Off, without a voice, or with the screen reader running, nothing is said; switching off in
+    // the middle of a sentence stops it at once. A screen reader that starts lets it finish and is
+    // never stopped: the service's stop silences every program's speech.
     void saysNothingUnlessItShould()
     {
         RecordingVoice voice;
@@ -76,12 +77,16 @@ private slots:
         v.controlNamed(QStringLiteral("Hoger"));
         QCOMPARE(voice.speaking, QStringLiteral("Hoger"));
         v.setScreenReaderRunning(true);
-        QVERIFY(voice.speaking.isEmpty());
         QVERIFY(!v.speaks());
         v.boxOpened(QStringLiteral("OEPS !"), QStringLiteral("Fout"), QString());
         v.helpOpened(QStringLiteral("KAARTENKLIM"));
         v.controlNamed(QStringLiteral("Lager"));
+        v.boxClosed();
+        v.helpClosed();
+        v.setOn(false);
+        v.setOn(true);
         QCOMPARE(voice.said, QStringList{"Hoger"});
+        QVERIFY(!voice.events.contains(QStringLiteral("stop")));
 
         v.setScreenReaderRunning(false);
         v.controlNamed(QStringLiteral("Lager"));
