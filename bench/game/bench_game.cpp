@@ -17,6 +17,7 @@
 // box OK at once), except in "changes", where the real boxes are shown and clicked. Run it under Xvfb with the xcb
 // platform and SDL's dummy audio driver.
 #include "benchutil.h"
+#include "qtbenchutil.h"
 
 #include "flow.h"
 #include "game/gamescreen.h"
@@ -66,41 +67,9 @@ public:
     QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
 };
 
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + QLatin1Char('/') + QDir(from).relativeFilePath(src);
-        if (!QDir().mkpath(QFileInfo(dst).path()) || !QFile::copy(src, dst))
-            return false;
-    }
-    return true;
-}
-
-// Runs the event loop until the condition holds or the time runs out. The loop sleeps between
-// events, as the program's own does, so that waiting costs no processor time of its own.
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QEventLoop loop;
-    QTimer poll;
-    const double start = kkbench::monoMs();
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || kkbench::monoMs() - start > timeoutMs)
-            loop.quit();
-    });
-    poll.start(5);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using kkbench::copyTree;
+using kkbench::settle;
+using kkbench::waitFor;
 
 // SDL's mixing threads in this process ("SDLAudioP<n>"): one while the audio device is open.
 int audioThreads()

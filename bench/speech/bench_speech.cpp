@@ -12,6 +12,7 @@
 // of its own; a chunk's time is when it was read, so a figure is late by at most a chunk.
 // The floor: the same sentence given straight to the same voice, without a click.
 #include "benchutil.h"
+#include "qtbenchutil.h"
 
 #include "flow.h"
 #include "game/gamescreen.h"
@@ -36,39 +37,9 @@
 
 namespace {
 
-bool copyTree(const QString& from, const QString& to)
-{
-    QDirIterator it(from, QDir::Files | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString src = it.next();
-        const QString dst = to + QLatin1Char('/') + QDir(from).relativeFilePath(src);
-        if (!QDir().mkpath(QFileInfo(dst).path()) || !QFile::copy(src, dst))
-            return false;
-    }
-    return true;
-}
-
-bool waitFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QEventLoop loop;
-    QTimer poll;
-    const double start = kkbench::monoMs();
-    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
-        if (done() || kkbench::monoMs() - start > timeoutMs)
-            loop.quit();
-    });
-    poll.start(2);
-    if (!done())
-        loop.exec();
-    return done();
-}
-
-void settle(int ms)
-{
-    QEventLoop loop;
-    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
-    loop.exec();
-}
+using kkbench::copyTree;
+using kkbench::settle;
+using kkbench::waitFor;
 
 // What reaches the null output, read from its monitor by parec on a thread of its own.
 class Monitor {
@@ -156,7 +127,7 @@ public:
 // Until nothing has been heard for a while.
 bool waitQuiet(const Monitor& monitor)
 {
-    return waitFor([&] { return monitor.lastLoud() < 0 || kkbench::monoMs() - monitor.lastLoud() > 300; }, 30000);
+    return waitFor([&] { return monitor.lastLoud() < 0 || kkbench::monoMs() - monitor.lastLoud() > 300; }, 30000, 2);
 }
 
 } // namespace
@@ -200,7 +171,7 @@ int main(int argc, char* argv[])
     }
     // The idle cost is measured without the monitor, whose reading costs processor time of its own.
     Monitor monitor;
-    if (!idle && (!monitor.start() || !waitFor([&] { return monitor.running(); }, 20000))) {
+    if (!idle && (!monitor.start() || !waitFor([&] { return monitor.running(); }, 20000, 2))) {
         std::fprintf(stderr, "cannot record the output's monitor\n");
         std::_Exit(1);
     }
@@ -213,7 +184,7 @@ int main(int argc, char* argv[])
         if (!ok)
             std::fprintf(stderr, "no voice: %s\n", qPrintable(why));
     });
-    if (!waitFor([&] { return told; }, 60000) || !available)
+    if (!waitFor([&] { return told; }, 60000, 2) || !available)
         std::_Exit(1);
     player.voice = &voice;
 
@@ -241,7 +212,7 @@ int main(int argc, char* argv[])
         monitor.arm();
         const double t0 = kkbench::monoMs();
         g->ui().cmdHoger->click();
-        const bool heard = waitFor([&] { return monitor.first() >= 0; }, 20000);
+        const bool heard = waitFor([&] { return monitor.first() >= 0; }, 20000, 2);
         if (i < 0)
             continue;
         if (!heard || player.sayNextBox) {
@@ -256,7 +227,7 @@ int main(int argc, char* argv[])
         monitor.arm();
         const double f0 = kkbench::monoMs();
         voice.say(player.said);
-        if (waitFor([&] { return monitor.first() >= 0; }, 20000))
+        if (waitFor([&] { return monitor.first() >= 0; }, 20000, 2))
             kkbench::put("speech.guess_ms.floor", monitor.first() - f0);
     }
     voice.stop();
