@@ -3,6 +3,9 @@
 //   screens: game6, game10, game6-staked, intro, kiezen, einde, gebruik, help, scores1, scores2
 // The player is "Anna", or the name in KK_DEMO_NAME. The goodbye screen stays up (its timer, which
 // ends the program, is held). KK_DEMO_SEED fixes the deal, so that two builds draw the same screens.
+// What moves with time stops at a fixed step (the game's scrolling title before its first step, the
+// help text after 110 steps of its scroll), so that a screenshot taken a little earlier or later,
+// or of another build, shows the same picture.
 #include "flow.h"
 #include "game/card.h"
 #include "game/gamemodel.h"
@@ -41,6 +44,19 @@ class Player : public tk::QtDialogs {
 public:
     QString inputBox(const QString&, const QString&) override { return playerName(); }
 };
+
+// Holds a timer once it has ticked the given number of times.
+void holdAfter(tk::Timer* timer, int ticks)
+{
+    if (ticks <= 0) {
+        timer->hold();
+        return;
+    }
+    QObject::connect(timer, &tk::Timer::tick, timer, [timer, ticks, count = 0]() mutable {
+        if (++count == ticks)
+            timer->hold();
+    });
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -89,6 +105,7 @@ int main(int argc, char* argv[])
     const QString what = args[1];
     if (what.startsWith(QStringLiteral("game"))) {
         kk::GameScreen* g = flow.game(what.startsWith(QStringLiteral("game10")) ? 2 : 1);
+        holdAfter(g->ui().tmrTitel, 0);
         g->Show();
         if (what.endsWith(QStringLiteral("-staked")))
             g->ui().cmdInzet[2]->click();
@@ -97,7 +114,7 @@ int main(int argc, char* argv[])
             emit g->ui().imgMuziek2->clicked();
         }
     } else if (what == QStringLiteral("help")) {
-        flow.openHelp(1);
+        holdAfter(flow.openHelp(1)->ui().tmrVeld, 110);
     } else if (what == QStringLiteral("gebruik")) {
         auto* info = flow.info();
         info->Show();
