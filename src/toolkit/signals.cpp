@@ -6,7 +6,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -62,9 +61,8 @@ void endFromSignal()
         g_pending = 0; // handled: the next signal is a first one again
         return;
     }
-    // The clean end first (what End() does: our own streams only), then the signal's own.
-    std::fflush(stdout);
-    std::fflush(stderr);
+    // The clean end first (what End() does), then the signal's own.
+    flushOwnOutput();
     dieBy(number);
     End(code);
 }

@@ -109,10 +109,8 @@ int MsgBox(const QString& prompt, int style, const QString& title, const QString
 {
     // Set only while this box is being opened: a box opened from inside it (a fatal error, say)
     // starts without one.
-    struct Scope {
-        QString saved;
-        ~Scope() { g_boxDescription = saved; }
-    } scope{std::exchange(g_boxDescription, description)};
+    const auto restore =
+        qScopeGuard([saved = std::exchange(g_boxDescription, description)] { g_boxDescription = saved; });
     const auto watch = watchBox(title, prompt, description);
     return dialogs().messageBox(prompt, style, title);
 }
@@ -138,6 +136,15 @@ void setEndHandler(EndHandler handler)
     g_end = std::move(handler);
 }
 
+void flushOwnOutput()
+{
+    // Our own streams only: fflush(nullptr) would wait for the lock of every stream of the process,
+    // and the speech service's client library holds its socket's stream locked while its thread
+    // waits for the service to say something.
+    std::fflush(stdout);
+    std::fflush(stderr);
+}
+
 void End(int code)
 {
     if (g_end) {
@@ -145,11 +152,7 @@ void End(int code)
         // A test handler that returns instead of throwing still must not let the caller go on.
         throw ProgramEnded(code);
     }
-    // Our own streams only: fflush(nullptr) would wait for the lock of every stream of the process,
-    // and the speech service's client library holds its socket's stream locked while its thread
-    // waits for the service to say something.
-    std::fflush(stdout);
-    std::fflush(stderr);
+    flushOwnOutput();
     // At once, as designed: no window is closed, no unload step runs; the music dies with us.
     std::_Exit(code);
 }

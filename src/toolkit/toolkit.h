@@ -70,6 +70,8 @@ struct ProgramEnded : std::runtime_error {
 using EndHandler = std::function<void(int code)>;
 void setEndHandler(EndHandler handler); // empty restores the default
 [[noreturn]] void End(int code = 0);
+// What the end writes out first: the program's own output streams.
+void flushOwnOutput();
 
 // Shows the error box and ends the program with a non-zero status. For failures the program
 // cannot go on from, such as a missing picture.
