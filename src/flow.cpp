@@ -68,8 +68,6 @@ constexpr int RestMs = 50;
 // How long a screen made ahead is kept once the pointer and the focus have left its icon: a hand
 // that wavers on the icon's edge does not make it again and again. Then its memory goes back.
 constexpr int KeepMs = 2000;
-// Time for a box opened just now to show its first frame, as for the goodbye's window.
-constexpr int AfterBoxMs = 150;
 
 // Runs a step once the pointer or the focus has rested on an icon, while it still rests there
 // (`still`), and only once the icon's screen has been out for a while: a screen shown again under

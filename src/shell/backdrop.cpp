@@ -111,9 +111,7 @@ void prepareScreen(QWidget* screen)
 
 void prepareMaximizedScreenSoon(QWidget* screen)
 {
-    // Long enough for a box opened just now to show its first frame; far shorter than anyone
-    // takes to answer it.
-    QTimer::singleShot(150, screen, [screen] { prepareMaximizedScreen(screen); });
+    QTimer::singleShot(AfterBoxMs, screen, [screen] { prepareMaximizedScreen(screen); });
 }
 
 void showMaximizedScreen(QWidget* screen)

@@ -24,6 +24,9 @@ void showMaximizedScreen(QWidget* screen);
 // of milliseconds for a full-screen window): this moves that cost to a moment the player waits
 // anyway. Call it some time before the screen is shown.
 void prepareMaximizedScreen(QWidget* screen);
+// How long a box opened just now takes to show its first frame; far shorter than anyone takes to
+// answer it. What is made while a box stands waits this long, so that the box comes first.
+inline constexpr int AfterBoxMs = 150;
 // The same a little later (once a box that has just opened is on the screen).
 void prepareMaximizedScreenSoon(QWidget* screen);
 // The same for a hidden screen of a fixed size (a help screen, a top-10 viewer), at the size it has:
