@@ -2,13 +2,12 @@
 // Taps on the real windows, as a touch screen gives them: the program sees touch events, which Qt
 // turns into mouse presses for controls that take no touch of their own. Modal boxes are the real
 // ones too, answered by taps once they are open.
+#include "modalbox.h"
+
 #include <QApplication>
-#include <QDialogButtonBox>
 #include <QPointingDevice>
 #include <QTest>
-#include <QTimer>
 #include <QWidget>
-#include <functional>
 #include <qpa/qplatformwindow.h>
 #include <qpa/qwindowsysteminterface.h>
 
@@ -85,26 +84,5 @@ private:
         return ms;
     }
 };
-
-// Runs `act` on the modal box as soon as it is open (the caller then opens it).
-inline void whenModalOpen(std::function<void(QWidget*)> act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            act(box);
-        }
-    });
-    poll->start(10);
-}
-
-// A box's button by its role (OK, Yes, No, Cancel), or nullptr.
-inline QAbstractButton* boxButton(QWidget* box, QDialogButtonBox::StandardButton which)
-{
-    auto* buttons = box->findChild<QDialogButtonBox*>();
-    return buttons ? buttons->button(which) : nullptr;
-}
 
 } // namespace kktest

@@ -1,3 +1,4 @@
+#include "support/modalbox.h"
 #include "support/testenv.h"
 #include "toolkit/controls.h"
 #include "toolkit/toolkit.h"
@@ -10,26 +11,11 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
-#include <QTimer>
 
 using namespace kktest;
 
 namespace {
 const QString fixtures = QStringLiteral(KK_TESTS_DIR "/fixtures/");
-
-// Runs `act` on the modal box as soon as it is open.
-void whenModalOpen(std::function<void(QWidget*)> act)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, act] {
-        if (QWidget* w = QApplication::activeModalWidget()) {
-            poll->stop();
-            poll->deleteLater();
-            act(w);
-        }
-    });
-    poll->start(10);
-}
 
 QPushButton* buttonWithText(QWidget* box, const QString& text)
 {

@@ -77,6 +77,19 @@ struct Voorlezen {
         settle();
         return flow->kiezen();
     }
+    // From the choice into the 6-card game as "Anna", and one turn on two scripted cards (H 5, then
+    // K 9): a stake of 3 and "Hoger".
+    kk::GameScreen* playOneTurn(kk::KiezenScreen* choice)
+    {
+        rng.card('H', 5);
+        rng.card('K', 9);
+        env.dialogs.answers << QVariant(QStringLiteral("Anna"));
+        choice->ui().cmdEinde->click();
+        kk::GameScreen* game = flow->game(1);
+        game->ui().cmdInzet[2]->click();
+        game->ui().cmdHoger->click();
+        return game;
+    }
     RecordingVoice* voice() const { return voices.isEmpty() ? nullptr : voices.last().data(); }
     QString settingFile() const { return env.configPath() + QStringLiteral("/kaartenklim/kaartenklim.conf"); }
 
@@ -157,13 +170,7 @@ private slots:
         QTRY_VERIFY(v.voices.first().isNull());
         QVERIFY(!v.flow->talkingControls());
 
-        v.rng.card('H', 5);
-        v.rng.card('K', 9);
-        v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
-        choice->ui().cmdEinde->click();
-        kk::GameScreen* game = v.flow->game(1);
-        game->ui().cmdInzet[2]->click();
-        game->ui().cmdHoger->click();
+        v.playOneTurn(choice);
         QCOMPARE(v.env.dialogs.messages().size(), 1);
         QVERIFY(v.said.isEmpty());
         QVERIFY(!QFile::exists(v.settingFile()));
@@ -407,14 +414,8 @@ private slots:
         QVERIFY(!v.flow->voorlezer().speaks());
         QVERIFY(!v.flow->talkingControls());
 
-        v.rng.card('H', 5);
-        v.rng.card('K', 9);
-        v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         box->click(); // disabled: nothing
-        choice->ui().cmdEinde->click();
-        kk::GameScreen* game = v.flow->game(1);
-        game->ui().cmdInzet[2]->click();
-        game->ui().cmdHoger->click();
+        kk::GameScreen* game = v.playOneTurn(choice);
         QCOMPARE(v.env.dialogs.messages().size(), 1);
         QCOMPARE(game->turn().scoreOrZero(), 3.0);
         QVERIFY(v.said.isEmpty());
@@ -438,13 +439,7 @@ private slots:
         QVERIFY(v.flow->screenReader()->running());
         QVERIFY(!v.flow->voorlezer().speaks());
 
-        v.rng.card('H', 5);
-        v.rng.card('K', 9);
-        v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
-        choice->ui().cmdEinde->click();
-        kk::GameScreen* game = v.flow->game(1);
-        game->ui().cmdInzet[2]->click();
-        game->ui().cmdHoger->click();
+        kk::GameScreen* game = v.playOneTurn(choice);
         QVERIFY(v.said.isEmpty());
 
         status.set(false);
