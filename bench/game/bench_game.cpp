@@ -31,8 +31,6 @@
 #include <QCursor>
 #include <QDialogButtonBox>
 #include <QDir>
-#include <QDirIterator>
-#include <QEventLoop>
 #include <QFile>
 #include <QInputDialog>
 #include <QMessageBox>

@@ -23,15 +23,10 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
-#include <QEventLoop>
-#include <QFile>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <atomic>
 #include <cstdio>
-#include <functional>
 #include <thread>
 #include <unistd.h>
 
@@ -130,6 +125,16 @@ bool waitQuiet(const Monitor& monitor)
     return waitFor([&] { return monitor.lastLoud() < 0 || kkbench::monoMs() - monitor.lastLoud() > 300; }, 30000, 2);
 }
 
+// The processor time of the given seconds of rest, put under the key; then the end at once (the
+// voice's threads are not waited for).
+[[noreturn]] void restAndEnd(const char* key, int seconds)
+{
+    const double cpu0 = kkbench::cpuSeconds();
+    settle(seconds * 1000);
+    kkbench::put(key, kkbench::cpuSeconds() - cpu0);
+    std::fflush(stdout);
+    std::_Exit(0);
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -163,11 +168,7 @@ int main(int argc, char* argv[])
         kk::GameScreen* g = flow.game(1);
         g->Show();
         settle(1000);
-        const double cpu0 = kkbench::cpuSeconds();
-        settle(runs * 1000);
-        kkbench::put("speech.idle_cpu_s.floor", kkbench::cpuSeconds() - cpu0);
-        std::fflush(stdout);
-        std::_Exit(0);
+        restAndEnd("speech.idle_cpu_s.floor", runs);
     }
     // The idle cost is measured without the monitor, whose reading costs processor time of its own.
     Monitor monitor;
@@ -195,11 +196,7 @@ int main(int argc, char* argv[])
         // The voice has connected and spoken (a sentence of two seconds); then the game is left alone.
         voice.say(QStringLiteral("De nieuwe kaart is harten vrouw."));
         settle(8000);
-        const double cpu0 = kkbench::cpuSeconds();
-        settle(runs * 1000);
-        kkbench::put("speech.idle_cpu_s", kkbench::cpuSeconds() - cpu0);
-        std::fflush(stdout);
-        std::_Exit(0);
+        restAndEnd("speech.idle_cpu_s", runs);
     }
     int failed = 0;
     // The first guess is a warm-up and not counted.
