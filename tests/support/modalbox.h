@@ -1,9 +1,9 @@
 #pragma once
 // The real modal boxes, answered from the test once they are open.
 #include <QAbstractButton>
-#include <QPushButton>
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QPushButton>
 #include <QTimer>
 #include <QWidget>
 #include <functional>
