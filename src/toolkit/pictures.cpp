@@ -5,6 +5,7 @@
 #include "toolkit/threads.h"
 
 #include <QBuffer>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
@@ -258,11 +259,15 @@ QSize headerSize(const QString& path)
 // The worker: one thread at a time, working through its list.
 class Worker {
 public:
-    ~Worker()
+    ~Worker() { stop(); }
+
+    // Drops the work not begun and waits for the picture being made; nothing more is made ahead.
+    void stop()
     {
         {
             std::lock_guard lock(m_mutex);
             m_work.clear();
+            m_stopped = true;
         }
         if (m_thread.joinable())
             m_thread.join();
@@ -271,6 +276,8 @@ public:
     void add(QList<PictureWork> work)
     {
         std::lock_guard lock(m_mutex);
+        if (m_stopped)
+            return;
         for (PictureWork& w : work)
             m_work.push_back(std::move(w));
         if (m_running)
@@ -345,6 +352,7 @@ private:
     std::thread m_thread;
     bool m_running = false;
     bool m_refused = false;
+    bool m_stopped = false;
 };
 
 Worker& worker()
@@ -438,6 +446,13 @@ QImage keptPicture(const QString& key, const std::function<QImage()>& make)
 
 void preparePictures(QList<PictureWork> work)
 {
+    // The worker stops as the application starts to go down, before Qt takes away what a picture
+    // being made still uses (the threads of its smooth scaling, the image plugins).
+    static const bool stopsWithTheApplication = [] {
+        qAddPostRoutine([] { worker().stop(); });
+        return true;
+    }();
+    (void)stopsWithTheApplication;
     for (PictureWork& w : work)
         if (w.make)
             w.key = QStringLiteral("kept|") + w.key;
