@@ -90,7 +90,10 @@ def wait_for(what, probe, deadline=DEADLINE):
 def start_xvfb(size):
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp"],
+        # -noreset: the server does not start over when its last client leaves (the check below
+        # that it answers, a helper of the accessibility bus), which a program connecting at that
+        # moment would meet as a broken connection.
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp", "-noreset"],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
