@@ -17,6 +17,9 @@ GameModel::GameModel(int variantCode, QObject* parent)
 
 void GameModel::start(const QString& naam)
 {
+    // A new game never starts under a guess being judged: its boxes are still open.
+    if (judging())
+        return;
     m_spelerNaam = spelerNaamOf(naam);
     m_turn.restart();
     m_stakePending = false;
@@ -92,7 +95,8 @@ void GameModel::tick()
 
 void GameModel::leave()
 {
-    if (m_phase == Phase::Asking)
+    // Asked once; and not while a guess is being judged, whose box is still open over the game.
+    if (m_phase == Phase::Asking || judging())
         return;
     m_phase = Phase::Asking;
     emit leaveAsked(false);

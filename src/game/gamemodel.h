@@ -14,7 +14,8 @@
 //   the end of the time asks to leave when it is done.
 // - tick(), every 6 seconds of playing time: tijdChanged; at 0 the clock stops (clockStopped) and
 //   the game asks to leave (leaveAsked(true)), once the guess being judged is done.
-// - leave(): leaveAsked(false), unless the question was asked already.
+// - leave(): leaveAsked(false), unless the question was asked already or a guess is being judged.
+// - start() while a guess is being judged changes nothing.
 // The signals run inside the calls (direct connections): a slot may open a modal box, and the
 // model waits for it, as the screen's own handlers did.
 #include "game/turn.h"
@@ -66,6 +67,8 @@ public:
     Phase phase() const { return m_phase; }
     qint16 tijd() const { return m_tijd; }
     bool stakePending() const { return m_stakePending; }
+    // Whether a guess is being judged (its boxes may be open): no new game, deal or question then.
+    bool judging() const { return m_phase == Phase::Judging || m_phase == Phase::TimeUpJudging; }
     // Whether a guess would be taken now: playing, with a stake that waits for it.
     bool canGuess() const { return m_phase == Phase::Playing && m_stakePending; }
     // The variant's top-10 table as the last update left it.
