@@ -17,6 +17,9 @@
 #include "voice/talkingcontrols.h"
 #include "voice/voicesetting.h"
 
+#include "../support/touch.h"
+
+#include <QAccessible>
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -25,6 +28,7 @@
 #include <QListWidget>
 #include <QPointer>
 #include <QSettings>
+#include <QStyleHints>
 #include <QTest>
 
 using namespace kktest;
@@ -148,10 +152,22 @@ private:
 };
 
 const QString kNamePrompt = QStringLiteral(
-    "JE NAAM IS ... Vul even je naam in. (maximum 15 tekens a.u.b.) Gebruik in dit scherm even de knop 'HELP' voor "
-    "iets meer uitleg bij dit programma.");
+    "JE NAAM IS ... Vul even je naam in. (maximum 15 tekens a.u.b.) Typ je naam en druk op Enter. Gebruik in dit "
+    "scherm even de knop 'HELP' voor iets meer uitleg bij dit programma.");
 const QString kQuestion =
     QStringLiteral("Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ? Klik op een groene knop.");
+// What a child hears at a deal: the first card, the question, the time left.
+QString dealt(const QString& card)
+{
+    return QStringLiteral("De eerste kaart is ") + card + QStringLiteral(". ") + kQuestion +
+           QStringLiteral(" Je hebt nog 30 minuten.");
+}
+QString staked(int inzet)
+{
+    return QStringLiteral("Je hebt nu %1 punten ingezet. Is de volgende kaart lager of hoger? Lager is de gele knop "
+                          "links. Hoger is de blauwe knop rechts.")
+        .arg(inzet);
+}
 
 } // namespace
 
@@ -199,21 +215,26 @@ private slots:
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
         kk::GameScreen* game = v.flow->game(1);
-        QStringList expected{kNamePrompt, kQuestion};
+        QStringList expected{kNamePrompt, dealt(QStringLiteral("harten 2"))};
         int total = 0;
         for (int value : values) {
             game->ui().cmdInzet[2]->click();
             game->ui().cmdHoger->click();
             total += 3;
-            expected << QStringLiteral("Je hebt nu 3 punten ingezet.")
-                     << QStringLiteral("De nieuwe kaart is klaveren %1. PRIMA ! Je keuze is GOED ! Deze kaart is "
+            // The verdict first, then the card; once the box is closed the new total and what next.
+            expected << staked(3)
+                     << QStringLiteral("PRIMA ! Je keuze is GOED ! De nieuwe kaart is klaveren %1. Deze kaart is "
                                        "HOGER dan de vorige. Je totaal wordt verhoogd met 3 punten. Probeer de "
                                        "volgende kaart eens.")
-                            .arg(value);
+                            .arg(value)
+                     << QStringLiteral("Je hebt nu %1 punten.").arg(total) +
+                            (value < 7 ? QStringLiteral(" Hoeveel punten zet je in op de volgende kaart? Klik op een "
+                                                        "groene knop.")
+                                       : QString());
         }
         expected << QStringLiteral("EINDE ! Deze reeks kaarten is ten einde. Je hebt in totaal 15 punten behaald. "
                                    "Probeer de volgende reeks eens !")
-                 << kQuestion;
+                 << dealt(QStringLiteral("schoppen aas"));
         QCOMPARE(total, 15);
 
         v.env.dialogs.answers << QVariant(int(tk::vbYes));
@@ -272,6 +293,8 @@ private slots:
         v.flow->setVoorlezenForRun(true);
         kk::KiezenScreen* choice = v.toTheChoice();
         QTRY_VERIFY(v.flow->voorlezer().speaks());
+        // The choice's start button shows "Sluiten", which a child would hear as "close".
+        QCOMPARE(kk::TalkingControls::spokenName(choice->ui().cmdEinde), QStringLiteral("beginnen"));
         v.rng.card('R', 12);
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
@@ -294,12 +317,23 @@ private slots:
             talking->restElapsed();
             return voice->speaking;
         };
-        const QList<std::pair<QWidget*, QString>> named{
-            {ui.cmdInzet[2], "Inzet 3"},      {ui.imgHelp, "HELP : Uitleg"},    {ui.imgSluiten, "AFSLUITEN"},
-            {ui.imgKaart[0], "ruiten vrouw"}, {ui.imgKaart[1], "dichte kaart"},
+        // A child's word for each control; screen readers keep the names they had.
+        const QList<std::tuple<QWidget*, QString, QString>> named{
+            {ui.cmdInzet[0], "1 punt", "Inzet 1"},
+            {ui.cmdInzet[2], "3 punten", "Inzet 3"},
+            {ui.imgInfo, "informatie", "Over TAVIRO"},
+            {ui.imgMuziek, "muziek aan of uit", "MUZIEK : aan / uit"},
+            {ui.imgMuziek2, "muziek kiezen", "ACHTERGRONDMUZIEK : maak je keuze"},
+            {ui.imgHelp, "uitleg", "HELP : Uitleg"},
+            {ui.imgInstellen, "geluid aan of uit", "INSTELLINGEN"},
+            {ui.imgSluiten, "stoppen", "AFSLUITEN"},
+            {ui.imgKaart[0], "ruiten vrouw", "ruiten vrouw"},
+            {ui.imgKaart[1], "dichte kaart", "dichte kaart"},
         };
-        for (const auto& [control, name] : named)
-            QCOMPARE(rest(control), name);
+        for (const auto& [control, spoken, accessible] : named) {
+            QCOMPARE(rest(control), spoken);
+            QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), accessible);
+        }
         QCOMPARE(rest(ui.lblVraag3), QStringLiteral("(no wait started)"));
 
         voice->speaking.clear();
@@ -312,13 +346,13 @@ private slots:
         QTest::mousePress(ui.cmdInzet[0], Qt::LeftButton);
         QVERIFY(!talking->resting());
         QTest::mouseRelease(ui.cmdInzet[0], Qt::LeftButton);
-        QCOMPARE(voice->speaking, QStringLiteral("Je hebt nu 1 punten ingezet."));
+        QCOMPARE(voice->speaking, staked(1));
         // What comes under the pointer that has not moved since the press is not named (the guess
         // buttons appear there, a box's button, the next screen); once it moves, it is.
         QEnterEvent still(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QApplication::sendEvent(ui.cmdLager, &still);
         QVERIFY(!talking->resting());
-        QCOMPARE(rest(ui.cmdLager), QStringLiteral("Lager"));
+        QCOMPARE(rest(ui.cmdLager), QStringLiteral("lager"));
 
         // The keyboard: the focus the program gives says nothing; Tab from Lager lands on Hoger,
         // which says so.
@@ -328,7 +362,52 @@ private slots:
         QVERIFY(voice->speaking.isEmpty());
         QTest::keyClick(ui.cmdLager, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), ui.cmdHoger);
-        QCOMPARE(voice->speaking, QStringLiteral("Hoger"));
+        QCOMPARE(voice->speaking, QStringLiteral("hoger"));
+    }
+
+    // On a touch screen: a finger held on a control for half a second says its name, and lifting
+    // it then presses nothing; a plain tap still acts at once.
+    void touchThatTalks()
+    {
+        Voorlezen v;
+        v.flow->setVoorlezenForRun(true);
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
+        choice->ui().cmdEinde->click();
+        kk::GameScreen* game = v.flow->game(1);
+        QVERIFY(activate(game));
+        kk::TalkingControls* talking = v.flow->talkingControls();
+        RecordingVoice* voice = v.voice();
+        const auto& ui = game->ui();
+        QWidget* top = game->window();
+        const QPoint at = kktest::middleInWindow(ui.cmdInzet[2]);
+
+        // Held: the name, and the lift stakes nothing.
+        voice->speaking.clear();
+        QTest::touchEvent(top, kktest::touchScreen()).press(0, at);
+        QCOMPARE(talking->held(), ui.cmdInzet[2]);
+        talking->holdElapsed();
+        QCOMPARE(voice->speaking, QStringLiteral("3 punten"));
+        QTest::touchEvent(top, kktest::touchScreen()).release(0, at);
+        QVERIFY(!game->model().stakePending());
+        QVERIFY(!ui.cmdInzet[2]->isDown());
+
+        // The same for an icon: its name, and no help screen.
+        const QPoint help = kktest::middleInWindow(ui.imgHelp);
+        QTest::touchEvent(top, kktest::touchScreen()).press(0, help);
+        QCOMPARE(talking->held(), ui.imgHelp);
+        talking->holdElapsed();
+        QCOMPARE(voice->speaking, QStringLiteral("uitleg"));
+        QTest::touchEvent(top, kktest::touchScreen()).release(0, help);
+        QVERIFY(kktest::screensNamed(QStringLiteral("frmHelp")).isEmpty());
+
+        // A plain tap acts at once, and its half second is over with it.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        kktest::tap(ui.cmdInzet[2]);
+        QVERIFY(!talking->held());
+        QVERIFY(game->model().stakePending());
+        QCOMPARE(game->turn().inzet(), qint16(3));
     }
 
     // The switch by keys: Tab reaches it, Space ticks it; it is remembered in the user's own
@@ -445,7 +524,7 @@ private slots:
         status.set(false);
         QTRY_VERIFY(v.flow->voorlezer().speaks());
         game->ui().cmdInzet[1]->click();
-        QCOMPARE(v.said, QStringList{"Je hebt nu 2 punten ingezet."});
+        QCOMPARE(v.said, QStringList{staked(2)});
     }
 };
 

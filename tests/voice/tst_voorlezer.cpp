@@ -1,13 +1,43 @@
 // What the voice is given and when, without a window: the texts as they are said, the game's own
 // sentences, and the switch, the screen reader and the end of a box or the help stopping it.
 #include "game/gamemodel.h"
+#include "game/turn.h"
 #include "recordingvoice.h"
+#include "toolkit/folders.h"
 #include "voice/voorlezer.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using kk::Voorlezer;
 using kktest::RecordingVoice;
+
+namespace {
+// Fractions handed out in order; a test queues the cards it wants.
+class Cards : public kk::Random {
+public:
+    QList<float> next;
+    void Randomize() override {}
+    float Rnd() override { return next.isEmpty() ? 0.0f : next.takeFirst(); }
+    void card(char suit, int value)
+    {
+        next << (float(QByteArray("SHKR").indexOf(suit)) + 0.5f) / 4.0f << (float(value) - 0.5f) / 13.0f;
+    }
+};
+
+// The boxes of a guess and of a series' end, opened and closed as the game screen does.
+void openBoxesAsTheScreen(kk::GameModel& game, Voorlezer& v)
+{
+    QObject::connect(&game, &kk::GameModel::outcome, &v, [&v](const kk::GuessResult& r) {
+        v.boxOpened(kk::outcomeTitle(r.outcome), kk::outcomeMessage(r.outcome, r.inzet), kk::newCardSentence(r.card));
+        v.boxClosed();
+    });
+    QObject::connect(&game, &kk::GameModel::seriesEnded, &v, [&v](double score) {
+        v.boxOpened(QStringLiteral("EINDE !"), kk::endOfSeriesMessage(score), QString());
+        v.boxClosed();
+    });
+}
+} // namespace
 
 class TstVoorlezer : public QObject {
     Q_OBJECT
@@ -43,21 +73,100 @@ private slots:
         QCOMPARE(Voorlezer::spoken(parts), said);
     }
 
-    // The game's own sentences as the model announces them: the screen's question at each deal,
-    // the stake after a stake.
-    void followsTheGame()
+    // Every moment of a series where a child must act, with what is said then: the deal (its first
+    // card, the question, the time left), a stake (and which button is which), a guess's box (the
+    // verdict first, then the card), the box closed (the new total and the next step), the end of
+    // the series and the next deal, and the last minutes.
+    void momentsOfASeries()
     {
+        QTemporaryDir dir;
+        tk::setAppPath(dir.path());
+        Cards cards;
+        kk::setRandom(&cards);
         RecordingVoice voice;
         Voorlezer v;
         v.setVoice(&voice);
         v.setOn(true);
         kk::GameModel game(1);
-        v.follow(game, QStringLiteral("Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ?"));
+        v.follow(game, QStringLiteral("Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ? Klik op een "
+                                      "groene knop."));
+        openBoxesAsTheScreen(game, v);
+        const QString question =
+            QStringLiteral("Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ? Klik op een groene knop.");
+        const QString stakeNext =
+            QStringLiteral("Hoeveel punten zet je in op de volgende kaart? Klik op een groene knop.");
+        const QString whichButton =
+            QStringLiteral("Is de volgende kaart lager of hoger? Lager is de gele knop links. Hoger is de blauwe knop "
+                           "rechts.");
+
+        cards.card('S', 4);
         game.start(QStringLiteral("Anna"));
+        QCOMPARE(voice.said.takeFirst(), QStringLiteral("De eerste kaart is schoppen 4. ") + question +
+                                             QStringLiteral(" Je hebt nog 30 minuten."));
+
         game.stake(3);
         game.stake(4); // refused by the model: a stake waits already
-        QCOMPARE(voice.said, (QStringList{"Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ?",
-                                          "Je hebt nu 3 punten ingezet."}));
+        QCOMPARE(voice.said.takeFirst(), QStringLiteral("Je hebt nu 3 punten ingezet. ") + whichButton);
+        QVERIFY(voice.said.isEmpty());
+
+        cards.card('R', 9);
+        game.guess(kk::Keuze::Hoger);
+        QCOMPARE(voice.said.takeFirst(),
+                 QStringLiteral("PRIMA ! Je keuze is GOED ! De nieuwe kaart is ruiten 9. Deze kaart is HOGER dan de "
+                                "vorige. Je totaal wordt verhoogd met 3 punten. Probeer de volgende kaart eens."));
+        QCOMPARE(voice.said.takeFirst(), QStringLiteral("Je hebt nu 3 punten. ") + stakeNext);
+
+        game.stake(1);
+        voice.said.clear();
+        cards.card('H', 2);
+        game.guess(kk::Keuze::Hoger);
+        QVERIFY(voice.said.takeFirst().startsWith(
+            QStringLiteral("OEPS ! Je keuze is FOUT ! De nieuwe kaart is harten 2.")));
+        QCOMPARE(voice.said.takeFirst(), QStringLiteral("Je hebt nu 2 punten. ") + stakeNext);
+
+        // The last cards of the series: after the last box the series' end, then the next deal.
+        for (int value : {5, 6}) {
+            game.stake(1);
+            cards.card('K', value);
+            game.guess(kk::Keuze::Hoger);
+        }
+        game.stake(1);
+        voice.said.clear();
+        cards.card('K', 7);
+        cards.card('S', 10);
+        game.guess(kk::Keuze::Hoger);
+        QVERIFY2(voice.said.size() == 4, qPrintable(voice.said.join(u'|')));
+        QVERIFY(voice.said.at(0).startsWith(QStringLiteral("PRIMA !")));
+        QCOMPARE(voice.said.at(1), QStringLiteral("Je hebt nu 5 punten."));
+        QCOMPARE(voice.said.at(2), QStringLiteral("EINDE ! Deze reeks kaarten is ten einde. Je hebt in totaal 5 punten "
+                                                  "behaald. Probeer de volgende reeks eens !"));
+        QCOMPARE(voice.said.at(3), QStringLiteral("De eerste kaart is schoppen 10. ") + question +
+                                       QStringLiteral(" Je hebt nog 30 minuten."));
+
+        // The time: said at 5 and at 1 minute left, between guesses at once; while a guess is
+        // judged (its box open) after the box.
+        voice.said.clear();
+        for (int t = 300; t > 51; --t)
+            game.tick();
+        QVERIFY(voice.said.isEmpty());
+        game.tick();
+        QCOMPARE(voice.said, QStringList{"Je hebt nog 5 minuten."});
+        voice.said.clear();
+        game.stake(2);
+        voice.said.clear();
+        QObject::connect(&game, &kk::GameModel::cardTurned, &v, [&game] {
+            for (int t = 50; t > 10; --t)
+                game.tick();
+        });
+        cards.card('H', 13);
+        game.guess(kk::Keuze::Hoger);
+        QCOMPARE(voice.said.size(), 2);
+        QVERIFY(voice.said.at(0).startsWith(QStringLiteral("PRIMA !")));
+        QCOMPARE(voice.said.at(1),
+                 QStringLiteral("Je hebt nu 7 punten. ") + stakeNext + QStringLiteral(" Je hebt nog 1 minuut."));
+
+        kk::setRandom(nullptr);
+        tk::setAppPath(QString());
     }
 
     // Off, without a voice, or with the screen reader running, nothing is said; switching off in
