@@ -27,9 +27,12 @@
 #include <QEnterEvent>
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
 #include <QStyleHints>
 #include <QTest>
+
+#include <optional>
 
 using namespace kktest;
 
@@ -453,6 +456,44 @@ private slots:
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
         QTRY_VERIFY(v.flow->voorlezer().speaks());
         QVERIFY(!QFile::exists(v.settingFile()));
+    }
+
+    // Without a home folder (HOME unset: cron, env -i) the switch is not remembered, but holds for
+    // the run: ticked, the turn is read aloud; nothing is written, in XDG_CONFIG_HOME or beside the
+    // program; one log line at the start says why, and ticking adds none.
+    void withoutAHomeTheSwitchHoldsForTheRun()
+    {
+        const std::optional<QByteArray> home =
+            qEnvironmentVariableIsSet("HOME") ? std::optional(qgetenv("HOME")) : std::nullopt;
+        qunsetenv("HOME");
+        const auto restore = qScopeGuard([&home] {
+            if (home)
+                qputenv("HOME", *home);
+        });
+        static QStringList* lines = nullptr;
+        QStringList logged;
+        lines = &logged;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& m) {
+                if (context.category && qstrcmp(context.category, "kaartenklim") == 0)
+                    *lines << m;
+            });
+        const auto unhook = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+
+        Voorlezen v;
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QCheckBox* box = choice->ui().chkVoorlezen;
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton);
+        settle();
+        QVERIFY(box->isChecked());
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        v.playOneTurn(choice);
+        QVERIFY(v.said.contains(kQuestion));
+        QCOMPARE(QDir(v.env.configPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(QDir(v.env.appPath()).entryList({"*.conf", "kaartenklim", ".config"}, QDir::AllEntries).isEmpty());
+        QCOMPARE(logged.filter(QStringLiteral("Voorlezen")).size(), 1);
     }
 
     // Without a voice that can speak Dutch, the switch is off and disabled and says why, to the
