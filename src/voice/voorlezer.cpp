@@ -2,6 +2,7 @@
 
 #include "game/gamemodel.h"
 #include "game/turn.h"
+#include "voice/speakable.h"
 
 #include <QRegularExpression>
 
@@ -168,7 +169,8 @@ void Voorlezer::say(const QString& text, Speaking what)
 {
     if (!speaks() || text.isEmpty())
         return;
-    m_voice->say(text);
+    // As a reader says it: no pause lost, no abbreviation spelled.
+    m_voice->say(speakable(text));
     m_speaking = what;
 }
 

@@ -14,6 +14,7 @@
 #include "shell/frmintro.h"
 #include "shell/frmkiezen.h"
 #include "voice/screenreader.h"
+#include "voice/speakable.h"
 #include "voice/talkingcontrols.h"
 #include "voice/voicesetting.h"
 
@@ -251,6 +252,8 @@ private slots:
                  << QStringLiteral("KAARTENKLIM (6 KAARTEN) - DE TOP 10. ") + list->item(0)->text().simplified() + u'.';
         viewer->ui().cmdSluiten->click();
         expected << QStringLiteral("Bedankt, Anna.");
+        for (QString& sentence : expected)
+            sentence = kk::speakable(sentence);
         QCOMPARE(v.said, expected);
 
         // Each box's sentence stops when its box closes; the question's box too.
@@ -276,14 +279,14 @@ private slots:
         emit game->ui().imgHelp->clicked();
         kk::HelpScreen* help = tk::Screens::find<kk::HelpScreen>();
         QVERIFY(help);
-        QVERIFY(voice->speaking.startsWith(QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!")));
+        QVERIFY(voice->speaking.startsWith(kk::speakable(QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!"))));
         QVERIFY(voice->speaking.size() > 500);
         help->ui().cmdEinde->show(); // it shows once the text has scrolled by
         help->ui().cmdEinde->click();
         QVERIFY(voice->speaking.isEmpty());
 
         emit game->ui().imgHelp->clicked();
-        QVERIFY(voice->speaking.startsWith(QStringLiteral("KAARTENKLIM.")));
+        QVERIFY(voice->speaking.startsWith(kk::speakable(QStringLiteral("KAARTENKLIM."))));
         emit game->helpDismissed(); // a click on the game's free surface
         QVERIFY(voice->speaking.isEmpty());
     }
@@ -334,7 +337,7 @@ private slots:
             {ui.imgKaart[1], "dichte kaart", "dichte kaart"},
         };
         for (const auto& [control, spoken, accessible] : named) {
-            QCOMPARE(rest(control), spoken);
+            QCOMPARE(rest(control), kk::speakable(spoken));
             QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), accessible);
         }
         QCOMPARE(rest(ui.lblVraag3), QStringLiteral("(no wait started)"));
@@ -349,13 +352,13 @@ private slots:
         QTest::mousePress(ui.cmdInzet[0], Qt::LeftButton);
         QVERIFY(!talking->resting());
         QTest::mouseRelease(ui.cmdInzet[0], Qt::LeftButton);
-        QCOMPARE(voice->speaking, staked(1));
+        QCOMPARE(voice->speaking, kk::speakable(staked(1)));
         // What comes under the pointer that has not moved since the press is not named (the guess
         // buttons appear there, a box's button, the next screen); once it moves, it is.
         QEnterEvent still(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QApplication::sendEvent(ui.cmdLager, &still);
         QVERIFY(!talking->resting());
-        QCOMPARE(rest(ui.cmdLager), QStringLiteral("lager"));
+        QCOMPARE(rest(ui.cmdLager), kk::speakable(QStringLiteral("lager")));
 
         // The keyboard: the focus the program gives says nothing; Tab from Lager lands on Hoger,
         // which says so.
@@ -365,7 +368,7 @@ private slots:
         QVERIFY(voice->speaking.isEmpty());
         QTest::keyClick(ui.cmdLager, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), ui.cmdHoger);
-        QCOMPARE(voice->speaking, QStringLiteral("hoger"));
+        QCOMPARE(voice->speaking, kk::speakable(QStringLiteral("hoger")));
     }
 
     // On a touch screen: a finger held on a control for half a second says its name, and lifting
@@ -391,7 +394,7 @@ private slots:
         QTest::touchEvent(top, kktest::touchScreen()).press(0, at);
         QCOMPARE(talking->held(), ui.cmdInzet[2]);
         talking->holdElapsed();
-        QCOMPARE(voice->speaking, QStringLiteral("3 punten"));
+        QCOMPARE(voice->speaking, kk::speakable(QStringLiteral("3 punten")));
         QTest::touchEvent(top, kktest::touchScreen()).release(0, at);
         QVERIFY(!game->model().stakePending());
         QVERIFY(!ui.cmdInzet[2]->isDown());
@@ -401,7 +404,7 @@ private slots:
         QTest::touchEvent(top, kktest::touchScreen()).press(0, help);
         QCOMPARE(talking->held(), ui.imgHelp);
         talking->holdElapsed();
-        QCOMPARE(voice->speaking, QStringLiteral("uitleg"));
+        QCOMPARE(voice->speaking, kk::speakable(QStringLiteral("uitleg")));
         QTest::touchEvent(top, kktest::touchScreen()).release(0, help);
         QVERIFY(kktest::screensNamed(QStringLiteral("frmHelp")).isEmpty());
 
@@ -489,7 +492,7 @@ private slots:
         QVERIFY(box->isChecked());
         QTRY_VERIFY(v.flow->voorlezer().speaks());
         v.playOneTurn(choice);
-        QVERIFY(v.said.contains(kQuestion));
+        QVERIFY(v.said.contains(kk::speakable(dealt(QStringLiteral("harten 5")))));
         QCOMPARE(QDir(v.env.configPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList());
         QVERIFY(QDir(v.env.appPath()).entryList({"*.conf", "kaartenklim", ".config"}, QDir::AllEntries).isEmpty());
@@ -565,7 +568,7 @@ private slots:
         status.set(false);
         QTRY_VERIFY(v.flow->voorlezer().speaks());
         game->ui().cmdInzet[1]->click();
-        QCOMPARE(v.said, QStringList{staked(2)});
+        QCOMPARE(v.said, QStringList{kk::speakable(staked(2))});
     }
 };
 

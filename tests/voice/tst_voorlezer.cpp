@@ -4,6 +4,7 @@
 #include "game/turn.h"
 #include "recordingvoice.h"
 #include "toolkit/folders.h"
+#include "voice/speakable.h"
 #include "voice/voorlezer.h"
 
 #include <QTemporaryDir>
@@ -13,6 +14,12 @@ using kk::Voorlezer;
 using kktest::RecordingVoice;
 
 namespace {
+// A sentence as the voice is given it.
+QString heard(const QString& text)
+{
+    return kk::speakable(text);
+}
+
 // Fractions handed out in order; a test queues the cards it wants.
 class Cards : public kk::Random {
 public:
@@ -101,28 +108,29 @@ private slots:
 
         cards.card('S', 4);
         game.start(QStringLiteral("Anna"));
-        QCOMPARE(voice.said.takeFirst(), QStringLiteral("De eerste kaart is schoppen 4. ") + question +
-                                             QStringLiteral(" Je hebt nog 30 minuten."));
+        QCOMPARE(voice.said.takeFirst(), heard(QStringLiteral("De eerste kaart is schoppen 4. ") + question +
+                                               QStringLiteral(" Je hebt nog 30 minuten.")));
 
         game.stake(3);
         game.stake(4); // refused by the model: a stake waits already
-        QCOMPARE(voice.said.takeFirst(), QStringLiteral("Je hebt nu 3 punten ingezet. ") + whichButton);
+        QCOMPARE(voice.said.takeFirst(), heard(QStringLiteral("Je hebt nu 3 punten ingezet. ") + whichButton));
         QVERIFY(voice.said.isEmpty());
 
         cards.card('R', 9);
         game.guess(kk::Keuze::Hoger);
-        QCOMPARE(voice.said.takeFirst(),
-                 QStringLiteral("PRIMA ! Je keuze is GOED ! De nieuwe kaart is ruiten 9. Deze kaart is HOGER dan de "
-                                "vorige. Je totaal wordt verhoogd met 3 punten. Probeer de volgende kaart eens."));
-        QCOMPARE(voice.said.takeFirst(), QStringLiteral("Je hebt nu 3 punten. ") + stakeNext);
+        QCOMPARE(
+            voice.said.takeFirst(),
+            heard(QStringLiteral("PRIMA ! Je keuze is GOED ! De nieuwe kaart is ruiten 9. Deze kaart is HOGER dan de "
+                                 "vorige. Je totaal wordt verhoogd met 3 punten. Probeer de volgende kaart eens.")));
+        QCOMPARE(voice.said.takeFirst(), heard(QStringLiteral("Je hebt nu 3 punten. ") + stakeNext));
 
         game.stake(1);
         voice.said.clear();
         cards.card('H', 2);
         game.guess(kk::Keuze::Hoger);
         QVERIFY(voice.said.takeFirst().startsWith(
-            QStringLiteral("OEPS ! Je keuze is FOUT ! De nieuwe kaart is harten 2.")));
-        QCOMPARE(voice.said.takeFirst(), QStringLiteral("Je hebt nu 2 punten. ") + stakeNext);
+            heard(QStringLiteral("OEPS ! Je keuze is FOUT ! De nieuwe kaart is harten 2."))));
+        QCOMPARE(voice.said.takeFirst(), heard(QStringLiteral("Je hebt nu 2 punten. ") + stakeNext));
 
         // The last cards of the series: after the last box the series' end, then the next deal.
         for (int value : {5, 6}) {
@@ -136,12 +144,13 @@ private slots:
         cards.card('S', 10);
         game.guess(kk::Keuze::Hoger);
         QVERIFY2(voice.said.size() == 4, qPrintable(voice.said.join(u'|')));
-        QVERIFY(voice.said.at(0).startsWith(QStringLiteral("PRIMA !")));
-        QCOMPARE(voice.said.at(1), QStringLiteral("Je hebt nu 5 punten."));
-        QCOMPARE(voice.said.at(2), QStringLiteral("EINDE ! Deze reeks kaarten is ten einde. Je hebt in totaal 5 punten "
-                                                  "behaald. Probeer de volgende reeks eens !"));
-        QCOMPARE(voice.said.at(3), QStringLiteral("De eerste kaart is schoppen 10. ") + question +
-                                       QStringLiteral(" Je hebt nog 30 minuten."));
+        QVERIFY(voice.said.at(0).startsWith(heard(QStringLiteral("PRIMA !"))));
+        QCOMPARE(voice.said.at(1), heard(QStringLiteral("Je hebt nu 5 punten.")));
+        QCOMPARE(voice.said.at(2),
+                 heard(QStringLiteral("EINDE ! Deze reeks kaarten is ten einde. Je hebt in totaal 5 punten "
+                                      "behaald. Probeer de volgende reeks eens !")));
+        QCOMPARE(voice.said.at(3), heard(QStringLiteral("De eerste kaart is schoppen 10. ") + question +
+                                         QStringLiteral(" Je hebt nog 30 minuten.")));
 
         // The time: said at 5 and at 1 minute left, between guesses at once; while a guess is
         // judged (its box open) after the box.
@@ -150,7 +159,7 @@ private slots:
             game.tick();
         QVERIFY(voice.said.isEmpty());
         game.tick();
-        QCOMPARE(voice.said, QStringList{"Je hebt nog 5 minuten."});
+        QCOMPARE(voice.said, QStringList{heard(QStringLiteral("Je hebt nog 5 minuten."))});
         voice.said.clear();
         game.stake(2);
         voice.said.clear();
@@ -161,9 +170,9 @@ private slots:
         cards.card('H', 13);
         game.guess(kk::Keuze::Hoger);
         QCOMPARE(voice.said.size(), 2);
-        QVERIFY(voice.said.at(0).startsWith(QStringLiteral("PRIMA !")));
+        QVERIFY(voice.said.at(0).startsWith(heard(QStringLiteral("PRIMA !"))));
         QCOMPARE(voice.said.at(1),
-                 QStringLiteral("Je hebt nu 7 punten. ") + stakeNext + QStringLiteral(" Je hebt nog 1 minuut."));
+                 heard(QStringLiteral("Je hebt nu 7 punten. ") + stakeNext + QStringLiteral(" Je hebt nog 1 minuut.")));
 
         kk::setRandom(nullptr);
         tk::setAppPath(QString());
@@ -184,7 +193,7 @@ private slots:
 
         v.setOn(true);
         v.controlNamed(QStringLiteral("Hoger"));
-        QCOMPARE(voice.speaking, QStringLiteral("Hoger"));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("Hoger")));
         v.setScreenReaderRunning(true);
         QVERIFY(!v.speaks());
         v.boxOpened(QStringLiteral("OEPS !"), QStringLiteral("Fout"), QString());
@@ -194,16 +203,16 @@ private slots:
         v.helpClosed();
         v.setOn(false);
         v.setOn(true);
-        QCOMPARE(voice.said, QStringList{"Hoger"});
+        QCOMPARE(voice.said, QStringList{heard(QStringLiteral("Hoger"))});
         QVERIFY(!voice.events.contains(QStringLiteral("stop")));
 
         v.setScreenReaderRunning(false);
         v.controlNamed(QStringLiteral("Lager"));
-        QCOMPARE(voice.speaking, QStringLiteral("Lager"));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("Lager")));
         v.setOn(false);
         QVERIFY(voice.speaking.isEmpty());
         v.controlNamed(QStringLiteral("Inzet 1"));
-        QCOMPARE(voice.said, (QStringList{"Hoger", "Lager"}));
+        QCOMPARE(voice.said, (QStringList{heard(QStringLiteral("Hoger")), heard(QStringLiteral("Lager"))}));
     }
 
     // A sentence goes to the voice as it comes, cutting off the one before (nothing waits in a
@@ -217,20 +226,20 @@ private slots:
 
         v.boxOpened(QStringLiteral("PRIMA !"), QStringLiteral("Je keuze is GOED !"), QString());
         v.controlNamed(QStringLiteral("OK"));
-        QCOMPARE(voice.speaking, QStringLiteral("OK"));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("OK")));
         v.boxClosed(); // the box's sentence was cut off already: "OK" is not stopped
-        QCOMPARE(voice.speaking, QStringLiteral("OK"));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("OK")));
 
         v.boxOpened(QStringLiteral("EINDE !"), QStringLiteral("Deze reeks kaarten is ten einde."), QString());
         v.helpClosed(); // no help was being read
-        QCOMPARE(voice.speaking, QStringLiteral("EINDE ! Deze reeks kaarten is ten einde."));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("EINDE ! Deze reeks kaarten is ten einde.")));
         v.boxClosed();
         QVERIFY(voice.speaking.isEmpty());
 
         v.helpOpened(QStringLiteral("KAARTENKLIM\r\n\r\nWelkom bij Kaartenklim!"));
-        QCOMPARE(voice.speaking, QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!"));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!")));
         v.boxClosed();
-        QCOMPARE(voice.speaking, QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!"));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!")));
         v.helpClosed();
         QVERIFY(voice.speaking.isEmpty());
         QCOMPARE(voice.events.count(QStringLiteral("stop")), 2);
