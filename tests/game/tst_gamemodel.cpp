@@ -139,13 +139,18 @@ private slots:
         QCOMPARE(m.turn().inzet(), qint16(2));
         m.guess(Keuze::Geen);
         QVERIFY(m.canGuess());
-        // While the outcome's box is open, a second click on a guess button arrives.
+        // While the outcome's box is open, a second click on a guess button arrives, and the close
+        // icon and the settings panel's Sluiten (a new set-up) are pressed under the box.
         bool canGuessWhileJudged = true;
+        bool judging = false;
         connect(
             &m, &GameModel::outcome, this,
             [&] {
                 canGuessWhileJudged = m.canGuess();
+                judging = m.judging();
                 m.guess(Keuze::Lager);
+                m.leave();
+                m.start(QStringLiteral("Els"));
             },
             Qt::SingleShotConnection);
         m_cards.card('H', 9);
@@ -153,6 +158,9 @@ private slots:
         m.guess(Keuze::Hoger);
         QCOMPARE(r.take(), (QStringList{"stake 2", "turned H9 in slot 1", "PRIMA ! total 2"}));
         QVERIFY(!canGuessWhileJudged);
+        QVERIFY(judging);
+        QCOMPARE(m.spelerNaam(), QStringLiteral("Bas"));
+        QCOMPARE(m.phase(), GameModel::Phase::Playing);
         QCOMPARE(m.turn().kaartPositie(), qint16(2));
         QVERIFY(!m.stakePending());
         QVERIFY(!m.canGuess());
