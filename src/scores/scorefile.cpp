@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -539,9 +540,82 @@ bool readTableFile(const QByteArray& name, TopTable& table, bool noFollow)
     return true;
 }
 
-void warnNotUpdated(const QString& path, const char* why)
+// The whole update with any number of totals, merged in order. Logs nothing: `why` says why the
+// table was not written.
+UpdateResult updateWith(const QString& path, TopTable& table, const QList<ScoreEntry>& entries, int lockTimeoutMs,
+                        QString& why)
 {
-    qCWarning(lcKaartenklim, "top-10 table %s not updated: %s", qUtf8Printable(path), why);
+    const auto mergeAll = [&entries](TopTable& into) {
+        for (const ScoreEntry& e : entries)
+            mergeScore(into, e.spelerNaam, e.punten, e.beurten);
+    };
+    // The merge starts from the file as it is now, never from a table read earlier: a table that
+    // was emptied or removed since (by a parent, or another copy of the game) stays so, but for
+    // these entries.
+    TopTable now;
+    // One table, one file: every step below works on the real file the path leads to, so that two
+    // copies reaching it through different paths still take turns on it.
+    const Resolved real = resolveTable(path);
+    if (real.path.isEmpty()) {
+        // Not ours to write: the merge still reaches the table in memory.
+        mergeAll(now);
+        table = now;
+        why = QString::fromLatin1(real.why);
+        return UpdateResult::NotWritten;
+    }
+    const TableLock lock(real.path, lockTimeoutMs);
+    if (lock.state() == TableLock::State::Busy) {
+        why = QStringLiteral("its lock was not free in time (another copy of the program holds it)");
+        return UpdateResult::Busy;
+    }
+    if (lock.state() == TableLock::State::Failed) {
+        why = QStringLiteral("its lock %1 cannot be taken: %2")
+                  .arg(QFile::decodeName(lockName(real.path)), QString::fromLocal8Bit(std::strerror(lock.error())));
+        return UpdateResult::NoLock;
+    }
+    if (lock.state() == TableLock::State::Held)
+        removeLeftovers(QFile::decodeName(real.path));
+    // When the folder takes no files at all (read-only), there is no lock and nothing can be
+    // replaced; the merge still reaches the table in memory.
+
+    // A file that is there but could not be read is left alone: a table merged without its
+    // records would take their place. The game still sees the merge in memory.
+    const bool read = readTableFile(real.path, now, true);
+    mergeAll(now);
+    table = now;
+    if (!read) {
+        why = QStringLiteral("it could not be read");
+        return UpdateResult::NotWritten;
+    }
+    const char* failed = "";
+    if (!replaceFile(real.path, encodeCp1252(writeTopTable(now)), &failed)) {
+        why = QString::fromLatin1(failed);
+        return UpdateResult::NotWritten;
+    }
+    TopTable written;
+    if (readTableFile(real.path, written, true))
+        table = written;
+    return UpdateResult::Written;
+}
+
+// The tables whose kept totals the log has told of in this run.
+QSet<QString>& toldKept()
+{
+    static QSet<QString> told;
+    return told;
+}
+
+// Keeps the best `max` entries, in their order: the lowest goes first, and of equal ones the
+// latest, which a merge would put below the others.
+void keepBest(QList<ScoreEntry>& entries, qsizetype max)
+{
+    while (entries.size() > max) {
+        qsizetype worst = 0;
+        for (qsizetype i = 1; i < entries.size(); ++i)
+            if (entries[i].punten <= entries[worst].punten)
+                worst = i;
+        entries.removeAt(worst);
+    }
 }
 } // namespace
 
@@ -558,53 +632,54 @@ bool LeesScores(const QString& path, TopTable& table)
 UpdateResult updateTopTenFile(const QString& path, TopTable& table, const QString& spelerNaam, double punten,
                               double beurten, int lockTimeoutMs)
 {
-    // The merge starts from the file as it is now, never from a table read earlier: a table that
-    // was emptied or removed since (by a parent, or another copy of the game) stays so, but for
-    // this one entry.
-    TopTable now;
-    // One table, one file: every step below works on the real file the path leads to, so that two
-    // copies reaching it through different paths still take turns on it.
-    const Resolved real = resolveTable(path);
-    if (real.path.isEmpty()) {
-        // Not ours to write: the merge still reaches the table in memory.
-        mergeScore(now, spelerNaam, punten, beurten);
-        table = now;
-        warnNotUpdated(path, real.why);
-        return UpdateResult::NotWritten;
-    }
-    const TableLock lock(real.path, lockTimeoutMs);
-    if (lock.state() == TableLock::State::Busy) {
-        warnNotUpdated(path, "its lock was not free in time (another copy of the program holds it)");
-        return UpdateResult::Busy;
-    }
-    if (lock.state() == TableLock::State::Failed) {
-        qCWarning(lcKaartenklim, "top-10 table %s not updated: its lock %s cannot be taken: %s", qUtf8Printable(path),
-                  qUtf8Printable(QFile::decodeName(lockName(real.path))), std::strerror(lock.error()));
-        return UpdateResult::NoLock;
-    }
-    if (lock.state() == TableLock::State::Held)
-        removeLeftovers(QFile::decodeName(real.path));
-    // When the folder takes no files at all (read-only), there is no lock and nothing can be
-    // replaced; the merge still reaches the table in memory.
+    QString why;
+    const UpdateResult result = updateWith(path, table, {{spelerNaam, punten, beurten}}, lockTimeoutMs, why);
+    if (result != UpdateResult::Written)
+        qCWarning(lcKaartenklim, "top-10 table %s not updated: %s", qUtf8Printable(path), qUtf8Printable(why));
+    return result;
+}
 
-    // A file that is there but could not be read is left alone: a table merged without its
-    // records would take their place. The game still sees the merge in memory.
-    const bool read = readTableFile(real.path, now, true);
-    mergeScore(now, spelerNaam, punten, beurten);
-    table = now;
-    if (!read) {
-        warnNotUpdated(path, "it could not be read");
-        return UpdateResult::NotWritten;
+TopTenUpdates::TopTenUpdates(int variant) : m_variant(variant)
+{
+}
+
+TopTenUpdates::TopTenUpdates(const QString& path, int lockTimeoutMs) : m_path(path), m_lockTimeoutMs(lockTimeoutMs)
+{
+}
+
+UpdateResult TopTenUpdates::update(TopTable& table, const QString& spelerNaam, double punten, double beurten)
+{
+    QList<ScoreEntry> entries = m_kept;
+    entries.append({spelerNaam, punten, beurten});
+    return run(table, std::move(entries));
+}
+
+UpdateResult TopTenUpdates::retry(TopTable& table)
+{
+    if (m_kept.isEmpty())
+        return UpdateResult::Written;
+    return run(table, m_kept);
+}
+
+UpdateResult TopTenUpdates::run(TopTable& table, QList<ScoreEntry> entries)
+{
+    const QString path = m_variant != 0 ? scoreFile(m_variant) : m_path;
+    QString why;
+    const UpdateResult result = updateWith(path, table, entries, m_lockTimeoutMs, why);
+    if (result == UpdateResult::Written) {
+        m_kept.clear();
+        return result;
     }
-    const char* why = "";
-    if (!replaceFile(real.path, encodeCp1252(writeTopTable(now)), &why)) {
-        warnNotUpdated(path, why);
-        return UpdateResult::NotWritten;
+    keepBest(entries, MaxKept);
+    m_kept = std::move(entries);
+    if (!toldKept().contains(path)) {
+        toldKept().insert(path);
+        qCWarning(lcKaartenklim,
+                  "top-10 table %s not updated: %s; what could not be written is kept for the next update that "
+                  "gets through",
+                  qUtf8Printable(path), qUtf8Printable(why));
     }
-    TopTable written;
-    if (readTableFile(real.path, written, true))
-        table = written;
-    return UpdateResult::Written;
+    return result;
 }
 
 UpdateResult updateTopTen(int variant, TopTable& table, const QString& spelerNaam, double punten, double beurten)
