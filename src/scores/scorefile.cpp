@@ -142,12 +142,19 @@ void shareFolderLikeItsFolder(const QByteArray& path, const QByteArray& folder)
     ::close(fd);
 }
 
+// Whether an account may steer the player's writes: the player's own, or root's.
+bool trusted(uid_t owner)
+{
+    return owner == ::geteuid() || owner == 0;
+}
+
 // Where a table's path leads, found the way the kernel follows it: link by link, each relative
 // link taken from the real folder it lies in, so ".." in a link means the folder above that real
-// folder. In a folder that others may write, a link is followed only when the player (or root)
-// owns it, so that nobody can steer our writes into a file of the player's through a link of
-// their own. The folders of the path as written are made when missing, never a folder that a
-// link leads to. The last name need not exist yet.
+// folder. A link is followed only when it and the folder that holds it belong to the player (or
+// to root): whoever owns either could point it anywhere, and nobody may steer our writes into a
+// file of the player's through a link of their own (root playing in a child's copy follows none of
+// the child's links). The folders of the path as written are made when missing, never a folder
+// that a link leads to. The last name need not exist yet.
 struct Resolved {
     QByteArray path;      // the real file's path; empty when refused
     const char* why = ""; // why it was refused, for the log
@@ -198,8 +205,12 @@ Resolved resolveTable(const QString& path)
             struct stat folder {};
             if (::stat(current.constData(), &folder) != 0)
                 return {{}, "its path cannot be followed"};
-            if (othersMayWrite(folder) && st.st_uid != ::geteuid() && st.st_uid != 0)
-                return {{}, "a link in a folder that others may write belongs to another account"};
+            if (!trusted(st.st_uid))
+                return {{},
+                        othersMayWrite(folder) ? "a link in a folder that others may write belongs to another account"
+                                               : "a link on its path belongs to another account"};
+            if (!trusted(folder.st_uid))
+                return {{}, "a link on its path lies in a folder of another account"};
             if (++links > MaxLinks)
                 return {{}, "its links lead round in a circle"};
             QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : PATH_MAX), Qt::Uninitialized);
