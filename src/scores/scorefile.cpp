@@ -236,22 +236,76 @@ bool synced(int fd)
     return ::fsync(fd) == 0 || errno == EINVAL;
 }
 
+bool writeAllAt(int fd, const QByteArray& bytes, off_t at)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), at + off_t(done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool readAllAt(int fd, QByteArray& bytes, off_t at)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), at + off_t(done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 // Writes the table over the file it replaces, for where it cannot be replaced by a rename: under
-// the lock, so no other copy of the program writes or reads it for an update meanwhile. The new
-// records go over the start of the old file in one write before the file is cut to their length,
-// so a copy that ends in between leaves the new ten records followed by old bytes, which the reader
-// never reaches (it takes the first ten records), and the file is synced before the update counts
-// as written. Only a power cut during that one write can leave a table of old and new records.
+// the lock, so no other copy of the program writes or reads it for an update meanwhile. A failure
+// leaves the table as it was. A longer table first makes the file its new length with the blocks
+// reserved, so that a full disk or a quota stops the update before any byte of the table changes
+// (the length is then cut back). The new records then go over the start of the old file in one
+// write and are synced; a write that still fails on the way (an I/O error) gets the old bytes,
+// read under the lock, put back. Only then is a shorter table's file cut to its length. A copy that
+// ends in between leaves the new ten records followed by old bytes (or reserved zeros), which the
+// reader never reaches (it takes the first ten records). Only a power cut during that one write
+// can leave a table of old and new records.
 bool writeInPlace(const QByteArray& target, const struct stat& old, const QByteArray& bytes, const char** why)
 {
     *why = "it could not be written in place";
-    const int fd = ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(target.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat now {};
     // Still the file we looked at (nobody put another in its place meanwhile).
     bool ok = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == old.st_dev && now.st_ino == old.st_ino;
-    ok = ok && ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes) && ::ftruncate(fd, bytes.size()) == 0 && synced(fd);
+    const off_t oldSize = ok ? now.st_size : 0;
+    const off_t newSize = off_t(bytes.size());
+    // The bytes the new records go over, to put back should the write fail.
+    QByteArray before(qsizetype(ok ? std::min(oldSize, newSize) : 0), Qt::Uninitialized);
+    ok = ok && readAllAt(fd, before, 0);
+    if (ok && newSize > oldSize) {
+        const int error = ::posix_fallocate(fd, oldSize, newSize - oldSize);
+        if (error != 0) {
+            // A partial reservation may have made the file longer: back to its old length.
+            [[maybe_unused]] const int ignored = ::ftruncate(fd, oldSize);
+            *why = "there is no room to write it in place";
+            ok = false;
+        }
+    }
+    if (ok && !(writeAllAt(fd, bytes, 0) && synced(fd))) {
+        ok = false;
+        if (writeAllAt(fd, before, 0) && ::ftruncate(fd, oldSize) == 0 && synced(fd))
+            *why = "it could not be written in place (the table was put back as it was)";
+        else
+            *why = "it could not be written in place, nor put back as it was";
+    }
+    // The ten new records are on the disk; what follows them of a longer old table is never read,
+    // so it is cut off only once they are there.
+    if (ok && newSize < oldSize && ::ftruncate(fd, newSize) == 0)
+        synced(fd);
     ok = ::close(fd) == 0 && ok;
     return ok;
 }

@@ -636,6 +636,68 @@ private slots:
         QVERIFY2(bytes.contains("\"Anna\",75,2\r\n\"Bas\",74,1\r\n"), bytes.constData());
     }
 
+    // The update written in place (another account's table in a folder with the sticky bit) fails
+    // halfway: the disk or a quota lets the table be overwritten but not grow (the new table is
+    // longer), or the disk fails in the middle of the write. The table stays exactly as it was, the
+    // update says not written and nothing is left beside it; with room again the next update writes.
+    // The player's program runs with a preloaded library that makes the writes to the table fail.
+    void inPlaceWriteThatFailsHalfway_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("may overwrite but not grow (a quota, a full disk)") << QStringLiteral("grow");
+        QTest::newRow("an I/O error in the middle of the write") << QStringLiteral("once:100");
+    }
+    void inPlaceWriteThatFailsHalfway()
+    {
+        if (!isRoot())
+            QSKIP("needs root to play two accounts (make test runs as root in CI)");
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("setpriv (util-linux) is not installed");
+        QFETCH(QString, fault);
+        const QString data = at(QStringLiteral("Data"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(setMode(data, 01777));
+        const QString table = data + QStringLiteral("/scores1.dat");
+        QVERIFY(writeBytes(table, savedTable()));
+        QVERIFY(setOwner(table, Bas, Bas));
+        QVERIFY(setMode(table, 0666));
+        // The program and the library where the player may reach them, whichever folder the build is in.
+        const QString hammer = at(QStringLiteral("hamer"));
+        const QString library = at(QStringLiteral("schrijffout.so"));
+        QVERIFY(QFile::copy(QStringLiteral(KK_SCORES_HAMMER), hammer));
+        QVERIFY(QFile::copy(QStringLiteral(KK_WRITE_FAULT), library));
+        for (const QString& p : {hammer, library})
+            QVERIFY(setMode(p, 0755));
+
+        QProcess player;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The library comes before the sanitizer's runtime in the sanitizer build.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        player.setProcessEnvironment(env);
+        player.start(setpriv,
+                     {QStringLiteral("--reuid=%1").arg(Anna), QStringLiteral("--regid=%1").arg(Anna),
+                      QStringLiteral("--clear-groups"), QStringLiteral("env"), QStringLiteral("LD_PRELOAD=") + library,
+                      QStringLiteral("KK_FAULT_FILE=") + table, QStringLiteral("KK_FAULT=") + fault, hammer, table,
+                      QStringLiteral("74"), QStringLiteral("1")});
+        QVERIFY(player.waitForFinished(120000));
+        const QByteArray log = player.readAllStandardError();
+        QVERIFY2(player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0, log.constData());
+        QCOMPARE(player.readAllStandardOutput(), QByteArray("notwritten 75\n"));
+        QVERIFY2(log.contains("not updated"), log.constData());
+        QCOMPARE(readBytes(table), savedTable());
+        QCOMPARE(statOf(table).st_uid, Bas);
+        QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("scores1.dat")});
+
+        QCOMPARE(updateAs(Anna, table, 75), int(UpdateResult::Written));
+        const QByteArray bytes = readBytes(table);
+        QVERIFY2(bytes.startsWith(savedTable().left(savedTable().indexOf("\"Speler 4\""))) &&
+                     bytes.contains("\"Anna\",75,2\r\n\"Speler 4\",70,4\r\n") && bytes.count("\r\n") == 10,
+                 bytes.constData());
+    }
+
     // After the new table is renamed into place, its folder is flushed to the disk too, or a power
     // cut could bring the old table back. Seen from the system calls of a real update.
     void folderIsSyncedAfterTheRename()
