@@ -17,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -310,6 +311,21 @@ bool writeInPlace(const QByteArray& target, const struct stat& old, const QByteA
     return ok;
 }
 
+// A new file of the program's own beside the target (see temporaryPrefix), made here and now, for
+// writing: its descriptor and name, or -1.
+int openTemporary(const QByteArray& target, QByteArray& tempName)
+{
+    const QString fileName = QFile::decodeName(target.mid(target.lastIndexOf('/') + 1));
+    const QByteArray prefix = joined(parentOf(target), QFile::encodeName(temporaryPrefix(fileName)));
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        tempName = prefix + QFile::encodeName(randomChars());
+        const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
 // Puts the bytes in place of the file in one step: written to a new file beside it, flushed to the
 // disk, then renamed over it, and the folder flushed so that the rename survives a power cut. A
 // failure on the way (the disk full) removes the new file and leaves the old one as it was. The
@@ -326,18 +342,9 @@ bool replaceFile(const QByteArray& target, const QByteArray& bytes, const char**
         return false;
     }
 
-    const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = parentOf(target);
-    const QString fileName = QFile::decodeName(target.mid(slash + 1));
-    const QByteArray prefix = joined(folder, QFile::encodeName(temporaryPrefix(fileName)));
     QByteArray tempName;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tempName = prefix + QFile::encodeName(randomChars());
-        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = openTemporary(target, tempName);
     *why = "it could not be written";
     if (fd < 0)
         return false;
@@ -561,6 +568,42 @@ bool portableScores(const QString& appFolder, const QString& dataFolder)
     decisions().insert(dataFolder, portable);
     return portable;
 }
+
+// The user's own table, made from the shipped one: only its first ten records, read as an update
+// reads a table (a plain file, at most MaxReadBytes) and written as the writer writes one, so that
+// a huge shipped file (a damaged disk, a copy gone wrong) is neither copied whole nor read again at
+// every guess. A file's holes and zero-filled blocks read as NUL bytes, which no typed name holds:
+// they leave the names, and a name keeps at most MaxSeedNameChars, so that the table stays small
+// whatever the shipped file's first megabytes hold. Made beside it under a name of our own and put
+// in place only where no table is yet: another copy of the program may have made one and played.
+void seedUserTable(const QString& shipped, const QString& own)
+{
+    const tk::FileStart file = tk::readPlainFile(shipped, MaxReadBytes);
+    if (file.error != 0)
+        return;
+    TopTable table;
+    readTopTable(decodeCp1252(file.bytes), table);
+    for (QString& naam : table.TopNaam) {
+        naam.remove(QChar(u'\0'));
+        if (naam.size() > MaxSeedNameChars)
+            naam.truncate(naam[MaxSeedNameChars - 1].isHighSurrogate() ? MaxSeedNameChars - 1 : MaxSeedNameChars);
+    }
+    const QByteArray bytes = encodeCp1252(writeTopTable(table));
+    const QByteArray target = QFile::encodeName(own);
+    QByteArray tempName;
+    const int fd = openTemporary(target, tempName);
+    if (fd < 0)
+        return;
+    // The shipped file may carry the installer's read-only bits; the copy is the user's own.
+    bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes) && synced(fd);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    // A file system without that rename: a second name, which is never made over a file either.
+    if (ok && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) [[maybe_unused]]
+        const int linked = ::link(tempName.constData(), target.constData());
+    ::unlink(tempName.constData());
+}
 } // namespace
 
 QString scoreFile(int variant)
@@ -575,10 +618,8 @@ QString scoreFile(int variant)
     const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString own = tk::joinPath(userFolder, {name});
     if (!QFileInfo::exists(own) && QFileInfo(shipped).isFile()) {
-        // The shipped file may carry the installer's read-only bits; the copy is the user's own.
         QDir().mkpath(userFolder);
-        if (QFile::copy(shipped, own))
-            QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        seedUserTable(shipped, own);
     }
     return own;
 }

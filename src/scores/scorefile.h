@@ -12,9 +12,14 @@ namespace kk {
 // reader and writer of the score files asks here. In the portable form they lie in "Data" under
 // the application folder. An installed program (InstalledMarker beside it names its folder), or
 // one whose folder cannot be written, keeps them in the user's own data folder instead
-// (QStandardPaths::AppDataLocation), where each is seeded on first use with a copy of the
-// application folder's file. Which of the two is decided once per application folder and run.
+// (QStandardPaths::AppDataLocation), where each is seeded on first use from the application
+// folder's file: its first ten records, read as a table is read and written as the writer writes
+// one, so that a huge or damaged shipped file leaves a small table (a name there loses its NUL
+// characters and keeps at most MaxSeedNameChars). Which of the two is decided once per application
+// folder and run.
 QString scoreFile(int variant);
+// The longest name the seed of a user's table keeps (the viewer shows 25 characters).
+constexpr qsizetype MaxSeedNameChars = 1024;
 
 // The file that the install step puts beside the program, holding the folder it installed the
 // program into (one line).
