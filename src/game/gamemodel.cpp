@@ -11,8 +11,13 @@ QString spelerNaamOf(const QString& typed)
 }
 
 GameModel::GameModel(int variantCode, QObject* parent)
-    : QObject(parent), m_code(variant(variantCode).code), m_turn(variant(variantCode).cards)
+    : QObject(parent), m_code(variant(variantCode).code), m_turn(variant(variantCode).cards), m_updates(m_code)
 {
+}
+
+GameModel::~GameModel()
+{
+    saveKeptTotals();
 }
 
 void GameModel::start(const QString& naam)
@@ -52,7 +57,7 @@ void GameModel::guess(Keuze keuze)
     m_phase = Phase::Judging;
     if (const std::optional<GuessResult> r = m_turn.guess(keuze)) {
         emit cardTurned(*r);
-        updateTopTen(m_code, m_top, m_spelerNaam, r->total, r->beurtAfter);
+        m_updates.update(m_top, m_spelerNaam, r->total, r->beurtAfter);
         emit outcome(*r);
         m_stakePending = false;
         if (r->seriesEnded) {
@@ -100,6 +105,11 @@ void GameModel::leave()
         return;
     m_phase = Phase::Asking;
     emit leaveAsked(false);
+}
+
+bool GameModel::saveKeptTotals()
+{
+    return m_updates.retry(m_top) == UpdateResult::Written;
 }
 
 } // namespace kk

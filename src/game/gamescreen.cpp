@@ -475,6 +475,8 @@ void GameScreen::askTopTen(bool timeUp)
     // Either answer ends at the goodbye: the flow makes it ready while the player reads the question.
     emit leaving();
     const int answer = tk::MsgBox(prompt, tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE VAN 'KAARTENKLIM'."));
+    // The game goes: what its guesses could not write is tried once more, before the top 10 shows.
+    m_game.saveKeptTotals();
     emit answered(answer == tk::vbYes);
 }
 
