@@ -449,6 +449,8 @@ void Flow::makeVoice()
     m_voice = voice;
     connect(voice, &Voice::availability, this,
             [this, voice](bool available, const QString& why) { voiceAvailability(voice, available, why); });
+    // The music steps back while the voice speaks, so that the voice is heard above it.
+    connect(voice, &Voice::speakingChanged, this, [](bool speaking) { musicPlayer().setDucked(speaking); });
 }
 
 void Flow::voiceAvailability(Voice* voice, bool available, const QString& why)

@@ -28,8 +28,10 @@ struct SpeechVoice::Channel {
     // The speaker, on the speech thread: set while its event loop can take requests.
     Speaker* speaker = nullptr;
     bool closing = false;
-    // The latest request (an empty text: stop), and whether the speaker has been woken for it.
+    // The latest request (an empty text: stop) and its number, and whether the speaker has been
+    // woken for it.
     QString text;
+    uint serial = 0;
     bool pending = false;
     bool woken = false;
     // Set when the speech thread is about to end.
@@ -57,8 +59,18 @@ public:
             m_tts.reset();
             return;
         }
-        // A service that goes away during play leaves one line in the log and a silent voice.
         connect(m_tts.get(), &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
+            // The service says when a sentence begins and when it ends or is cancelled. After a
+            // new sentence has been given, the end of the one it cut off comes before the new
+            // one begins: only an end after the beginning is the new sentence's.
+            if (state == QTextToSpeech::Speaking) {
+                m_begun = true;
+                report(true);
+            } else if (state == QTextToSpeech::Error || m_begun) {
+                m_begun = false;
+                report(false);
+            }
+            // A service that goes away during play leaves one line in the log and a silent voice.
             if (state == QTextToSpeech::Error && !m_logged) {
                 m_logged = true;
                 qCWarning(lcKaartenklim, "the voice is silent from now on: the speech service failed (%s)",
@@ -79,11 +91,17 @@ public:
                 return;
             m_channel->pending = false;
             text = std::move(m_channel->text);
+            m_serial = m_channel->serial;
         }
-        if (!m_tts || m_tts->state() == QTextToSpeech::Error)
+        m_begun = false;
+        if (!m_tts || m_tts->state() == QTextToSpeech::Error) {
+            report(false);
             return;
+        }
         m_tts->stop();
-        if (!text.isEmpty())
+        if (text.isEmpty())
+            report(false);
+        else
             m_tts->say(text);
     }
 
@@ -147,11 +165,24 @@ private:
                                   Q_ARG(QString, why));
     }
 
+    // Tells the voice whether the request taken last is being said.
+    void report(bool speaking)
+    {
+        std::lock_guard lock(m_channel->mutex);
+        if (!m_channel->voice)
+            return;
+        QMetaObject::invokeMethod(m_channel->voice, "heard", Qt::QueuedConnection, Q_ARG(uint, m_serial),
+                                  Q_ARG(bool, speaking));
+    }
+
     std::shared_ptr<SpeechVoice::Channel> m_channel;
     QString m_engineName;
     QEventLoop& m_loop;
     std::unique_ptr<QTextToSpeech> m_tts;
     bool m_logged = false;
+    // The request taken last, and whether the service has begun to say it.
+    uint m_serial = 0;
+    bool m_begun = false;
 };
 
 // The speech thread: the speaker's event loop until the voice closes it.
@@ -199,6 +230,9 @@ SpeechVoice::SpeechVoice(const QString& engine, QObject* parent) : Voice(parent)
     m_answerTimer.setSingleShot(true);
     connect(&m_answerTimer, &QTimer::timeout, this, [this] { tell(false, serviceFailsText()); });
     m_answerTimer.start(answerLimit);
+    m_beginTimer.setSingleShot(true);
+    m_beginTimer.setInterval(beginLimit);
+    connect(&m_beginTimer, &QTimer::timeout, this, [this] { setSpeaking(false); });
     if (!tk::startThread(m_thread, [channel = m_channel, engine] { run(channel, engine); })) {
         // Told from the event loop, once whoever made the voice has connected to it.
         qCWarning(lcKaartenklim, "no voice: no thread could be started for the speech service");
@@ -237,14 +271,32 @@ void SpeechVoice::stop()
 
 void SpeechVoice::request(const QString& text)
 {
-    std::lock_guard lock(m_channel->mutex);
-    m_channel->text = text;
-    m_channel->pending = true;
-    if (Speaker* speaker = m_channel->speaker; speaker && !m_channel->woken) {
-        m_channel->woken = true;
-        QMetaObject::invokeMethod(
-            speaker, [speaker] { speaker->take(); }, Qt::QueuedConnection);
+    {
+        std::lock_guard lock(m_channel->mutex);
+        m_channel->text = text;
+        m_channel->pending = true;
+        m_channel->serial = ++m_serial;
+        if (Speaker* speaker = m_channel->speaker; speaker && !m_channel->woken) {
+            m_channel->woken = true;
+            QMetaObject::invokeMethod(
+                speaker, [speaker] { speaker->take(); }, Qt::QueuedConnection);
+        }
     }
+    // Speaking from now on, before the service has begun: whatever makes room for the voice has
+    // the moment the service takes to begin.
+    if (text.isEmpty())
+        m_beginTimer.stop();
+    else
+        m_beginTimer.start();
+    setSpeaking(!text.isEmpty());
+}
+
+void SpeechVoice::heard(uint serial, bool speaking)
+{
+    if (serial != m_serial)
+        return;
+    m_beginTimer.stop();
+    setSpeaking(speaking);
 }
 
 void SpeechVoice::setAnswerLimit(std::chrono::milliseconds limit)

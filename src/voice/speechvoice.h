@@ -4,7 +4,8 @@
 // the first request, which takes a while) and for as long as a hung service does not answer, so the
 // engine lives on a thread of its own with its own event loop: say() and stop() leave the latest
 // request there and return at once, and nothing on the user-interface thread ever waits for it
-// beyond the short, bounded wait when the voice is destroyed.
+// beyond the short, bounded wait when the voice is destroyed. It is speaking (speakingChanged) from
+// say() on, until the service reports the sentence over, cut off or failed, or stop() is called.
 #include "voice/voice.h"
 
 #include <QString>
@@ -40,12 +41,18 @@ public:
     static constexpr std::chrono::milliseconds answerLimit{20000};
     void setAnswerLimit(std::chrono::milliseconds limit);
     static constexpr std::chrono::milliseconds closeWait{500};
+    // How long a sentence may take to begin before the voice counts as not speaking after all
+    // (the service took it but never spoke); should it begin later, the voice speaks again.
+    static constexpr std::chrono::milliseconds beginLimit{3000};
 
     struct Channel;
 
 private slots:
     // Tells availability() once: the first answer counts.
     void tell(bool available, const QString& why);
+    // What the service reports of request `serial`: whether it is being said; reports of a
+    // request that a later one has replaced are old news.
+    void heard(uint serial, bool speaking);
 
 private:
     void request(const QString& text);
@@ -53,7 +60,10 @@ private:
     std::shared_ptr<Channel> m_channel;
     std::thread m_thread;
     QTimer m_answerTimer;
+    QTimer m_beginTimer;
     bool m_told = false;
+    // The latest request's number.
+    uint m_serial = 0;
 };
 
 } // namespace kk
