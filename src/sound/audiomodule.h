@@ -8,7 +8,7 @@ namespace kk {
 
 // Raised whenever these declarations or the interfaces in audio.h change, so that a module left
 // over from another build is refused (and the program is silent) instead of misread.
-inline constexpr int AudioModuleAbi = 2;
+inline constexpr int AudioModuleAbi = 3;
 
 // The module's players; they live until the process ends.
 struct AudioModule {
@@ -16,6 +16,9 @@ struct AudioModule {
     MusicPlayer* music = nullptr;
     // How long the device stays open after the last sound has ended, in milliseconds.
     void (*setIdleCloseMs)(int ms) = nullptr;
+    // Handed in by the program: its tests' switch that refuses every thread (tk::threadStartsFail),
+    // which the module's own copy of the thread starter follows.
+    bool (*threadStartsFail)() = nullptr;
 };
 
 } // namespace kk
