@@ -88,6 +88,11 @@ void afterRest(QObject* context, const QPointer<QWidget>& screen, const std::fun
 } // namespace
 
 Flow::Flow()
+    : m_endVoice([this] {
+          // However the program ends: its own speech stops with it.
+          if (m_voice)
+              m_voice->end();
+      })
 {
     initResources();
     m_voorlezenSwitch = voorlezen::load();
@@ -410,36 +415,51 @@ QString Flow::viewerText(const ScoresScreen& viewer, const QString& naam)
 }
 
 // --- Reading aloud ---------------------------------------------------------------------------------
-// The voice is made only when it is wanted (the switch, --voorlezen), once the splash's first frame
-// is out; when the choice opens with the switch off, a voice is made just to learn whether the
-// switch can be offered, and let go again.
+// The voice is made as soon as reading aloud can be wanted: at the start when the switch is on (or
+// --voorlezen), else when it is ticked. It is kept for the rest of the run, also while the switch is
+// off, and is given every sentence at once: what it is asked while it (or the speech service) starts
+// it says once it is ready. With the switch off, the choice learns only whether the speech service
+// is installed, which loads and starts nothing; whether it speaks Dutch is known once the voice has
+// answered.
 
 bool Flow::voorlezenWanted() const
 {
     return m_voorlezenSwitch || m_voorlezenForRun;
 }
 
+QString Flow::whyNoVoice() const
+{
+    if (!m_makeVoice)
+        return QStringLiteral("Voorlezen kan niet: er is geen spraakdienst.");
+    return m_checkVoice ? m_checkVoice() : QString();
+}
+
 void Flow::showVoorlezenSwitch(KiezenScreen* choice)
 {
     choice->setVoorlezen(voorlezenWanted());
+    if (m_voiceState != VoiceState::Unavailable && !m_voice) {
+        if (const QString why = whyNoVoice(); !why.isEmpty())
+            voiceUnavailable(why);
+    }
     if (m_voiceState == VoiceState::Unavailable)
         choice->setVoorlezenAvailable(false, m_voiceUnavailable);
-    else if (!m_voice)
-        makeVoice();
+    else
+        choice->setVoorlezenAvailable(true, QString());
 }
 
 void Flow::makeVoice()
 {
     if (m_voice || m_voiceState == VoiceState::Unavailable)
         return;
-    if (!m_makeVoice) {
-        voiceAvailability(nullptr, false, QString());
+    if (const QString why = whyNoVoice(); !why.isEmpty()) {
+        voiceUnavailable(why);
         return;
     }
     Voice* voice = m_makeVoice(this);
     m_voice = voice;
     connect(voice, &Voice::availability, this,
             [this, voice](bool available, const QString& why) { voiceAvailability(voice, available, why); });
+    m_voorlezer.setVoice(voice);
 }
 
 void Flow::voiceAvailability(Voice* voice, bool available, const QString& why)
@@ -447,48 +467,49 @@ void Flow::voiceAvailability(Voice* voice, bool available, const QString& why)
     if (voice != m_voice.data())
         return;
     if (!available) {
-        // It stays so for this run; the choice says why.
-        m_voiceState = VoiceState::Unavailable;
-        m_voiceUnavailable = why.isEmpty() ? QStringLiteral("Voorlezen kan niet: er is geen spraakdienst.") : why;
-        dropVoice();
-        if (m_kiezen)
-            m_kiezen->setVoorlezenAvailable(false, m_voiceUnavailable);
-        if (m_voorlezenForRun && !m_unavailableLogged) {
-            m_unavailableLogged = true;
-            qCWarning(lcKaartenklim, "--voorlezen: the game cannot read aloud: %s", qPrintable(m_voiceUnavailable));
-        }
+        voiceUnavailable(why.isEmpty() ? QStringLiteral("Voorlezen kan niet: er is geen spraakdienst.") : why);
         return;
     }
     m_voiceState = VoiceState::Works;
     if (m_kiezen)
         m_kiezen->setVoorlezenAvailable(true, QString());
-    if (voorlezenWanted())
-        startReading();
-    else
-        dropVoice();
 }
 
-void Flow::startReading()
+void Flow::voiceUnavailable(const QString& why)
 {
-    m_voorlezer.setVoice(m_voice);
-    m_voorlezer.setOn(true);
-    if (!m_talking)
-        m_talking = std::make_unique<TalkingControls>(m_voorlezer);
-    if (!m_screenReader) {
-        m_screenReader = new ScreenReaderWatch(this);
-        connect(m_screenReader, &ScreenReaderWatch::runningChanged, &m_voorlezer, &Voorlezer::setScreenReaderRunning);
-        m_voorlezer.setScreenReaderRunning(m_screenReader->running());
-    }
-}
-
-void Flow::dropVoice()
-{
+    // It stays so for this run; the choice says why.
+    m_voiceState = VoiceState::Unavailable;
+    m_voiceUnavailable = why;
     m_talking.reset();
     m_voorlezer.setOn(false);
     m_voorlezer.setVoice(nullptr);
     if (m_voice)
         m_voice->deleteLater();
     m_voice = nullptr;
+    if (m_kiezen)
+        m_kiezen->setVoorlezenAvailable(false, m_voiceUnavailable);
+    if (m_voorlezenForRun && !m_unavailableLogged) {
+        m_unavailableLogged = true;
+        qCWarning(lcKaartenklim, "--voorlezen: the game cannot read aloud: %s", qPrintable(m_voiceUnavailable));
+    }
+}
+
+void Flow::startReading()
+{
+    makeVoice();
+    if (!m_voice)
+        return;
+    m_voorlezer.setOn(true);
+    if (!m_talking)
+        m_talking = std::make_unique<TalkingControls>(m_voorlezer);
+    if (!m_screenReader) {
+        m_screenReader = new ScreenReaderWatch(this);
+        connect(m_screenReader, &ScreenReaderWatch::runningChanged, &m_voorlezer, &Voorlezer::setScreenReaderRunning);
+        if (m_screenReader->known())
+            m_voorlezer.setScreenReaderRunning(m_screenReader->running());
+        else
+            m_voorlezer.awaitScreenReader();
+    }
 }
 
 ScreenReaderWatch* Flow::screenReader() const
@@ -502,12 +523,14 @@ void Flow::switchVoorlezen(bool on)
     m_voorlezenSwitch = on;
     m_voorlezenForRun = false;
     voorlezen::save(on);
-    if (!on)
-        dropVoice();
-    else if (m_voice && m_voiceState == VoiceState::Works)
+    if (on) {
         startReading();
-    else
-        makeVoice();
+        m_voorlezer.switchedOn();
+    } else {
+        // The voice says so and then keeps quiet; it stays, for the next tick.
+        m_voorlezer.switchedOff();
+        m_talking.reset();
+    }
 }
 
 // --- The start -------------------------------------------------------------------------------------
@@ -534,7 +557,7 @@ void Flow::startBackground()
     m_backgroundStarted = true;
     preloadAudio();
     if (voorlezenWanted())
-        makeVoice();
+        startReading();
     const qreal scale = qApp->devicePixelRatio();
     QList<tk::PictureWork> work{backdropAhead(scale)};
     work += KiezenScreen::picturesAhead(scale);

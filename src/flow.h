@@ -2,6 +2,7 @@
 // The program's flow: the one place that knows which screen comes after which. It makes every
 // screen, holds each by its type, listens to what the screens say happened and shows the next one;
 // it makes ahead what a child can reach next. No screen opens another.
+#include "toolkit/toolkit.h"
 #include "voice/voorlezer.h"
 
 #include <QList>
@@ -61,8 +62,15 @@ public:
 
     // What makes the voice that reads the game aloud (the desktop's speech service in the program,
     // a recording voice in tests); without one the game cannot read aloud.
+    // `check`, when given, tells without making a voice whether one could be had here (an empty
+    // text when it may be, else why not): the choice asks it while the switch is off.
     using VoiceMaker = std::function<Voice*(QObject* parent)>;
-    void setVoiceMaker(VoiceMaker maker) { m_makeVoice = std::move(maker); }
+    using VoiceCheck = std::function<QString()>;
+    void setVoiceMaker(VoiceMaker maker, VoiceCheck check = {})
+    {
+        m_makeVoice = std::move(maker);
+        m_checkVoice = std::move(check);
+    }
     // --voorlezen: read aloud for this run, whatever the switch says.
     void setVoorlezenForRun(bool on) { m_voorlezenForRun = on; }
     // What decides what is said; the voice it speaks with, once there.
@@ -86,11 +94,12 @@ private:
     // Reading aloud: whether it is wanted, the voice made for it, and what follows from the
     // answer whether it can speak.
     bool voorlezenWanted() const;
+    QString whyNoVoice() const;
     void showVoorlezenSwitch(KiezenScreen* choice);
     void makeVoice();
     void voiceAvailability(Voice* voice, bool available, const QString& why);
+    void voiceUnavailable(const QString& why);
     void startReading();
-    void dropVoice();
     void switchVoorlezen(bool on);
     // What is made ahead of the next click: the info screen or a spare help screen while the
     // pointer or the focus rests on its icon, the top 10 while the question stands.
@@ -118,6 +127,7 @@ private:
 
     Voorlezer m_voorlezer;
     VoiceMaker m_makeVoice;
+    VoiceCheck m_checkVoice;
     QPointer<Voice> m_voice;
     // Whether a voice can speak here, once one said so; why not, when it cannot.
     enum class VoiceState { Unknown, Works, Unavailable } m_voiceState = VoiceState::Unknown;
@@ -127,6 +137,7 @@ private:
     bool m_unavailableLogged = false;
     std::unique_ptr<TalkingControls> m_talking;
     QPointer<ScreenReaderWatch> m_screenReader;
+    tk::AtEnd m_endVoice;
 };
 
 } // namespace kk

@@ -49,8 +49,10 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     tk::installDutchTranslation();
     kk::Flow flow;
-    // The game's voice is the desktop's speech service; the flow makes it only when it is wanted.
-    flow.setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); });
+    // The game's voice is the desktop's speech service; the flow makes it only when it is wanted,
+    // and with the switch off only looks whether the service is installed.
+    flow.setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); },
+                       [] { return kk::SpeechVoice::whyNotInstalled(); });
     flow.setVoorlezenForRun(options.voorlezen);
     tk::endOnSignals();
     flow.start();

@@ -13,6 +13,7 @@
 #include "shell/frmeinde.h"
 #include "shell/frmintro.h"
 #include "shell/frmkiezen.h"
+#include "toolkit/signals.h"
 #include "voice/screenreader.h"
 #include "voice/talkingcontrols.h"
 #include "voice/voicesetting.h"
@@ -26,6 +27,8 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTest>
+
+#include <csignal>
 
 using namespace kktest;
 
@@ -63,11 +66,16 @@ struct Voorlezen {
     {
         flow.reset();
         flow = std::make_unique<kk::Flow>();
-        flow->setVoiceMaker([this](QObject* parent) {
-            auto* voice = new RecordingVoice(parent, m_available, m_why, &said);
-            voices << voice;
-            return voice;
-        });
+        flow->setVoiceMaker(
+            [this](QObject* parent) {
+                auto* voice = new RecordingVoice(parent, m_available, m_why, &said, answerLater);
+                voices << voice;
+                return voice;
+            },
+            [this] {
+                ++checks;
+                return notInstalled;
+            });
     }
     // The splash's three seconds over: the variant choice shows, and the voice has answered.
     kk::KiezenScreen* toTheChoice()
@@ -101,6 +109,11 @@ struct Voorlezen {
     QList<QPointer<RecordingVoice>> voices;
     // Every sentence any voice was given, in order.
     QStringList said;
+    // The voices made from now on answer only when told (a service slow to start).
+    bool answerLater = false;
+    // What the look for an installed service says (empty: it may be there), and how often it looked.
+    QString notInstalled;
+    int checks = 0;
 
 private:
     bool m_available;
@@ -158,17 +171,21 @@ const QString kQuestion =
 class TstVoorlezen : public QObject {
     Q_OBJECT
 private slots:
-    // Off (the switch as it starts), a voice is made only to learn that the switch can be offered
-    // and let go at once; a whole turn says nothing.
+    // Off (the switch as it starts), no voice is made: the choice only looks whether the speech
+    // service is installed, which loads and starts nothing, and offers the switch; a whole turn says
+    // nothing.
     void offSaysNothing()
     {
         Voorlezen v;
         kk::KiezenScreen* choice = v.toTheChoice();
         QVERIFY(choice->ui().chkVoorlezen->isEnabled());
         QVERIFY(!choice->ui().chkVoorlezen->isChecked());
-        QCOMPARE(v.voices.size(), 1);
-        QTRY_VERIFY(v.voices.first().isNull());
+        QCOMPARE(choice->ui().chkVoorlezen->toolTip(), QStringLiteral("Het spel leest alles hardop voor."));
+        QCOMPARE(v.checks, 1);
+        settle();
+        QVERIFY(v.voices.isEmpty());
         QVERIFY(!v.flow->talkingControls());
+        QVERIFY(!v.flow->screenReader());
 
         v.playOneTurn(choice);
         QCOMPARE(v.env.dialogs.messages().size(), 1);
@@ -189,7 +206,7 @@ private slots:
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
         QVERIFY(v.voice());
         QTRY_VERIFY(v.flow->voorlezer().speaks());
-        QVERIFY(v.said.isEmpty());
+        QCOMPARE(v.said, QStringList{kk::Voorlezer::onText()});
 
         // The first card harten 2, then five cards each higher than the last.
         v.rng.card('H', 2);
@@ -199,7 +216,7 @@ private slots:
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
         kk::GameScreen* game = v.flow->game(1);
-        QStringList expected{kNamePrompt, kQuestion};
+        QStringList expected{kk::Voorlezer::onText(), kNamePrompt, kQuestion};
         int total = 0;
         for (int value : values) {
             game->ui().cmdInzet[2]->click();
@@ -363,8 +380,12 @@ private slots:
         QTest::mouseClick(v.flow->kiezen()->ui().chkVoorlezen, Qt::LeftButton);
         settle();
         QVERIFY(!v.flow->voorlezer().speaks());
-        QTRY_VERIFY(v.voices.first().isNull());
         QCOMPARE(QSettings(v.settingFile(), QSettings::IniFormat).value("voorlezen").toBool(), false);
+        // Unticked, the voice is kept (quiet) for the next tick.
+        QVERIFY(!v.voices.first().isNull());
+        QTest::mouseClick(v.flow->kiezen()->ui().chkVoorlezen, Qt::LeftButton);
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QCOMPARE(v.voices.size(), 1);
 
         // --voorlezen: on for this run, nothing written.
         QFile::remove(v.settingFile());
@@ -382,18 +403,29 @@ private slots:
     void unavailableSaysWhy_data()
     {
         QTest::addColumn<bool>("voiceMaker");
+        QTest::addColumn<bool>("forRun");       // --voorlezen, else the switch off
+        QTest::addColumn<bool>("notInstalled"); // the look for the service says why, no voice made
         QTest::addColumn<QString>("why");
-        QTest::newRow("no Dutch voice") << true << "Voorlezen kan niet: de spraakdienst heeft geen Nederlandse stem.";
-        QTest::newRow("no speech service at all") << false << "Voorlezen kan niet: er is geen spraakdienst.";
+        const QString noService = QStringLiteral("Voorlezen kan niet: de spraakdienst ontbreekt.");
+        QTest::newRow("no Dutch voice") << true << true << false
+                                        << "Voorlezen kan niet: de spraakdienst heeft geen Nederlandse stem.";
+        QTest::newRow("no speech service at all")
+            << false << true << false << "Voorlezen kan niet: er is geen spraakdienst.";
+        QTest::newRow("not installed, --voorlezen") << true << true << true << noService;
+        QTest::newRow("not installed, the switch off") << true << false << true << noService;
     }
     void unavailableSaysWhy()
     {
         QFETCH(bool, voiceMaker);
+        QFETCH(bool, forRun);
+        QFETCH(bool, notInstalled);
         QFETCH(QString, why);
         Voorlezen v(false, why);
+        if (notInstalled)
+            v.notInstalled = why;
         if (!voiceMaker)
             v.flow->setVoiceMaker({});
-        v.flow->setVoorlezenForRun(true);
+        v.flow->setVoorlezenForRun(forRun);
         int logLines = 0;
         static int* lines = nullptr;
         lines = &logLines;
@@ -410,7 +442,9 @@ private slots:
         QVERIFY(!box->isChecked());
         QCOMPARE(box->toolTip(), why);
         QCOMPARE(box->accessibleDescription(), why);
-        QCOMPARE(logLines, 1);
+        QCOMPARE(logLines, forRun ? 1 : 0);
+        if (notInstalled)
+            QVERIFY(v.voices.isEmpty());
         QVERIFY(!v.flow->voorlezer().speaks());
         QVERIFY(!v.flow->talkingControls());
 
@@ -419,6 +453,112 @@ private slots:
         QCOMPARE(v.env.dialogs.messages().size(), 1);
         QCOMPARE(game->turn().scoreOrZero(), 3.0);
         QVERIFY(v.said.isEmpty());
+    }
+
+    // The switch speaks: ticked it says that reading aloud is on, unticked that it is off, and that
+    // last sentence is not cut off; then the game is quiet. Ticked again, the same voice speaks.
+    void switchSaysOnAndOff()
+    {
+        Voorlezen v;
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QCheckBox* box = choice->ui().chkVoorlezen;
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        RecordingVoice* voice = v.voice();
+        QVERIFY(voice);
+        QTRY_COMPARE(voice->events, QStringList{"say: Voorlezen staat aan."});
+
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(voice->events, (QStringList{"say: Voorlezen staat aan.", "say: Voorlezen staat uit."}));
+        QCOMPARE(voice->speaking, QStringLiteral("Voorlezen staat uit."));
+
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(voice->said, (QStringList{"Voorlezen staat aan.", "Voorlezen staat uit.", "Voorlezen staat aan.",
+                                           "Voorlezen staat uit."}));
+        QCOMPARE(v.voices.size(), 1);
+        settle();
+        v.playOneTurn(choice);
+        QCOMPARE(voice->said.size(), 4);
+        QCOMPARE(voice->speaking, QStringLiteral("Voorlezen staat uit."));
+    }
+
+    // Ticked and unticked again and again, the game keeps the one voice it made, and the talking
+    // controls only while reading aloud is on.
+    void oneVoiceHowOftenItIsSwitched()
+    {
+        Voorlezen v;
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QCheckBox* box = choice->ui().chkVoorlezen;
+        for (int i = 0; i < 40; ++i) {
+            box->click();
+            QCOMPARE(bool(v.flow->talkingControls()), i % 2 == 0);
+        }
+        settle();
+        QCOMPARE(v.voices.size(), 1);
+        QVERIFY(!v.voices.first().isNull());
+        QVERIFY(!box->isChecked());
+        QVERIFY(box->isEnabled());
+    }
+
+    // A voice that has not answered yet (a speech service slow to start) gets every sentence as it
+    // comes, to say once it can: the name prompt asked right after the tick, and the stake; the
+    // switch stays usable meanwhile. Its answer changes nothing of that.
+    void sentencesGoToAVoiceThatIsStarting()
+    {
+        Voorlezen v;
+        v.answerLater = true;
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QTest::mouseClick(choice->ui().chkVoorlezen, Qt::LeftButton);
+        QTRY_VERIFY(v.flow->screenReader() && v.flow->screenReader()->known());
+        RecordingVoice* voice = v.voice();
+        QVERIFY(voice);
+        QVERIFY(choice->ui().chkVoorlezen->isEnabled());
+        QVERIFY(choice->ui().chkVoorlezen->isChecked());
+        v.playOneTurn(choice);
+        QVERIFY(v.said.size() >= 4);
+        QCOMPARE(v.said.mid(0, 3), (QStringList{kk::Voorlezer::onText(), kNamePrompt, kQuestion}));
+        QVERIFY(v.said.contains(QStringLiteral("Je hebt nu 3 punten ingezet.")));
+        const qsizetype before = v.said.size();
+        voice->answer();
+        settle();
+        QCOMPARE(v.said.size(), before);
+        QVERIFY(v.flow->voorlezer().speaks());
+    }
+
+    // However the program ends, the voice is told to end with it (it then stops what it said at
+    // the speech service): by the goodbye, and by SIGTERM or SIGINT.
+    void theEndEndsTheVoice_data()
+    {
+        QTest::addColumn<int>("signal"); // 0: the goodbye
+        QTest::newRow("the goodbye") << 0;
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void theEndEndsTheVoice()
+    {
+        QFETCH(int, signal);
+        Voorlezen v;
+        v.flow->setVoorlezenForRun(true);
+        v.toTheChoice();
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        RecordingVoice* voice = v.voice();
+        QVERIFY(voice);
+        emit v.flow->kiezen()->closed();
+        QTRY_VERIFY(voice->speaking.startsWith(QStringLiteral("Bedankt")));
+        QVERIFY(!voice->events.contains(QStringLiteral("end")));
+        if (signal == 0) {
+            QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, emit v.flow->einde()->ui().Timer1->tick());
+            QCOMPARE(v.env.endCodes, QList<int>{0});
+        } else {
+            static int ended = 0;
+            ended = 0;
+            tk::endOnSignals([](int code) { ended = code; });
+            QCOMPARE(::raise(signal), 0);
+            QTRY_COMPARE(ended, 128 + signal);
+        }
+        QCOMPARE(voice->events.last(), QStringLiteral("end"));
+        QVERIFY(voice->speaking.isEmpty());
     }
 
     // While the desktop's screen reader runs (the accessibility bus says so), the game's own voice
