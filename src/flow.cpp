@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QTimer>
 #include <QWindow>
+#include <algorithm>
 #include <functional>
 
 // The pictures and texts built into the program live in a static library: they must be
@@ -212,14 +213,22 @@ void Flow::connectScreen(GebruikScreen* info)
     });
 }
 
-// A help screen: its own button switches the game's countdown on again, unless the info screen is
-// open (the game is hidden behind it and only the agreement button switches it on).
+// A help screen: once the last one of a game has gone, however it went, the game's countdown runs
+// again, unless the info screen is shown (the game is hidden behind it and only the agreement
+// button switches it on). A clock that never ran again would make a game without end.
 void Flow::connectScreen(HelpScreen* help, int code)
 {
-    connect(help, &HelpScreen::closedWithButton, this, [this, code] {
+    connect(help, &HelpScreen::closed, this, [this, code, help] {
+        m_help.removeIf([help](const QPointer<HelpScreen>& h) { return h.isNull() || h == help; });
+        const bool helpLeft = std::any_of(m_help.cbegin(), m_help.cend(), [](const QPointer<HelpScreen>& h) {
+            return h->isLoaded() && !h->isUnloaded();
+        });
+        if (helpLeft)
+            return;
         m_voorlezer.helpClosed();
         GameScreen* game = liveGame(code);
-        if (game && !alive(m_info))
+        const bool infoShown = m_info && m_info->isLoaded() && m_info->isVisible();
+        if (game && !infoShown)
             game->resumeCountdown();
     });
 }

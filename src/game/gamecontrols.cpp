@@ -80,14 +80,15 @@ struct IconRow {
     const char* picture;
     const char* tip;
     int left;
+    const char* spoken; // what the icon says to a child who points at it
 };
 const IconRow kIcons[] = {
-    {&G::imgInfo, "imgInfo", "info.png", "Over TAVIRO", 240},
-    {&G::imgMuziek, "imgMuziek", "muziek.png", "MUZIEK : aan / uit", 960},
-    {&G::imgMuziek2, "imgMuziek2", "muziek2.png", "ACHTERGRONDMUZIEK : maak je keuze", 1680},
-    {&G::imgHelp, "imgHelp", "help.png", "HELP : Uitleg", 2400},
-    {&G::imgInstellen, "imgInstellen", "instellen.png", "INSTELLINGEN", 3120},
-    {&G::imgSluiten, "imgSluiten", "sluiten.png", "AFSLUITEN", 3840},
+    {&G::imgInfo, "imgInfo", "info.png", "Over TAVIRO", 240, "informatie"},
+    {&G::imgMuziek, "imgMuziek", "muziek.png", "MUZIEK : aan / uit", 960, "muziek aan of uit"},
+    {&G::imgMuziek2, "imgMuziek2", "muziek2.png", "ACHTERGRONDMUZIEK : maak je keuze", 1680, "muziek kiezen"},
+    {&G::imgHelp, "imgHelp", "help.png", "HELP : Uitleg", 2400, "uitleg"},
+    {&G::imgInstellen, "imgInstellen", "instellen.png", "INSTELLINGEN", 3120, "geluid aan of uit"},
+    {&G::imgSluiten, "imgSluiten", "sluiten.png", "AFSLUITEN", 3840, "stoppen"},
 };
 constexpr int kIconTop = 7560, kIconSize = 630;
 
@@ -146,6 +147,7 @@ void addControl(GameControls& ui, QWidget* screen, const GameLayout& layout, con
             auto* b = new tk::Button(screen, QStringLiteral("cmdInzet_%1").arg(i), QString::number(i + 1), r, font(),
                                      row.colour);
             b->setAccessibleName(QStringLiteral("Inzet ") + b->text());
+            tk::setSpokenName(b, i == 0 ? QStringLiteral("1 punt") : b->text() + QStringLiteral(" punten"));
             ui.cmdInzet << b;
         }
         break;
@@ -165,6 +167,8 @@ void buildCardsAndTexts(GameControls& ui, QWidget* screen, const Variant& v)
     }
     for (const ControlRow& row : kControls)
         addControl(ui, screen, layout, row);
+    tk::setSpokenName(ui.cmdLager, QStringLiteral("lager"));
+    tk::setSpokenName(ui.cmdHoger, QStringLiteral("hoger"));
     ui.lblVraag2->setWordWrap(true);
     ui.imgControle->hide();
 }
@@ -185,6 +189,7 @@ void buildIconBar(GameControls& ui, QWidget* screen)
         img->setPicture(tk::resourcePicture(QString::fromLatin1(row.picture)));
         img->setToolTip(QString::fromLatin1(row.tip));
         img->setAccessibleName(QString::fromLatin1(row.tip));
+        tk::setSpokenName(img, QString::fromUtf8(row.spoken));
         img->setPushButton(true);
         ui.*row.control = img;
     }
@@ -232,6 +237,7 @@ void buildMusicPanel(GameControls& ui, QWidget* screen)
     }
     ui.cmdMuziekKeuze = new tk::Button(ui.fraMuziek, QStringLiteral("cmdMuziekKeuze"), QStringLiteral("O.K."),
                                        tk::twipsRect(720, 3000, 855, 375), tk::arial(12));
+    tk::setSpokenName(ui.cmdMuziekKeuze, QStringLiteral("klaar"));
     ui.fraMuziek->hide();
 }
 
@@ -253,6 +259,8 @@ void buildSettingsPanel(GameControls& ui, QWidget* screen)
     ui.chkGeluid->setChecked(true);
     ui.cmdInstellen = new tk::Button(ui.fraInstellen3, QStringLiteral("cmdInstellen"), QStringLiteral("Sluiten"),
                                      tk::twipsRect(480, 840, 1095, 495), tk::arial(15.75), 0x00FF00);
+    tk::setSpokenName(ui.chkGeluid, QStringLiteral("geluid aan of uit"));
+    tk::setSpokenName(ui.cmdInstellen, QStringLiteral("klaar"));
     ui.fraInstellen3->hide();
 }
 

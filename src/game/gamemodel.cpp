@@ -11,12 +11,20 @@ QString spelerNaamOf(const QString& typed)
 }
 
 GameModel::GameModel(int variantCode, QObject* parent)
-    : QObject(parent), m_code(variant(variantCode).code), m_turn(variant(variantCode).cards)
+    : QObject(parent), m_code(variant(variantCode).code), m_turn(variant(variantCode).cards), m_updates(m_code)
 {
+}
+
+GameModel::~GameModel()
+{
+    saveKeptTotals();
 }
 
 void GameModel::start(const QString& naam)
 {
+    // A new game never starts under a guess being judged: its boxes are still open.
+    if (judging())
+        return;
     m_spelerNaam = spelerNaamOf(naam);
     m_turn.restart();
     m_stakePending = false;
@@ -49,7 +57,7 @@ void GameModel::guess(Keuze keuze)
     m_phase = Phase::Judging;
     if (const std::optional<GuessResult> r = m_turn.guess(keuze)) {
         emit cardTurned(*r);
-        updateTopTen(m_code, m_top, m_spelerNaam, r->total, r->beurtAfter);
+        m_updates.update(m_top, m_spelerNaam, r->total, r->beurtAfter);
         emit outcome(*r);
         m_stakePending = false;
         if (r->seriesEnded) {
@@ -92,10 +100,16 @@ void GameModel::tick()
 
 void GameModel::leave()
 {
-    if (m_phase == Phase::Asking)
+    // Asked once; and not while a guess is being judged, whose box is still open over the game.
+    if (m_phase == Phase::Asking || judging())
         return;
     m_phase = Phase::Asking;
     emit leaveAsked(false);
+}
+
+bool GameModel::saveKeptTotals()
+{
+    return m_updates.retry(m_top) == UpdateResult::Written;
 }
 
 } // namespace kk

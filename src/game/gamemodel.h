@@ -14,10 +14,14 @@
 //   the end of the time asks to leave when it is done.
 // - tick(), every 6 seconds of playing time: tijdChanged; at 0 the clock stops (clockStopped) and
 //   the game asks to leave (leaveAsked(true)), once the guess being judged is done.
-// - leave(): leaveAsked(false), unless the question was asked already.
+// - leave(): leaveAsked(false), unless the question was asked already or a guess is being judged.
+// - start() while a guess is being judged changes nothing.
+// - saveKeptTotals() (the game goes) and the model's end: the totals that could not be written at
+//   their guess are tried once more; nothing is announced.
 // The signals run inside the calls (direct connections): a slot may open a modal box, and the
 // model waits for it, as the screen's own handlers did.
 #include "game/turn.h"
+#include "scores/scorefile.h"
 #include "scores/toptable.h"
 
 #include <QObject>
@@ -46,6 +50,10 @@ public:
 
     // The game of a variant: 1 (6 cards, scores1.dat) or 2 (10 cards, scores2.dat).
     explicit GameModel(int variantCode, QObject* parent = nullptr);
+    // Tries once more to write what could not be written (saveKeptTotals).
+    ~GameModel() override;
+    GameModel(const GameModel&) = delete;
+    GameModel& operator=(const GameModel&) = delete;
 
     // A new game under the name typed (the set-up, again after the settings panel closes): the
     // clock back to its start, the series counted from 1 again; the total runs on.
@@ -60,12 +68,18 @@ public:
     void tick();
     // The player wants to leave (the close icon, the desktop closing the window).
     void leave();
+    // The game goes: the totals whose top-10 update could not be written when they were scored
+    // (another copy of the program held the table, a write failed) are tried once more, so that
+    // the viewer and the next player find them. Whether none is left over.
+    bool saveKeptTotals();
 
     const QString& spelerNaam() const { return m_spelerNaam; }
     const Turn& turn() const { return m_turn; }
     Phase phase() const { return m_phase; }
     qint16 tijd() const { return m_tijd; }
     bool stakePending() const { return m_stakePending; }
+    // Whether a guess is being judged (its boxes may be open): no new game, deal or question then.
+    bool judging() const { return m_phase == Phase::Judging || m_phase == Phase::TimeUpJudging; }
     // Whether a guess would be taken now: playing, with a stake that waits for it.
     bool canGuess() const { return m_phase == Phase::Playing && m_stakePending; }
     // The variant's top-10 table as the last update left it.
@@ -93,6 +107,8 @@ private:
     qint16 m_tijd = 0;
     bool m_stakePending = false;
     TopTable m_top;
+    // The top-10 updates, with the totals they could not write yet.
+    TopTenUpdates m_updates;
 };
 
 } // namespace kk

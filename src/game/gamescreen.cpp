@@ -230,10 +230,11 @@ void GameScreen::SetUp()
     // While the name is typed, the window is made ready to show.
     prepareMaximizedScreenSoon(this);
 
-    const QString naam = tk::InputBox(QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)") + tk::CRLF +
-                                          tk::CRLF + QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") +
-                                          tk::CRLF + QStringLiteral("voor iets meer uitleg bij dit programma."),
-                                      QStringLiteral("JE NAAM IS ..."));
+    const QString naam =
+        tk::InputBox(QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)") + tk::CRLF + tk::CRLF +
+                         QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") + tk::CRLF +
+                         QStringLiteral("voor iets meer uitleg bij dit programma."),
+                     QStringLiteral("JE NAAM IS ..."), QStringLiteral("Typ je naam en druk op Enter."));
 
     m_titelTekst = marqueeText(QString::fromLatin1(m_variant.caption));
     m_ui.img01->setPicture(tk::LoadPicture(picturePath(kJokerFile)));
@@ -302,7 +303,9 @@ void GameScreen::Form_Click()
 
 void GameScreen::resumeCountdown()
 {
-    m_ui.tmrTijd->setEnabled(true);
+    // A clock that ran out stays stopped: the question is asked once.
+    if (m_game.tijd() > 0)
+        m_ui.tmrTijd->setEnabled(true);
 }
 
 void GameScreen::setScore(std::optional<double> score)
@@ -472,6 +475,8 @@ void GameScreen::askTopTen(bool timeUp)
     // Either answer ends at the goodbye: the flow makes it ready while the player reads the question.
     emit leaving();
     const int answer = tk::MsgBox(prompt, tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE VAN 'KAARTENKLIM'."));
+    // The game goes: what its guesses could not write is tried once more, before the top 10 shows.
+    m_game.saveKeptTotals();
     emit answered(answer == tk::vbYes);
 }
 
@@ -505,6 +510,10 @@ void GameScreen::imgInstellen_Click()
 
 void GameScreen::cmdInstellen_Click()
 {
+    // The panel closes into a new set-up (the name prompt, a new deal): never under the box of a
+    // guess being judged.
+    if (m_game.judging())
+        return;
     if (m_ui.fraInstellen3->isAncestorOf(focusWidget()))
         m_ui.imgInstellen->setFocus(Qt::TabFocusReason);
     m_ui.fraInstellen3->hide();

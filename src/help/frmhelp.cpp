@@ -105,6 +105,7 @@ HelpScreen::HelpScreen() : tk::Screen(QStringLiteral("frmHelp"))
     m_ui.cmdEinde = new tk::Button(this, QStringLiteral("cmdEinde"), QStringLiteral("Sluiten"),
                                    tk::twipsRect(3720, 4320, 1215, 495), tk::arial(15.75), 0x00FFFF);
     connect(m_ui.cmdEinde, &QPushButton::clicked, this, &HelpScreen::cmdEinde_Click);
+    tk::setSpokenName(m_ui.cmdEinde, QStringLiteral("terug naar het spel"));
     m_ui.tmrVeld = addTimer(QStringLiteral("tmrVeld"), 100, false);
     connect(m_ui.tmrVeld, &tk::Timer::tick, this, &HelpScreen::tmrVeld_Timer);
 
@@ -220,6 +221,11 @@ void HelpScreen::closeRequested()
 {
     m_ui.tmrVeld->setEnabled(false);
     Unload();
+}
+
+void HelpScreen::Form_Unload()
+{
+    emit closed();
 }
 
 } // namespace kk

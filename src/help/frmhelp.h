@@ -77,10 +77,13 @@ public:
 signals:
     // The player closed the screen with its button (not the desktop, not the game leaving).
     void closedWithButton();
+    // The screen has gone, however it went: its button, the desktop, a click on the game, leaving.
+    void closed();
 
 protected:
     void Form_Load() override;
     void closeRequested() override;
+    void Form_Unload() override;
 
 private:
     void tmrVeld_Timer();

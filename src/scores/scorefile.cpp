@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QHash>
 #include <QRandomGenerator>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryFile>
 
@@ -16,6 +17,7 @@
 #include <cerrno>
 #include <chrono>
 #include <climits>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -141,12 +143,19 @@ void shareFolderLikeItsFolder(const QByteArray& path, const QByteArray& folder)
     ::close(fd);
 }
 
+// Whether an account may steer the player's writes: the player's own, or root's.
+bool trusted(uid_t owner)
+{
+    return owner == ::geteuid() || owner == 0;
+}
+
 // Where a table's path leads, found the way the kernel follows it: link by link, each relative
 // link taken from the real folder it lies in, so ".." in a link means the folder above that real
-// folder. In a folder that others may write, a link is followed only when the player (or root)
-// owns it, so that nobody can steer our writes into a file of the player's through a link of
-// their own. The folders of the path as written are made when missing, never a folder that a
-// link leads to. The last name need not exist yet.
+// folder. A link is followed only when it and the folder that holds it belong to the player (or
+// to root): whoever owns either could point it anywhere, and nobody may steer our writes into a
+// file of the player's through a link of their own (root playing in a child's copy follows none of
+// the child's links). The folders of the path as written are made when missing, never a folder
+// that a link leads to. The last name need not exist yet.
 struct Resolved {
     QByteArray path;      // the real file's path; empty when refused
     const char* why = ""; // why it was refused, for the log
@@ -197,8 +206,12 @@ Resolved resolveTable(const QString& path)
             struct stat folder {};
             if (::stat(current.constData(), &folder) != 0)
                 return {{}, "its path cannot be followed"};
-            if (othersMayWrite(folder) && st.st_uid != ::geteuid() && st.st_uid != 0)
-                return {{}, "a link in a folder that others may write belongs to another account"};
+            if (!trusted(st.st_uid))
+                return {{},
+                        othersMayWrite(folder) ? "a link in a folder that others may write belongs to another account"
+                                               : "a link on its path belongs to another account"};
+            if (!trusted(folder.st_uid))
+                return {{}, "a link on its path lies in a folder of another account"};
             if (++links > MaxLinks)
                 return {{}, "its links lead round in a circle"};
             QByteArray target(qsizetype(st.st_size > 0 ? st.st_size : PATH_MAX), Qt::Uninitialized);
@@ -224,24 +237,93 @@ bool synced(int fd)
     return ::fsync(fd) == 0 || errno == EINVAL;
 }
 
+bool writeAllAt(int fd, const QByteArray& bytes, off_t at)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pwrite(fd, bytes.constData() + done, size_t(bytes.size() - done), at + off_t(done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
+bool readAllAt(int fd, QByteArray& bytes, off_t at)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::pread(fd, bytes.data() + done, size_t(bytes.size() - done), at + off_t(done));
+        if (n > 0)
+            done += n;
+        else if (n == 0 || errno != EINTR)
+            return false;
+    }
+    return true;
+}
+
 // Writes the table over the file it replaces, for where it cannot be replaced by a rename: under
-// the lock, so no other copy of the program writes or reads it for an update meanwhile. The new
-// records go over the start of the old file in one write before the file is cut to their length,
-// so a copy that ends in between leaves the new ten records followed by old bytes, which the reader
-// never reaches (it takes the first ten records), and the file is synced before the update counts
-// as written. Only a power cut during that one write can leave a table of old and new records.
+// the lock, so no other copy of the program writes or reads it for an update meanwhile. A failure
+// leaves the table as it was. A longer table first makes the file its new length with the blocks
+// reserved, so that a full disk or a quota stops the update before any byte of the table changes
+// (the length is then cut back). The new records then go over the start of the old file in one
+// write and are synced; a write that still fails on the way (an I/O error) gets the old bytes,
+// read under the lock, put back. Only then is a shorter table's file cut to its length. A copy that
+// ends in between leaves the new ten records followed by old bytes (or reserved zeros), which the
+// reader never reaches (it takes the first ten records). Only a power cut during that one write
+// can leave a table of old and new records.
 bool writeInPlace(const QByteArray& target, const struct stat& old, const QByteArray& bytes, const char** why)
 {
     *why = "it could not be written in place";
-    const int fd = ::open(target.constData(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(target.constData(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return false;
     struct stat now {};
     // Still the file we looked at (nobody put another in its place meanwhile).
     bool ok = ::fstat(fd, &now) == 0 && S_ISREG(now.st_mode) && now.st_dev == old.st_dev && now.st_ino == old.st_ino;
-    ok = ok && ::lseek(fd, 0, SEEK_SET) == 0 && writeAll(fd, bytes) && ::ftruncate(fd, bytes.size()) == 0 && synced(fd);
+    const off_t oldSize = ok ? now.st_size : 0;
+    const off_t newSize = off_t(bytes.size());
+    // The bytes the new records go over, to put back should the write fail.
+    QByteArray before(qsizetype(ok ? std::min(oldSize, newSize) : 0), Qt::Uninitialized);
+    ok = ok && readAllAt(fd, before, 0);
+    if (ok && newSize > oldSize) {
+        const int error = ::posix_fallocate(fd, oldSize, newSize - oldSize);
+        if (error != 0) {
+            // A partial reservation may have made the file longer: back to its old length.
+            [[maybe_unused]] const int ignored = ::ftruncate(fd, oldSize);
+            *why = "there is no room to write it in place";
+            ok = false;
+        }
+    }
+    if (ok && !(writeAllAt(fd, bytes, 0) && synced(fd))) {
+        ok = false;
+        if (writeAllAt(fd, before, 0) && ::ftruncate(fd, oldSize) == 0 && synced(fd))
+            *why = "it could not be written in place (the table was put back as it was)";
+        else
+            *why = "it could not be written in place, nor put back as it was";
+    }
+    // The ten new records are on the disk; what follows them of a longer old table is never read,
+    // so it is cut off only once they are there.
+    if (ok && newSize < oldSize && ::ftruncate(fd, newSize) == 0)
+        synced(fd);
     ok = ::close(fd) == 0 && ok;
     return ok;
+}
+
+// A new file of the program's own beside the target (see temporaryPrefix), made here and now, for
+// writing: its descriptor and name, or -1.
+int openTemporary(const QByteArray& target, QByteArray& tempName)
+{
+    const QString fileName = QFile::decodeName(target.mid(target.lastIndexOf('/') + 1));
+    const QByteArray prefix = joined(parentOf(target), QFile::encodeName(temporaryPrefix(fileName)));
+    for (int attempt = 0; attempt < 16; ++attempt) {
+        tempName = prefix + QFile::encodeName(randomChars());
+        const int fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
 }
 
 // Puts the bytes in place of the file in one step: written to a new file beside it, flushed to the
@@ -260,18 +342,9 @@ bool replaceFile(const QByteArray& target, const QByteArray& bytes, const char**
         return false;
     }
 
-    const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = parentOf(target);
-    const QString fileName = QFile::decodeName(target.mid(slash + 1));
-    const QByteArray prefix = joined(folder, QFile::encodeName(temporaryPrefix(fileName)));
     QByteArray tempName;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        tempName = prefix + QFile::encodeName(randomChars());
-        fd = ::open(tempName.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
-    }
+    const int fd = openTemporary(target, tempName);
     *why = "it could not be written";
     if (fd < 0)
         return false;
@@ -495,6 +568,42 @@ bool portableScores(const QString& appFolder, const QString& dataFolder)
     decisions().insert(dataFolder, portable);
     return portable;
 }
+
+// The user's own table, made from the shipped one: only its first ten records, read as an update
+// reads a table (a plain file, at most MaxReadBytes) and written as the writer writes one, so that
+// a huge shipped file (a damaged disk, a copy gone wrong) is neither copied whole nor read again at
+// every guess. A file's holes and zero-filled blocks read as NUL bytes, which no typed name holds:
+// they leave the names, and a name keeps at most MaxSeedNameChars, so that the table stays small
+// whatever the shipped file's first megabytes hold. Made beside it under a name of our own and put
+// in place only where no table is yet: another copy of the program may have made one and played.
+void seedUserTable(const QString& shipped, const QString& own)
+{
+    const tk::FileStart file = tk::readPlainFile(shipped, MaxReadBytes);
+    if (file.error != 0)
+        return;
+    TopTable table;
+    readTopTable(decodeCp1252(file.bytes), table);
+    for (QString& naam : table.TopNaam) {
+        naam.remove(QChar(u'\0'));
+        if (naam.size() > MaxSeedNameChars)
+            naam.truncate(naam[MaxSeedNameChars - 1].isHighSurrogate() ? MaxSeedNameChars - 1 : MaxSeedNameChars);
+    }
+    const QByteArray bytes = encodeCp1252(writeTopTable(table));
+    const QByteArray target = QFile::encodeName(own);
+    QByteArray tempName;
+    const int fd = openTemporary(target, tempName);
+    if (fd < 0)
+        return;
+    // The shipped file may carry the installer's read-only bits; the copy is the user's own.
+    bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes) && synced(fd);
+    ok = ::close(fd) == 0 && ok;
+    if (ok && ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
+        return;
+    // A file system without that rename: a second name, which is never made over a file either.
+    if (ok && (errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) [[maybe_unused]]
+        const int linked = ::link(tempName.constData(), target.constData());
+    ::unlink(tempName.constData());
+}
 } // namespace
 
 QString scoreFile(int variant)
@@ -509,10 +618,8 @@ QString scoreFile(int variant)
     const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const QString own = tk::joinPath(userFolder, {name});
     if (!QFileInfo::exists(own) && QFileInfo(shipped).isFile()) {
-        // The shipped file may carry the installer's read-only bits; the copy is the user's own.
         QDir().mkpath(userFolder);
-        if (QFile::copy(shipped, own))
-            QFile::setPermissions(own, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
+        seedUserTable(shipped, own);
     }
     return own;
 }
@@ -539,9 +646,82 @@ bool readTableFile(const QByteArray& name, TopTable& table, bool noFollow)
     return true;
 }
 
-void warnNotUpdated(const QString& path, const char* why)
+// The whole update with any number of totals, merged in order. Logs nothing: `why` says why the
+// table was not written.
+UpdateResult updateWith(const QString& path, TopTable& table, const QList<ScoreEntry>& entries, int lockTimeoutMs,
+                        QString& why)
 {
-    qCWarning(lcKaartenklim, "top-10 table %s not updated: %s", qUtf8Printable(path), why);
+    const auto mergeAll = [&entries](TopTable& into) {
+        for (const ScoreEntry& e : entries)
+            mergeScore(into, e.spelerNaam, e.punten, e.beurten);
+    };
+    // The merge starts from the file as it is now, never from a table read earlier: a table that
+    // was emptied or removed since (by a parent, or another copy of the game) stays so, but for
+    // these entries.
+    TopTable now;
+    // One table, one file: every step below works on the real file the path leads to, so that two
+    // copies reaching it through different paths still take turns on it.
+    const Resolved real = resolveTable(path);
+    if (real.path.isEmpty()) {
+        // Not ours to write: the merge still reaches the table in memory.
+        mergeAll(now);
+        table = now;
+        why = QString::fromLatin1(real.why);
+        return UpdateResult::NotWritten;
+    }
+    const TableLock lock(real.path, lockTimeoutMs);
+    if (lock.state() == TableLock::State::Busy) {
+        why = QStringLiteral("its lock was not free in time (another copy of the program holds it)");
+        return UpdateResult::Busy;
+    }
+    if (lock.state() == TableLock::State::Failed) {
+        why = QStringLiteral("its lock %1 cannot be taken: %2")
+                  .arg(QFile::decodeName(lockName(real.path)), QString::fromLocal8Bit(std::strerror(lock.error())));
+        return UpdateResult::NoLock;
+    }
+    if (lock.state() == TableLock::State::Held)
+        removeLeftovers(QFile::decodeName(real.path));
+    // When the folder takes no files at all (read-only), there is no lock and nothing can be
+    // replaced; the merge still reaches the table in memory.
+
+    // A file that is there but could not be read is left alone: a table merged without its
+    // records would take their place. The game still sees the merge in memory.
+    const bool read = readTableFile(real.path, now, true);
+    mergeAll(now);
+    table = now;
+    if (!read) {
+        why = QStringLiteral("it could not be read");
+        return UpdateResult::NotWritten;
+    }
+    const char* failed = "";
+    if (!replaceFile(real.path, encodeCp1252(writeTopTable(now)), &failed)) {
+        why = QString::fromLatin1(failed);
+        return UpdateResult::NotWritten;
+    }
+    TopTable written;
+    if (readTableFile(real.path, written, true))
+        table = written;
+    return UpdateResult::Written;
+}
+
+// The tables whose kept totals the log has told of in this run.
+QSet<QString>& toldKept()
+{
+    static QSet<QString> told;
+    return told;
+}
+
+// Keeps the best `max` entries, in their order: the lowest goes first, and of equal ones the
+// latest, which a merge would put below the others.
+void keepBest(QList<ScoreEntry>& entries, qsizetype max)
+{
+    while (entries.size() > max) {
+        qsizetype worst = 0;
+        for (qsizetype i = 1; i < entries.size(); ++i)
+            if (entries[i].punten <= entries[worst].punten)
+                worst = i;
+        entries.removeAt(worst);
+    }
 }
 } // namespace
 
@@ -558,53 +738,54 @@ bool LeesScores(const QString& path, TopTable& table)
 UpdateResult updateTopTenFile(const QString& path, TopTable& table, const QString& spelerNaam, double punten,
                               double beurten, int lockTimeoutMs)
 {
-    // The merge starts from the file as it is now, never from a table read earlier: a table that
-    // was emptied or removed since (by a parent, or another copy of the game) stays so, but for
-    // this one entry.
-    TopTable now;
-    // One table, one file: every step below works on the real file the path leads to, so that two
-    // copies reaching it through different paths still take turns on it.
-    const Resolved real = resolveTable(path);
-    if (real.path.isEmpty()) {
-        // Not ours to write: the merge still reaches the table in memory.
-        mergeScore(now, spelerNaam, punten, beurten);
-        table = now;
-        warnNotUpdated(path, real.why);
-        return UpdateResult::NotWritten;
-    }
-    const TableLock lock(real.path, lockTimeoutMs);
-    if (lock.state() == TableLock::State::Busy) {
-        warnNotUpdated(path, "its lock was not free in time (another copy of the program holds it)");
-        return UpdateResult::Busy;
-    }
-    if (lock.state() == TableLock::State::Failed) {
-        qCWarning(lcKaartenklim, "top-10 table %s not updated: its lock %s cannot be taken: %s", qUtf8Printable(path),
-                  qUtf8Printable(QFile::decodeName(lockName(real.path))), std::strerror(lock.error()));
-        return UpdateResult::NoLock;
-    }
-    if (lock.state() == TableLock::State::Held)
-        removeLeftovers(QFile::decodeName(real.path));
-    // When the folder takes no files at all (read-only), there is no lock and nothing can be
-    // replaced; the merge still reaches the table in memory.
+    QString why;
+    const UpdateResult result = updateWith(path, table, {{spelerNaam, punten, beurten}}, lockTimeoutMs, why);
+    if (result != UpdateResult::Written)
+        qCWarning(lcKaartenklim, "top-10 table %s not updated: %s", qUtf8Printable(path), qUtf8Printable(why));
+    return result;
+}
 
-    // A file that is there but could not be read is left alone: a table merged without its
-    // records would take their place. The game still sees the merge in memory.
-    const bool read = readTableFile(real.path, now, true);
-    mergeScore(now, spelerNaam, punten, beurten);
-    table = now;
-    if (!read) {
-        warnNotUpdated(path, "it could not be read");
-        return UpdateResult::NotWritten;
+TopTenUpdates::TopTenUpdates(int variant) : m_variant(variant)
+{
+}
+
+TopTenUpdates::TopTenUpdates(const QString& path, int lockTimeoutMs) : m_path(path), m_lockTimeoutMs(lockTimeoutMs)
+{
+}
+
+UpdateResult TopTenUpdates::update(TopTable& table, const QString& spelerNaam, double punten, double beurten)
+{
+    QList<ScoreEntry> entries = m_kept;
+    entries.append({spelerNaam, punten, beurten});
+    return run(table, std::move(entries));
+}
+
+UpdateResult TopTenUpdates::retry(TopTable& table)
+{
+    if (m_kept.isEmpty())
+        return UpdateResult::Written;
+    return run(table, m_kept);
+}
+
+UpdateResult TopTenUpdates::run(TopTable& table, QList<ScoreEntry> entries)
+{
+    const QString path = m_variant != 0 ? scoreFile(m_variant) : m_path;
+    QString why;
+    const UpdateResult result = updateWith(path, table, entries, m_lockTimeoutMs, why);
+    if (result == UpdateResult::Written) {
+        m_kept.clear();
+        return result;
     }
-    const char* why = "";
-    if (!replaceFile(real.path, encodeCp1252(writeTopTable(now)), &why)) {
-        warnNotUpdated(path, why);
-        return UpdateResult::NotWritten;
+    keepBest(entries, MaxKept);
+    m_kept = std::move(entries);
+    if (!toldKept().contains(path)) {
+        toldKept().insert(path);
+        qCWarning(lcKaartenklim,
+                  "top-10 table %s not updated: %s; what could not be written is kept for the next update that "
+                  "gets through",
+                  qUtf8Printable(path), qUtf8Printable(why));
     }
-    TopTable written;
-    if (readTableFile(real.path, written, true))
-        table = written;
-    return UpdateResult::Written;
+    return result;
 }
 
 UpdateResult updateTopTen(int variant, TopTable& table, const QString& spelerNaam, double punten, double beurten)

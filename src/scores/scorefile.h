@@ -3,6 +3,7 @@
 // every guess.
 #include "scores/toptable.h"
 
+#include <QList>
 #include <QString>
 
 namespace kk {
@@ -11,9 +12,14 @@ namespace kk {
 // reader and writer of the score files asks here. In the portable form they lie in "Data" under
 // the application folder. An installed program (InstalledMarker beside it names its folder), or
 // one whose folder cannot be written, keeps them in the user's own data folder instead
-// (QStandardPaths::AppDataLocation), where each is seeded on first use with a copy of the
-// application folder's file. Which of the two is decided once per application folder and run.
+// (QStandardPaths::AppDataLocation), where each is seeded on first use from the application
+// folder's file: its first ten records, read as a table is read and written as the writer writes
+// one, so that a huge or damaged shipped file leaves a small table (a name there loses its NUL
+// characters and keeps at most MaxSeedNameChars). Which of the two is decided once per application
+// folder and run.
 QString scoreFile(int variant);
+// The longest name the seed of a user's table keeps (the viewer shows 25 characters).
+constexpr qsizetype MaxSeedNameChars = 1024;
 
 // The file that the install step puts beside the program, holding the folder it installed the
 // program into (one line).
@@ -60,5 +66,46 @@ constexpr int LockTimeoutMs = 300;
 // The same on any file (the benchmark and the tests use folders of their own).
 UpdateResult updateTopTenFile(const QString& path, TopTable& table, const QString& spelerNaam, double punten,
                               double beurten, int lockTimeoutMs = LockTimeoutMs);
+
+// One running total on its way to the top 10, under the name it was played under.
+struct ScoreEntry {
+    QString spelerNaam;
+    double punten = 0;
+    double beurten = 0;
+};
+
+// The top-10 updates of one game over a run of the program. A total that could not be written
+// (another copy held the lock all the while, the lock could not be made, the table could not be
+// read or written) is kept, and merged in the order it came, before the new total, by the next
+// update that gets through; retry() tries once more without a new total (when the game goes, and
+// at the end). Nothing a child scored is lost while the program runs: only totals that could no
+// longer enter a top 10 are let go. At most ten are kept, the best (of equal totals the earlier,
+// which a merge puts higher), in their order, so a table that stays out of reach does not make the
+// list grow. The first total kept for a table says so in the log, once per table and run, with
+// the reason; later ones say nothing more.
+class TopTenUpdates {
+public:
+    static constexpr int MaxKept = TopTable::Entries;
+    // The variant's score file, as scoreFile() names it at each update.
+    explicit TopTenUpdates(int variant);
+    // Any file (the tests use folders of their own).
+    explicit TopTenUpdates(const QString& path, int lockTimeoutMs = LockTimeoutMs);
+
+    // The kept totals and then this one, in one update of the table (see updateTopTen for
+    // `table`). When it is not written, this total is kept as well.
+    UpdateResult update(TopTable& table, const QString& spelerNaam, double punten, double beurten);
+    // The kept totals once more; Written at once, without touching the file, when none is kept.
+    UpdateResult retry(TopTable& table);
+    // The totals kept, in the order they came.
+    const QList<ScoreEntry>& kept() const { return m_kept; }
+
+private:
+    UpdateResult run(TopTable& table, QList<ScoreEntry> entries);
+
+    int m_variant = 0;
+    QString m_path;
+    int m_lockTimeoutMs = LockTimeoutMs;
+    QList<ScoreEntry> m_kept;
+};
 
 } // namespace kk

@@ -78,6 +78,7 @@ ScoresScreen::ScoresScreen(int variant) : tk::Screen(screenName(variant)), m_var
 
     m_ui.cmdSluiten = new tk::Button(this, QStringLiteral("cmdSluiten"), QStringLiteral("Sluiten"),
                                      tk::twipsRect(3240, 3600, 1455, 585), tk::arial(18), SluitenFace);
+    tk::setSpokenName(m_ui.cmdSluiten, QStringLiteral("verder"));
     m_ui.cmdSluiten->setDefault(true);
     connect(m_ui.cmdSluiten, &QPushButton::clicked, this, &ScoresScreen::cmdSluiten_Click);
 }

@@ -204,9 +204,15 @@ int mergeScore(TopTable& table, const QString& naam, double punten, double beurt
     return pos + 1;
 }
 
-QString scoreLine(int k, const QString& name, double score, double turns)
+QString scoreLine(int k, const QString& stored, double score, double turns)
 {
     constexpr qsizetype nameWidth = 25;
+    // A tab or an escape (a hand-edited table) would move or hide the columns after it: each
+    // control character takes one place, as a space.
+    QString name = stored;
+    for (QChar& c : name)
+        if (c.category() == QChar::Other_Control)
+            c = u' ';
     QString line = QString::number(k) + (k < 10 ? QStringLiteral(". ") : QStringLiteral("."));
     if (name.size() > nameWidth) {
         // The name keeps to its column, so that the score and the turns stay in theirs, in sight.

@@ -50,7 +50,8 @@ int mergeScore(TopTable& table, const QString& spelerNaam, double punten, double
 
 // One line of the viewer for entry k (1 to 10): the number, ". " (or "." for 10), the name padded
 // to 25 characters, two spaces, the score, four spaces, the turns. A longer name is shown as its
-// first 24 characters and "…" (the table keeps it whole).
+// first 24 characters and "…" (the table keeps it whole). A control character of the name (a tab,
+// an escape) is shown as a space; the table keeps it as it is.
 QString scoreLine(int k, const QString& name, double score, double turns);
 QString scoreLine(const TopTable& table, int k);
 

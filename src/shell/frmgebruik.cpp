@@ -119,6 +119,7 @@ GebruikScreen::GebruikScreen() : tk::Screen(QStringLiteral("frmGebruik"))
         new tk::Button(this, QStringLiteral("cmdSluit"),
                        wrapCaption(sluit, QFontMetrics(sluitFont), sluitRect.width() - 12), sluitRect, sluitFont);
     connect(m_ui.cmdSluit, &QPushButton::clicked, this, &GebruikScreen::cmdSluit_Click);
+    tk::setSpokenName(m_ui.cmdSluit, QStringLiteral("terug naar het spel"));
 
     m_ui.curHand = new tk::Image(this, QStringLiteral("curHand"), true);
     tk::placeTwips(m_ui.curHand, 2400, 8640, 465, 480);

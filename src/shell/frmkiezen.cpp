@@ -102,6 +102,8 @@ KiezenScreen::KiezenScreen() : tk::Screen(QStringLiteral("frmKiezen"))
     m_ui.cmdEinde = new tk::Button(m_ui.Frame1, QStringLiteral("cmdEinde"), QStringLiteral("Sluiten"),
                                    tk::twipsRect(720, 1800, 1215, 495), tk::arial(15.75), 0x00FFFF);
     connect(m_ui.cmdEinde, &QPushButton::clicked, this, &KiezenScreen::cmdEinde_Click);
+    // It starts the game: a child who hears "Sluiten" would think it closes.
+    tk::setSpokenName(m_ui.cmdEinde, QStringLiteral("beginnen"));
 
     m_ui.imgEinde = new tk::Image(m_ui.Frame1, QStringLiteral("imgEinde"), true);
     m_ui.imgEinde->setGeometry(jokerBox);

@@ -5,6 +5,7 @@
 
 #include <QAccessible>
 #include <QAccessibleWidget>
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 #include <QPointer>
 #include <QPointingDevice>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QStyle>
 #include <QStyleHints>
 #include <cmath>
@@ -106,10 +108,55 @@ bool isPressKey(const QKeyEvent* e)
     return e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter;
 }
 
-// An image for screen readers: a picture, or a push button with a press action.
-class ImageAccessible : public QAccessibleWidget {
+// Where a control is drawn, in the screen's own pixels. Qt's bridge to the desktop's accessibility
+// bus reports the logical places, which the program's scale factor moves and grows on the screen:
+// a magnifier or a screen reader's mouse review would aim beside the control.
+QRect drawnRect(const QWidget* w)
+{
+    const QRect logical(w->mapToGlobal(QPoint(0, 0)), w->size());
+    const QScreen* screen = w->screen();
+    const qreal f = w->devicePixelRatioF();
+    if (!screen || qFuzzyCompare(f, 1.0))
+        return logical;
+    // The screen keeps its origin; everything on it is scaled away from that corner.
+    const QPointF origin = screen->geometry().topLeft();
+    const QPointF topLeft = origin + (QPointF(logical.topLeft()) - origin) * f;
+    const QPointF bottomRight =
+        origin + (QPointF(logical.topLeft() + QPoint(logical.width(), logical.height())) - origin) * f;
+    return QRect(QPoint(qRound(topLeft.x()), qRound(topLeft.y())),
+                 QPoint(qRound(bottomRight.x()) - 1, qRound(bottomRight.y()) - 1));
+}
+
+// Our controls' descriptions, placed where they are drawn, and never acting for a window that a
+// modal box blocks: the accessibility bus reaches every window, also those the box keeps the
+// mouse and the keyboard from.
+class PlacedAccessible : public QAccessibleWidget {
 public:
-    explicit ImageAccessible(Image* image) : QAccessibleWidget(image, QAccessible::Graphic) {}
+    using QAccessibleWidget::QAccessibleWidget;
+    QRect rect() const override { return widget()->isVisible() ? drawnRect(widget()) : QRect(); }
+
+protected:
+    // Runs the press from the event loop, as Qt's own buttons do: it may open a modal box, and the
+    // screen reader's request must be answered before that. It is checked again when it runs,
+    // since a box may have opened in between.
+    template <class W, class F> static void pressLater(W* control, F press)
+    {
+        if (!control->isEnabled() || blockedByModal(control))
+            return;
+        QMetaObject::invokeMethod(
+            control,
+            [control, press] {
+                if (control->isEnabled() && !blockedByModal(control))
+                    press(control);
+            },
+            Qt::QueuedConnection);
+    }
+};
+
+// An image for screen readers: a picture, or a push button with a press action.
+class ImageAccessible : public PlacedAccessible {
+public:
+    explicit ImageAccessible(Image* image) : PlacedAccessible(image, QAccessible::Graphic) {}
     QAccessible::Role role() const override
     {
         return image()->isPushButton() ? QAccessible::Button : QAccessible::Graphic;
@@ -123,10 +170,8 @@ public:
     }
     void doAction(const QString& action) override
     {
-        // Pressed from the event loop, as Qt's own buttons are: the press may open a modal box,
-        // and the screen reader's request must be answered before that.
         if (action == pressAction() && image()->isPushButton())
-            QMetaObject::invokeMethod(image(), &Image::press, Qt::QueuedConnection);
+            pressLater(image(), [](Image* i) { i->press(); });
         else
             QAccessibleWidget::doAction(action);
     }
@@ -135,20 +180,28 @@ private:
     Image* image() const { return static_cast<Image*>(widget()); }
 };
 
-// A link label for screen readers: named by its text, pressed by its action.
-class LinkAccessible : public QAccessibleWidget {
+// A label for screen readers: its text, or as a link named by its text and pressed by its action.
+class LabelAccessible : public PlacedAccessible {
 public:
-    explicit LinkAccessible(Label* label) : QAccessibleWidget(label, QAccessible::Link) {}
+    explicit LabelAccessible(Label* label)
+        : PlacedAccessible(label, label->isLink() ? QAccessible::Link : QAccessible::StaticText)
+    {
+    }
+    QAccessible::Role role() const override { return label()->isLink() ? QAccessible::Link : QAccessible::StaticText; }
     QString text(QAccessible::Text t) const override
     {
         const QString own = QAccessibleWidget::text(t);
         return t == QAccessible::Name && own.isEmpty() ? label()->text() : own;
     }
-    QStringList actionNames() const override { return QStringList{pressAction()} + QAccessibleWidget::actionNames(); }
+    QStringList actionNames() const override
+    {
+        const QStringList names = QAccessibleWidget::actionNames();
+        return label()->isLink() ? QStringList{pressAction()} + names : names;
+    }
     void doAction(const QString& action) override
     {
-        if (action == pressAction())
-            QMetaObject::invokeMethod(label(), &Label::activated, Qt::QueuedConnection);
+        if (action == pressAction() && label()->isLink())
+            pressLater(label(), [](Label* l) { emit l->activated(); });
         else
             QAccessibleWidget::doAction(action);
     }
@@ -157,15 +210,78 @@ private:
     Label* label() const { return static_cast<Label*>(widget()); }
 };
 
+// Every button, option and check box (ours and the boxes'), described as Qt describes them.
+class ButtonAccessible : public PlacedAccessible {
+public:
+    explicit ButtonAccessible(QAbstractButton* b) : PlacedAccessible(b, QAccessible::Button)
+    {
+        addControllingSignal(b->isCheckable() ? QStringLiteral("toggled(bool)") : QStringLiteral("clicked()"));
+    }
+    QAccessible::Role role() const override
+    {
+        if (!button()->isCheckable())
+            return QAccessible::Button;
+        return button()->autoExclusive() ? QAccessible::RadioButton : QAccessible::CheckBox;
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const QAbstractButton* b = button();
+        s.checkable = b->isCheckable();
+        s.checked = b->isChecked();
+        s.pressed = b->isDown();
+        if (const auto* check = qobject_cast<const QCheckBox*>(b))
+            s.checkStateMixed = check->checkState() == Qt::PartiallyChecked;
+        if (const auto* push = qobject_cast<const QPushButton*>(b))
+            s.defaultButton = push->isDefault();
+        return s;
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t == QAccessible::Name) {
+            QString name = widget()->accessibleName();
+            if (name.isEmpty())
+                name = QString(button()->text())
+                           .remove(QRegularExpression(QStringLiteral("&(?!&)")))
+                           .replace(QStringLiteral("&&"), QStringLiteral("&"));
+            if (!name.isEmpty())
+                return name;
+        }
+        return QAccessibleWidget::text(t);
+    }
+    QStringList actionNames() const override
+    {
+        QStringList names;
+        if (widget()->isEnabled())
+            names << (button()->isCheckable() ? toggleAction() : pressAction());
+        return names + QAccessibleWidget::actionNames();
+    }
+    void doAction(const QString& action) override
+    {
+        if (action == pressAction() || action == toggleAction())
+            pressLater(button(), [](QAbstractButton* b) { b->click(); });
+        else
+            QAccessibleWidget::doAction(action);
+    }
+
+private:
+    QAbstractButton* button() const { return static_cast<QAbstractButton*>(widget()); }
+};
+
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object)
 {
     if (className == QLatin1String("tk::Image"))
         return new ImageAccessible(static_cast<Image*>(object));
-    if (className == QLatin1String("tk::Label") && static_cast<Label*>(object)->isLink())
-        return new LinkAccessible(static_cast<Label*>(object));
+    if (className == QLatin1String("tk::Label"))
+        return new LabelAccessible(static_cast<Label*>(object));
     // A screen is a window with its title as name (a screen reader says it when it opens).
     if (className == QLatin1String("tk::Screen"))
-        return new QAccessibleWidget(static_cast<QWidget*>(object), QAccessible::Window);
+        return new PlacedAccessible(static_cast<QWidget*>(object), QAccessible::Window);
+    // Asked first for the most derived class: Qt's own description of a button would come before
+    // a base class's name is reached.
+    if (auto* button = qobject_cast<QAbstractButton*>(object);
+        button && className == QLatin1String(object->metaObject()->className()))
+        return new ButtonAccessible(button);
     return nullptr;
 }
 
@@ -269,10 +385,34 @@ void installAccessibleControls()
     (void)installed;
 }
 
+bool blockedByModal(const QWidget* w)
+{
+    // The newest modal box is the active one; a box opened from it is its child.
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !w)
+        return false;
+    const QWidget* window = w->window();
+    return window != modal && !modal->isAncestorOf(window);
+}
+
 bool hasKeyboardFocus(const QWidget* w)
 {
     // Qt marks a window whose focus moved by keyboard and clears the mark at a mouse press.
     return w->hasFocus() && w->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
+namespace {
+constexpr char SpokenNameProperty[] = "kk_spokenName";
+}
+
+void setSpokenName(QWidget* control, const QString& name)
+{
+    control->setProperty(SpokenNameProperty, name);
+}
+
+QString spokenNameOf(const QWidget* control)
+{
+    return control->property(SpokenNameProperty).toString();
 }
 
 void setAccessibleName(QWidget* control, const QString& name)

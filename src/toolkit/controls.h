@@ -166,8 +166,17 @@ protected:
 // or click on a control (a double tap acts once); once, before the first control.
 void installAccessibleControls();
 
+// The name a control says aloud to a child who points at it, where a child's word serves better
+// than the name screen readers get ("3 punten" for "Inzet 3", "stoppen" for "AFSLUITEN").
+void setSpokenName(QWidget* control, const QString& name);
+QString spokenNameOf(const QWidget* control);
+
 // Gives a control its name for screen readers and tells them it changed (a card that turns).
 void setAccessibleName(QWidget* control, const QString& name);
+
+// Whether a modal box keeps the control's window from acting: the box is open and the control is
+// not in it. A screen reader's actions reach every window, so our controls refuse them then.
+bool blockedByModal(const QWidget* w);
 
 // Whether the control has the focus and the keyboard moved it there (Tab, not a click): only then
 // is the focus frame drawn, so a mouse player never sees one.

@@ -59,9 +59,14 @@ QString appFile(std::initializer_list<QString> parts)
 
 FileStart readPlainFile(const QString& path, qsizetype maxBytes, bool noFollow)
 {
+    return readPlainFileIn(AT_FDCWD, path, maxBytes, noFollow);
+}
+
+FileStart readPlainFileIn(int folder, const QString& name, qsizetype maxBytes, bool noFollow)
+{
     FileStart out;
-    const int fd =
-        ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
+    const int fd = ::openat(folder, QFile::encodeName(name).constData(),
+                            O_RDONLY | O_NONBLOCK | O_CLOEXEC | (noFollow ? O_NOFOLLOW : 0));
     if (fd < 0) {
         out.error = errno;
         return out;

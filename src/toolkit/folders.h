@@ -33,5 +33,8 @@ struct FileStart {
 // in its place never holds the caller, and, with noFollow, without following a link at its name.
 // Anything but a plain file gives EINVAL.
 FileStart readPlainFile(const QString& path, qsizetype maxBytes, bool noFollow = false);
+// The same, for a name in a folder the caller holds open (a descriptor, O_PATH is enough), so that
+// what is read is the file in that very folder, whatever has been renamed on the way to it since.
+FileStart readPlainFileIn(int folder, const QString& name, qsizetype maxBytes, bool noFollow = false);
 
 } // namespace tk

@@ -6,6 +6,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMessageBox>
+#include <QPointer>
 #include <QScopeGuard>
 #include <QTranslator>
 #include <cstdio>
@@ -50,43 +51,52 @@ QWidget* activeParent()
 
 int QtDialogs::messageBox(const QString& prompt, int style, const QString& title)
 {
-    QMessageBox box(activeParent());
-    box.setWindowTitle(title);
+    // On the heap and watched: the window it belongs to owns it, and should that window go while
+    // the box's loop runs, the box goes with it once, not a second time at the end of this scope.
+    const QPointer<QMessageBox> box = new QMessageBox(activeParent());
+    const auto done = qScopeGuard([&box] { delete box.data(); });
+    box->setWindowTitle(title);
     // Messages are plain text: a file name or other text shown in one is never read as markup.
-    box.setTextFormat(Qt::PlainText);
-    box.setText(fromCrLf(prompt));
+    box->setTextFormat(Qt::PlainText);
+    box->setText(fromCrLf(prompt));
     const QString description = boxDescription();
     g_boxDescription.clear();
     if (!description.isEmpty())
-        box.setAccessibleDescription(description);
+        box->setAccessibleDescription(description);
     const int icon = style & 0xF0;
-    box.setIcon(icon == vbCritical      ? QMessageBox::Critical
-                : icon == vbInformation ? QMessageBox::Information
-                                        : QMessageBox::NoIcon);
-    if ((style & 0x0F) == vbYesNo) {
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
+    box->setIcon(icon == vbCritical      ? QMessageBox::Critical
+                 : icon == vbInformation ? QMessageBox::Information
+                                         : QMessageBox::NoIcon);
+    const bool yesNo = (style & 0x0F) == vbYesNo;
+    if (yesNo) {
+        box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+        box->setDefaultButton(QMessageBox::Yes);
         // Closing the box without choosing counts as No.
-        box.setEscapeButton(QMessageBox::No);
+        box->setEscapeButton(QMessageBox::No);
     } else {
-        box.setStandardButtons(QMessageBox::Ok);
+        box->setStandardButtons(QMessageBox::Ok);
     }
-    const int result = box.exec();
-    if ((style & 0x0F) == vbYesNo)
-        return result == QMessageBox::Yes ? vbYes : vbNo;
+    const int result = box->exec();
+    if (yesNo)
+        return box && result == QMessageBox::Yes ? vbYes : vbNo;
     return vbOK;
 }
 
 QString QtDialogs::inputBox(const QString& prompt, const QString& title)
 {
-    QInputDialog dlg(activeParent());
-    dlg.setWindowTitle(title);
-    dlg.setLabelText(fromCrLf(prompt));
-    dlg.setTextValue(QString());
-    dlg.setInputMode(QInputDialog::TextInput);
-    if (dlg.exec() != QDialog::Accepted)
+    const QPointer<QInputDialog> dlg = new QInputDialog(activeParent());
+    const auto done = qScopeGuard([&dlg] { delete dlg.data(); });
+    dlg->setWindowTitle(title);
+    dlg->setLabelText(fromCrLf(prompt));
+    dlg->setTextValue(QString());
+    dlg->setInputMode(QInputDialog::TextInput);
+    const QString description = boxDescription();
+    g_boxDescription.clear();
+    if (!description.isEmpty())
+        dlg->setAccessibleDescription(description);
+    if (dlg->exec() != QDialog::Accepted || !dlg)
         return QString();
-    return dlg.textValue();
+    return dlg->textValue();
 }
 
 void setDialogs(Dialogs* d)
@@ -122,7 +132,14 @@ QString boxDescription()
 
 QString InputBox(const QString& prompt, const QString& title)
 {
-    const auto watch = watchBox(title, prompt, QString());
+    return InputBox(prompt, title, QString());
+}
+
+QString InputBox(const QString& prompt, const QString& title, const QString& description)
+{
+    const auto restore =
+        qScopeGuard([saved = std::exchange(g_boxDescription, description)] { g_boxDescription = saved; });
+    const auto watch = watchBox(title, prompt, description);
     return dialogs().inputBox(prompt, title);
 }
 

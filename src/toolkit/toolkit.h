@@ -51,6 +51,8 @@ int MsgBox(const QString& prompt, int style, const QString& title, const QString
 // The description of the box being opened (empty for a box without one), for the boxes to take.
 QString boxDescription();
 QString InputBox(const QString& prompt, const QString& title);
+// The same box with a description for screen readers (how to answer it), read out with the box.
+QString InputBox(const QString& prompt, const QString& title, const QString& description);
 
 // Told of every message and input box as it opens (its title, its prompt and its description) and
 // again when it has closed, whoever answers it: a voice reads the boxes aloud from here.

@@ -1,5 +1,6 @@
 #include "voice/talkingcontrols.h"
 
+#include "toolkit/controls.h"
 #include "voice/voorlezer.h"
 
 #include <QAbstractButton>
@@ -7,6 +8,8 @@
 #include <QCursor>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPointingDevice>
 #include <QWidget>
 
 namespace kk {
@@ -17,6 +20,9 @@ TalkingControls::TalkingControls(Voorlezer& voorlezer, QObject* parent)
     m_rest.setSingleShot(true);
     m_rest.setInterval(RestMs);
     connect(&m_rest, &QTimer::timeout, this, &TalkingControls::restElapsed);
+    m_hold.setSingleShot(true);
+    m_hold.setInterval(RestMs);
+    connect(&m_hold, &QTimer::timeout, this, &TalkingControls::holdElapsed);
     qApp->installEventFilter(this);
 }
 
@@ -30,6 +36,8 @@ QString TalkingControls::spokenName(const QWidget* control)
 {
     if (!control)
         return {};
+    if (const QString child = tk::spokenNameOf(control); !child.isEmpty())
+        return child;
     const QString name = control->accessibleName();
     if (!name.isEmpty())
         return name;
@@ -62,6 +70,48 @@ void TalkingControls::cancelRest()
     m_resting.clear();
 }
 
+QWidget* TalkingControls::held() const
+{
+    return m_hold.isActive() ? m_held.data() : nullptr;
+}
+
+void TalkingControls::holdElapsed()
+{
+    m_hold.stop();
+    QWidget* control = m_held.data();
+    m_held.clear();
+    if (!control || !control->isVisible())
+        return;
+    m_voorlezer.controlNamed(spokenName(control));
+    m_spokeUnderFinger = control;
+    // The button shows as pressed no longer: lifting the finger will not press it.
+    if (auto* button = qobject_cast<QAbstractButton*>(control))
+        button->setDown(false);
+}
+
+void TalkingControls::cancelHold()
+{
+    m_hold.stop();
+    m_held.clear();
+}
+
+// A finger comes down on a control that has a name to say: its half second starts. The control
+// takes the press as always, so that a plain tap acts at the lift.
+bool TalkingControls::touchPress(QObject* watched, const QMouseEvent* e)
+{
+    const QPointingDevice* device = e->pointingDevice();
+    if (!device || device->type() != QInputDevice::DeviceType::TouchScreen || e->button() != Qt::LeftButton ||
+        !watched->isWidgetType() || !m_voorlezer.speaks())
+        return false;
+    auto* control = static_cast<QWidget*>(watched);
+    if (spokenName(control).isEmpty() || !control->isEnabled())
+        return false;
+    m_held = control;
+    m_spokeUnderFinger.clear();
+    m_hold.start();
+    return true;
+}
+
 bool TalkingControls::eventFilter(QObject* watched, QEvent* event)
 {
     switch (event->type()) {
@@ -85,13 +135,29 @@ bool TalkingControls::eventFilter(QObject* watched, QEvent* event)
     case QEvent::Hide:
         if (watched == m_resting.data())
             cancelRest();
+        if (watched == m_held.data())
+            cancelHold();
         break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
+        cancelRest();
+        m_keyMovesFocus = false;
+        m_stillAt = QCursor::pos();
+        if (!touchPress(watched, static_cast<QMouseEvent*>(event)))
+            cancelHold();
+        break;
     case QEvent::TouchBegin:
         cancelRest();
         m_keyMovesFocus = false;
         m_stillAt = QCursor::pos();
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == m_held.data())
+            cancelHold(); // a plain tap: the control acts now
+        if (watched == m_spokeUnderFinger.data()) {
+            m_spokeUnderFinger.clear();
+            return true; // its name was said instead
+        }
         break;
     case QEvent::KeyPress: {
         cancelRest();

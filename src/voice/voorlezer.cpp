@@ -2,9 +2,11 @@
 
 #include "game/gamemodel.h"
 #include "game/turn.h"
+#include "voice/speakable.h"
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <utility>
 
 namespace kk {
@@ -79,18 +81,73 @@ bool Voorlezer::speaks() const
 
 void Voorlezer::follow(const GameModel& game, const QString& seriesText)
 {
-    connect(&game, &GameModel::seriesDealt, this, [this, seriesText] { say(seriesText, Speaking::Other); });
-    connect(&game, &GameModel::stakeSet, this, [this](qint16 inzet) { say(stakeSentence(inzet), Speaking::Other); });
+    connect(&game, &GameModel::seriesDealt, this, [this, seriesText, &game](const Card& first) {
+        say(seriesSentence(cardName(first), seriesText, game.tijd()), Speaking::Other);
+    });
+    connect(&game, &GameModel::stakeSet, this,
+            [this](qint16 inzet) { say(afterStakeSentence(inzet), Speaking::Other); });
+    // The card turns before its box opens; what comes after the box is said once it has closed.
+    connect(&game, &GameModel::cardTurned, this,
+            [this](const GuessResult& r) { m_afterBox = afterGuessSentence(r.total, r.seriesEnded); });
+    connect(&game, &GameModel::tijdChanged, this, [this, &game](qint16 tijd) {
+        if (tijd != 50 && tijd != 10)
+            return;
+        // Never over the verdict: the child hears it when the guess's box has closed.
+        if (m_boxOpen || game.judging())
+            m_afterBox = m_afterBox.value_or(QString()) + u' ' + timeLeftSentence(tijd);
+        else
+            say(timeLeftSentence(tijd), Speaking::Other);
+    });
+}
+
+QString Voorlezer::seriesSentence(const QString& firstCard, const QString& seriesText, qint16 tijd)
+{
+    return QStringLiteral("De eerste kaart is ") + firstCard + QStringLiteral(". ") + spoken({seriesText}) + u' ' +
+           timeLeftSentence(tijd);
+}
+
+QString Voorlezer::afterStakeSentence(qint16 inzet)
+{
+    return stakeSentence(inzet) +
+           QStringLiteral(" Is de volgende kaart lager of hoger? Lager is de gele knop links. Hoger is de blauwe "
+                          "knop rechts.");
+}
+
+QString Voorlezer::afterGuessSentence(double total, bool seriesEnded)
+{
+    const QString punten = total == 1 ? QStringLiteral(" punt.") : QStringLiteral(" punten.");
+    QString text = QStringLiteral("Je hebt nu ") + QString::number(total) + punten;
+    if (!seriesEnded)
+        text += QStringLiteral(" Hoeveel punten zet je in op de volgende kaart? Klik op een groene knop.");
+    return text;
+}
+
+QString Voorlezer::timeLeftSentence(qint16 tijd)
+{
+    // The clock ticks every 6 seconds: ten ticks a minute.
+    const int minutes = std::max(1, (tijd + 5) / 10);
+    return minutes == 1 ? QStringLiteral("Je hebt nog 1 minuut.")
+                        : QStringLiteral("Je hebt nog ") + QString::number(minutes) + QStringLiteral(" minuten.");
 }
 
 void Voorlezer::boxOpened(const QString& title, const QString& prompt, const QString& description)
 {
-    say(spoken({description, title, prompt}), Speaking::Box);
+    m_boxOpen = true;
+    // The verdict first: a child who closes the box after a second has heard whether the guess was
+    // right. The title and the first paragraph, then the description, then the rest.
+    static const QRegularExpression paragraphBreak(QStringLiteral("(\\r\\n|\\r|\\n)\\s*(\\r\\n|\\r|\\n)"));
+    const QRegularExpressionMatch m = paragraphBreak.match(prompt);
+    const QString first = m.hasMatch() ? prompt.left(m.capturedStart()) : prompt;
+    const QString rest = m.hasMatch() ? prompt.mid(m.capturedEnd()) : QString();
+    say(spoken({title, first, description, rest}), Speaking::Box);
 }
 
 void Voorlezer::boxClosed()
 {
+    m_boxOpen = false;
     stopIf(Speaking::Box);
+    if (std::optional<QString> after = std::exchange(m_afterBox, std::nullopt))
+        say(after->trimmed(), Speaking::Other);
 }
 
 void Voorlezer::screenOpened(const QString& text)
@@ -151,7 +208,8 @@ void Voorlezer::say(const QString& text, Speaking what)
         m_held = Held{text, what};
         return;
     }
-    m_voice->say(text);
+    // As a reader says it: no pause lost, no abbreviation spelled.
+    m_voice->say(speakable(text));
     m_speaking = what;
 }
 
@@ -163,7 +221,7 @@ void Voorlezer::stopIf(Speaking what)
     if (what == Speaking::Nothing || m_speaking != what)
         return;
     m_speaking = Speaking::Nothing;
-    // Never while a screen reader runs: the service's stop would silence it as well.
+    // Never while a screen reader runs: it reads instead, and the game touches nothing of it.
     if (m_voice && !m_screenReader)
         m_voice->stop();
 }

@@ -4,12 +4,14 @@
 // and hands each sentence to the voice as it comes. It never queues: a new sentence cuts off the
 // old, and nothing waits for it.
 //
-// What it says, when on:
-// - a box as it opens: what a screen reader reads with it first (the new card after a guess),
-//   then its title and its lines (the name prompt, the outcome, the end of a series, the time-up
-//   and the top-10 question); when the box closes, whatever of it is still being said stops;
-// - each new series: the game screen's question and its stake instruction;
-// - a stake: "Je hebt nu N punten ingezet.";
+// What it says, when on, at every moment a child must act:
+// - a box as it opens: its title and its first paragraph (the verdict of a guess), then what a
+//   screen reader reads with it (the new card, how to answer the name prompt), then its other
+//   lines; when the box closes, whatever of it is still being said stops;
+// - after the box of a guess has closed: the new total and what to do next;
+// - each new series: its first card, the game screen's question and its stake instruction, and
+//   the time left; the time left again when 5 and when 1 minute is left;
+// - a stake: "Je hebt nu N punten ingezet." and which button is Lager and which is Hoger;
 // - a screen as it opens: the viewer's title and the child's line, the goodbye's greeting, the
 //   help text (which stops when the help closes);
 // - a control the pointer rests on or that gets the keyboard focus: its name;
@@ -67,6 +69,12 @@ public:
     // The name of a control the pointer rests on, or that got the keyboard focus.
     void controlNamed(const QString& name);
 
+    // The sentences of our own that tell a child what to do, in a child's words.
+    static QString seriesSentence(const QString& firstCard, const QString& seriesText, qint16 tijd);
+    static QString afterStakeSentence(qint16 inzet);
+    static QString afterGuessSentence(double total, bool seriesEnded);
+    static QString timeLeftSentence(qint16 tijd);
+
     // A text as it is said: its lines (joined by CR LF on screen, empty lines between paragraphs)
     // one after the other, each ending where it ended, and the parts so joined in their order.
     static QString spoken(const QStringList& parts);
@@ -88,6 +96,9 @@ private:
         Speaking what;
     };
     std::optional<Held> m_held;
+    // What follows the box of a guess once it has closed.
+    std::optional<QString> m_afterBox;
+    bool m_boxOpen = false;
 };
 
 } // namespace kk

@@ -278,6 +278,9 @@ def main():
             fail("the deal should show one open card and five closed ones: %s" % cards)
         old = cards[0]
 
+        # The settings panel open, so that its "Sluiten" can be pressed under the outcome box.
+        press(wait_for("INSTELLINGEN", lambda: button(game, "INSTELLINGEN")))
+        panel_close = wait_for("the panel's Sluiten", lambda: button(game, "Sluiten"))
         press(wait_for("Inzet 2", lambda: button(game, "Inzet 2")))
         guess = "Lager" if card_value(old) >= 7 else "Hoger"
         press(wait_for(guess, lambda: button(game, guess)))
@@ -301,6 +304,21 @@ def main():
         title = "PRIMA !" if right else "OEPS !"
         if box.name != title or ("Je keuze is GOED !" if right else "Je keuze is FOUT !") not in text:
             fail("a %s guess of %s after %s should be %r: %r %r" % (guess, new, old, title, box.name, text))
+        # Under the open box the game acts on nothing a screen reader presses: no question over
+        # the box (which ended in a crash), no new name prompt and deal under it.
+        press(button(game, "AFSLUITEN"))
+        press(panel_close)
+        deadline = time.monotonic() + 1.5
+        while time.monotonic() < deadline:
+            pump()
+            time.sleep(0.05)
+        if proc.poll() is not None:
+            fail("the program ended (status %s) after presses under the outcome box" % proc.returncode)
+        others = [w.name for w in app if w is not None and showing(w) and w.getRole() in
+                  (pyatspi.ROLE_ALERT, pyatspi.ROLE_DIALOG) and w.name != box.name]
+        if others or not showing(box):
+            fail("presses under the outcome box opened %r (the box showing: %s)" % (others, showing(box)))
+        log("presses under the open box: refused")
         press(button(box, "OK"))
         wait_for("the outcome box to close", lambda: not showing(box) or box.getRole() != pyatspi.ROLE_ALERT)
         wait_for("the stake buttons again", lambda: button(game, "Inzet 1"))

@@ -4,15 +4,20 @@
 #include "flow.h"
 #include "game/gamefixture.h"
 #include "shell/frmgebruik.h"
+#include "support/modalbox.h"
 #include "support/testenv.h"
 #include "toolkit/controls.h"
 #include "toolkit/screen.h"
 
 #include <QAbstractButton>
 #include <QAccessible>
+#include <QApplication>
+#include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
+#include <QScopeGuard>
 #include <QTest>
+#include <QTimer>
 #include <memory>
 
 namespace {
@@ -166,6 +171,61 @@ private slots:
         iface(ui.imgMuziek2)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QCoreApplication::processEvents();
         QVERIFY(!ui.fraMuziek->isVisible());
+    }
+
+    // Under an open outcome box, a screen reader's press reaches no control of the game: not the
+    // close icon (which would ask the top-10 question over the box and free the game inside the
+    // box's loop), not the settings panel's "Sluiten" (a new name prompt and deal under the box),
+    // not a stake button. Once the box is closed, the game goes on as before.
+    void noPressUnderOpenBox()
+    {
+        kktest::Game g(1);
+        g.open();
+        const kk::GameControls& ui = g.screen->ui();
+        ui.imgInstellen->press();
+        QVERIFY(ui.fraInstellen3->isVisible());
+        // The real boxes from here on: the outcome box is a modal window over the game.
+        tk::setDialogs(nullptr);
+        const auto scripted = qScopeGuard([&g] { tk::setDialogs(&g.env.dialogs); });
+        QWidget* outcomeBox = nullptr;
+        QStringList otherBoxes;
+        bool stillJudging = false;
+        kktest::whenModalOpen([&](QWidget* box) {
+            outcomeBox = box;
+            // Any box that opens over this one is recorded and answered, so a fault cannot hang.
+            auto* watch = new QTimer(box);
+            QObject::connect(watch, &QTimer::timeout, box, [&otherBoxes, box] {
+                QWidget* top = QApplication::activeModalWidget();
+                if (top && top != box) {
+                    otherBoxes << top->windowTitle();
+                    if (auto* dialog = qobject_cast<QDialog*>(top))
+                        dialog->reject();
+                }
+            });
+            watch->start(5);
+            for (QWidget* control : QList<QWidget*>{ui.imgSluiten, ui.cmdInstellen, ui.cmdInzet[0], ui.imgHelp})
+                iface(control)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+            QTest::qWait(300);
+            stillJudging = g.screen->model().judging() && QApplication::activeModalWidget() == box;
+            kktest::boxButton(box, QDialogButtonBox::Ok)->click();
+        });
+        g.rng.card('S', 4);
+        ui.cmdInzet[1]->click();
+        ui.cmdHoger->click();
+        QVERIFY(outcomeBox);
+        QVERIFY(stillJudging);
+        QCOMPARE(otherBoxes, QStringList());
+        QCOMPARE(g.screen->model().phase(), kk::GameModel::Phase::Playing);
+        QVERIFY(!g.screen->isUnloaded());
+        // The panel stayed open and no new game was set up: the name was asked once.
+        QVERIFY(ui.fraInstellen3->isVisible());
+        QCOMPARE(g.env.dialogs.inputs().size(), 1);
+        QVERIFY(kktest::screensNamed(QStringLiteral("frmHelp")).isEmpty());
+        // With no box open, the same press acts again (and the name is asked anew).
+        tk::setDialogs(&g.env.dialogs);
+        iface(ui.cmdInstellen)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        QTRY_VERIFY(!ui.fraInstellen3->isVisible());
+        QCOMPARE(g.env.dialogs.inputs().size(), 2);
     }
 
     // The info screen's addresses are links, opened by the press action.

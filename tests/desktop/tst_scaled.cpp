@@ -10,6 +10,7 @@
 #include "shell/frmeinde.h"
 #include "toolkit/displayscale.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -85,6 +86,40 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(g.screen));
         QVERIFY(clickControl(g.screen->ui().cmdInzet[index]));
         QCOMPARE(g.screen->turn().inzet(), qint16(index + 1));
+    }
+
+    // A screen reader or a magnifier is told where each control is drawn: its place on the
+    // accessibility bus covers the device pixels the control paints, at the scaled size.
+    void accessibleExtents()
+    {
+        Game g(1);
+        g.open();
+        QVERIFY(QTest::qWaitForWindowExposed(g.screen));
+        kk::GameScreen* s = g.screen;
+        s->ui().cmdInzet[0]->click(); // Lager and Hoger are offered
+        const QPoint windowAt = s->windowHandle()->handle()->geometry().topLeft();
+        const QList<QWidget*> controls{s->ui().cmdInzet[0], s->ui().cmdLager, s->ui().imgKaart[0],
+                                       s->ui().imgSluiten,  s->ui().lblScore, s->ui().imgInfo};
+        for (QWidget* control : controls) {
+            QAccessibleInterface* a = QAccessible::queryAccessibleInterface(control);
+            QVERIFY(a);
+            const QRect reported = a->rect();
+            const QRect drawn = drawnRect(control).translated(windowAt);
+            QVERIFY2(!drawn.isEmpty(), qPrintable(control->objectName()));
+            QVERIFY2(reported.adjusted(-1, -1, 1, 1).contains(drawn),
+                     qPrintable(control->objectName() + QStringLiteral(" reported at %1,%2 %3x%4")
+                                                            .arg(reported.x())
+                                                            .arg(reported.y())
+                                                            .arg(reported.width())
+                                                            .arg(reported.height())));
+            const QSize expected = (QSizeF(control->size()) * factor).toSize();
+            QVERIFY2(qAbs(reported.width() - expected.width()) <= 1 && qAbs(reported.height() - expected.height()) <= 1,
+                     qPrintable(control->objectName()));
+        }
+        // The window itself too, so that a review of the screen starts from the right corner.
+        const QRect window = QAccessible::queryAccessibleInterface(s)->rect();
+        QVERIFY2((window.topLeft() - windowAt).manhattanLength() <= 2,
+                 qPrintable(QStringLiteral("window at %1,%2").arg(window.x()).arg(window.y())));
     }
 
     // The icon bar, the music options and the free surface, each clicked where it is drawn.

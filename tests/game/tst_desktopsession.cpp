@@ -135,8 +135,9 @@ private slots:
         if (closed == QStringLiteral("frmGebruik"))
             QVERIFY(g.screen->ui().tmrTijd->isEnabled()); // back to the game with the countdown on
         if (closed == QStringLiteral("frmHelp")) {
-            QCOMPARE(g.screen->ui().tmrTijd->isEnabled(), countdownBefore); // the game stays as it was
+            // The help stopped the countdown; with the last help screen gone it runs again.
             QVERIFY(!countdownBefore);
+            QVERIFY(g.screen->ui().tmrTijd->isEnabled());
         }
         if (closed == QStringLiteral("frmKiezen")) {
             auto* einde = kktest::screenNamed<kk::EindeScreen>(QStringLiteral("frmEinde"));

@@ -4,9 +4,18 @@
 #include "scores/scorefile.h"
 #include "toolkit/folders.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <memory>
+#include <optional>
+#include <sys/file.h>
+#include <tuple>
+#include <unistd.h>
 
 using kk::GameModel;
 using kk::GuessResult;
@@ -61,6 +70,32 @@ QByteArray fileBytes(const QString& path)
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
+
+// Another copy of the program in the middle of its update of a table: holds the table's lock for
+// as long as it lives.
+class OtherCopy {
+public:
+    explicit OtherCopy(const QString& table)
+        : m_fd(::open(QFile::encodeName(kk::tableLockFile(table)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644))
+    {
+        m_held = m_fd >= 0 && ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    }
+    ~OtherCopy() { release(); }
+    OtherCopy(const OtherCopy&) = delete;
+    OtherCopy& operator=(const OtherCopy&) = delete;
+    bool holds() const { return m_held; }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = -1;
+        m_held = false;
+    }
+
+private:
+    int m_fd;
+    bool m_held = false;
+};
 } // namespace
 
 class TstGameModel : public QObject {
@@ -139,13 +174,18 @@ private slots:
         QCOMPARE(m.turn().inzet(), qint16(2));
         m.guess(Keuze::Geen);
         QVERIFY(m.canGuess());
-        // While the outcome's box is open, a second click on a guess button arrives.
+        // While the outcome's box is open, a second click on a guess button arrives, and the close
+        // icon and the settings panel's Sluiten (a new set-up) are pressed under the box.
         bool canGuessWhileJudged = true;
+        bool judging = false;
         connect(
             &m, &GameModel::outcome, this,
             [&] {
                 canGuessWhileJudged = m.canGuess();
+                judging = m.judging();
                 m.guess(Keuze::Lager);
+                m.leave();
+                m.start(QStringLiteral("Els"));
             },
             Qt::SingleShotConnection);
         m_cards.card('H', 9);
@@ -153,6 +193,9 @@ private slots:
         m.guess(Keuze::Hoger);
         QCOMPARE(r.take(), (QStringList{"stake 2", "turned H9 in slot 1", "PRIMA ! total 2"}));
         QVERIFY(!canGuessWhileJudged);
+        QVERIFY(judging);
+        QCOMPARE(m.spelerNaam(), QStringLiteral("Bas"));
+        QCOMPARE(m.phase(), GameModel::Phase::Playing);
         QCOMPARE(m.turn().kaartPositie(), qint16(2));
         QVERIFY(!m.stakePending());
         QVERIFY(!m.canGuess());
@@ -200,6 +243,55 @@ private slots:
         m.stake(1);
         QVERIFY(!m.canGuess());
         QCOMPARE(r.take(), QStringList{"tijd 0"});
+    }
+
+    // Another copy of the program holds the table's lock while guesses are written (for one guess,
+    // or for the whole game): each total that could not be written is kept and lands, in order and
+    // before the new one, with the next update that gets the lock, or when the model goes. The
+    // totals were 5, 10 and 5: the table holds all three, the best first. The log says so once.
+    void keptTotalsLand_data()
+    {
+        QTest::addColumn<QList<bool>>("held"); // for each of the three guesses
+        QTest::addColumn<bool>("modelEnds");   // the kept totals only land when the model ends
+        QTest::newRow("held for one guess") << QList<bool>{false, true, false} << false;
+        QTest::newRow("held for the whole game") << QList<bool>{true, true, true} << true;
+        QTest::newRow("held for the last guess") << QList<bool>{false, false, true} << true;
+    }
+    void keptTotalsLand()
+    {
+        QFETCH(QList<bool>, held);
+        QFETCH(bool, modelEnds);
+        const QString table = kk::scoreFile(1);
+        QVERIFY(QDir().mkpath(QFileInfo(table).absolutePath()));
+        QTest::ignoreMessage(
+            QtWarningMsg, QRegularExpression(QStringLiteral("^top-10 table .*scores1\\.dat not updated: its lock was "
+                                                            "not free in time .*; what could not be written is kept")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        auto m = std::make_unique<GameModel>(1);
+        m_cards.card('S', 4);
+        m->start(QStringLiteral("Pim"));
+        // Right (5), right (10), wrong (5).
+        const QList<std::tuple<Keuze, char, int>> guesses{
+            {Keuze::Hoger, 'H', 13}, {Keuze::Lager, 'K', 2}, {Keuze::Lager, 'R', 9}};
+        for (qsizetype i = 0; i < guesses.size(); ++i) {
+            const auto [keuze, suit, value] = guesses[i];
+            std::optional<OtherCopy> other;
+            if (held[i]) {
+                other.emplace(table);
+                QVERIFY(other->holds());
+            }
+            m->stake(5);
+            m_cards.card(suit, value);
+            m->guess(keuze);
+        }
+        QCOMPARE(m->turn().scoreOrZero(), 5.0);
+        const QByteArray best = "\"Pim\",10,1\r\n\"Pim\",5,1\r\n\"Pim\",5,1\r\n";
+        if (modelEnds) {
+            QVERIFY(!fileBytes(table).startsWith(best));
+            m.reset();
+        }
+        const QByteArray bytes = fileBytes(table);
+        QVERIFY2(bytes.startsWith(best + "\"\",0,0\r\n"), bytes.constData());
     }
 
     // The name is chosen once, by the model: typed as it stands with its accents joined to their

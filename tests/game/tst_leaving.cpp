@@ -1,8 +1,17 @@
 #include "gamefixture.h"
 #include "help/frmhelp.h"
+#include "scores/scorefile.h"
+#include "scores/scoresscreen.h"
 #include "shell/frmgebruik.h"
 
+#include <QFile>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
 
 using namespace kktest;
 
@@ -188,6 +197,45 @@ private slots:
         qobject_cast<kk::HelpScreen*>(help)->ui().cmdEinde->click();
         QVERIFY(ten.screen->ui().tmrTijd->isEnabled());
         QVERIFY(!six.screen->ui().tmrTijd->isEnabled());
+    }
+
+    // Another copy of the program held the table's lock through the whole game, and is done while
+    // the question stands: the totals the game could not write land as it goes, before the top 10
+    // shows them.
+    void keptTotalsLandBeforeTheTopTenShows()
+    {
+        Game g(1, QStringLiteral("Pim"));
+        g.env.writeFile(QStringLiteral("Data/scores1.dat"), QByteArray());
+        const QString table = g.env.file(QStringLiteral("Data/scores1.dat"));
+        int other = ::open(QFile::encodeName(kk::tableLockFile(table)).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+        QVERIFY(other >= 0);
+        const auto letGo = qScopeGuard([&] { ::close(other); });
+        QCOMPARE(::flock(other, LOCK_EX | LOCK_NB), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not updated: its lock was not free")));
+        g.rng.card('S', 4);
+        g.open();
+        g.play(4, 'H', 'H', 13); // 5
+        g.play(4, 'L', 'K', 2);  // 10
+        g.play(4, 'L', 'R', 9);  // 5
+        QCOMPARE(g.screen->ui().lblScore->caption(), QStringLiteral("5"));
+        const auto bytes = [&table] {
+            QFile f(table);
+            return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(not read)");
+        };
+        QCOMPARE(bytes(), QByteArray());
+
+        g.env.dialogs.onCall = [&](const DialogCall& c) {
+            if (c.title == kTitle)
+                QCOMPARE(::flock(other, LOCK_UN), 0);
+        };
+        g.env.dialogs.answers << QVariant(int(tk::vbYes));
+        emit g.screen->ui().imgSluiten->clicked();
+        auto* viewer = kktest::screenNamed<kk::ScoresScreen>(QStringLiteral("frmScores1"));
+        QVERIFY(viewer && viewer->isVisible());
+        QCOMPARE(kk::scoreLine(viewer->table(), 1), kk::scoreLine(1, QStringLiteral("Pim"), 10, 1));
+        QCOMPARE(kk::scoreLine(viewer->table(), 2), kk::scoreLine(2, QStringLiteral("Pim"), 5, 1));
+        QCOMPARE(kk::scoreLine(viewer->table(), 3), kk::scoreLine(3, QStringLiteral("Pim"), 5, 1));
+        QVERIFY(bytes().startsWith("\"Pim\",10,1\r\n\"Pim\",5,1\r\n\"Pim\",5,1\r\n\"\",0,0\r\n"));
     }
 
     void timeRunningOutDuringAnOutcomeAsksAfterTheTurn()

@@ -290,6 +290,48 @@ private slots:
         QVERIFY(readBytes(file1()).startsWith("\"Piet\",50,2\r\n\"de Vries, Jan\",12,3\r\n"));
     }
 
+    // A table that stays out of reach (no write bit) while a game goes on: the totals kept for it
+    // stay few, the ten that could still enter a top 10, the best of them in the order they came
+    // (of two equal totals at the edge the earlier, which a merge puts higher); the table in
+    // memory holds them. The log says so once. Once the table may be written again, they land.
+    void keptTotalsStayFew()
+    {
+        QVERIFY(writeBytes(file1(), QByteArray()));
+        QVERIFY(QFile::setPermissions(file1(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
+        kk::TopTenUpdates updates(file1(), 0);
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
+                                               "^top-10 table .*scores1\\.dat not updated: it is read-only; what could "
+                                               "not be written is kept for the next update that gets through$")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        const QList<int> totals{3, 8, 1, 8, 12, 5, 2, 9, 7, 5, 6, 11, 8, 0, 10};
+        TopTable t;
+        TopTable unlost; // every total merged as it came
+        for (qsizetype i = 0; i < totals.size(); ++i) {
+            const QString naam = QStringLiteral("P%1").arg(i);
+            QCOMPARE(updates.update(t, naam, totals[i], double(i)), UpdateResult::NotWritten);
+            kk::mergeScore(unlost, naam, totals[i], double(i));
+            QCOMPARE(t, unlost);
+            QVERIFY(updates.kept().size() <= kk::TopTenUpdates::MaxKept);
+        }
+        QList<int> kept;
+        for (const kk::ScoreEntry& e : updates.kept())
+            kept << int(e.punten);
+        QCOMPARE(kept, (QList<int>{8, 8, 12, 5, 9, 7, 6, 11, 8, 10}));
+        QCOMPARE(updates.kept().at(3).spelerNaam, QStringLiteral("P5"));
+        QCOMPARE(readBytes(file1()), QByteArray());
+
+        QVERIFY(QFile::setPermissions(file1(), QFile::ReadOwner | QFile::WriteOwner));
+        QCOMPARE(updates.retry(t), UpdateResult::Written);
+        QVERIFY(updates.kept().isEmpty());
+        TopTable onDisk;
+        QVERIFY(kk::LeesScores(file1(), onDisk));
+        QCOMPARE(onDisk, unlost);
+        // Nothing kept: nothing to do, and the file is not touched.
+        QVERIFY(QFile::remove(file1()));
+        QCOMPARE(updates.retry(t), UpdateResult::Written);
+        QVERIFY(!QFileInfo::exists(file1()));
+    }
+
     // A lock that cannot be made for a reason of its own (its path longer than the system takes)
     // is reported as that reason at once: no wait as for another copy, and nothing written.
     void lockPathTooLong()

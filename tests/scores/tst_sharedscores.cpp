@@ -2,13 +2,19 @@
 // school's portable copy on a shared folder, an administrator who once plays from the same copy.
 // The cases with two accounts need root, which then plays each account in a child process; without
 // root they are skipped.
+#include "game/card.h"
+#include "game/gamemodel.h"
 #include "scores/scorefile.h"
+#include "toolkit/folders.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -19,6 +25,7 @@
 #include <algorithm>
 #include <functional>
 #include <sys/stat.h>
+#include <tuple>
 #include <unistd.h>
 
 using kk::TopTable;
@@ -76,6 +83,32 @@ bool setMode(const QString& path, mode_t mode)
     return ::chmod(enc(path).constData(), mode) == 0;
 }
 
+// Every entry under a folder with its bytes, to see that nothing came, went or changed.
+QMap<QString, QByteArray> snapshot(const QString& folder)
+{
+    QMap<QString, QByteArray> files;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QFileInfo fi(path);
+        files.insert(path, fi.isSymLink() ? "<link>" : fi.isDir() ? QByteArray("<dir>") : readBytes(path));
+    }
+    return files;
+}
+
+// The cards a game draws, queued by the test.
+class Cards : public kk::Random {
+public:
+    QList<float> next;
+    void Randomize() override {}
+    float Rnd() override { return next.isEmpty() ? 0.0f : next.takeFirst(); }
+    void card(char suit, int value)
+    {
+        next << (float(QByteArray("SHKR").indexOf(suit)) + 0.5f) / 4.0f << (float(value) - 0.5f) / 13.0f;
+    }
+};
+
 // A link made by the account, so that the account owns it.
 bool linkAs(uid_t uid, const QString& target, const QString& link)
 {
@@ -100,6 +133,115 @@ private slots:
         QVERIFY(setMode(m_dir->path(), 0755));
     }
     void cleanup() { delete m_dir; }
+
+    // Root plays in a child's portable copy, where the child has put a link: at the table, to a file
+    // only root may read, or at Data, to a folder only root may enter. Root's game follows none of
+    // the child's links: nothing is written where they lead, the game plays on with the table in
+    // memory, and the log says why, once for the table.
+    void rootsGameInAChildsCopy_data()
+    {
+        QTest::addColumn<bool>("linkAtData");
+        QTest::newRow("the child's link at the table") << false;
+        QTest::newRow("the child's link at Data") << true;
+    }
+    void rootsGameInAChildsCopy()
+    {
+        if (!isRoot())
+            QSKIP("needs root to play two accounts (make test runs as root in CI)");
+        QFETCH(bool, linkAtData);
+        const QString secret = at(QStringLiteral("root"));
+        QVERIFY(QDir().mkpath(secret));
+        QVERIFY(setMode(secret, 0700));
+        const QString rootsFile = secret + QStringLiteral("/instellingen");
+        QVERIFY(writeBytes(rootsFile, "alleen voor root\n"));
+        QVERIFY(setMode(rootsFile, 0600));
+        const QString app = at(QStringLiteral("kopie"));
+        QVERIFY(QDir().mkpath(app));
+        QVERIFY(setOwner(app, Anna, Anna));
+        if (linkAtData) {
+            QVERIFY(linkAs(Anna, secret, app + QStringLiteral("/Data")));
+        } else {
+            QVERIFY(QDir().mkpath(app + QStringLiteral("/Data")));
+            QVERIFY(setOwner(app + QStringLiteral("/Data"), Anna, Anna));
+            QVERIFY(linkAs(Anna, rootsFile, app + QStringLiteral("/Data/scores1.dat")));
+        }
+        const auto before = snapshot(at(QString()));
+        tk::setAppPath(app);
+        kk::treatAppFolderAsReadOnly(false);
+        const auto noAppFolder = qScopeGuard([] { tk::setAppPath(QString()); });
+        Cards cards;
+        kk::setRandom(&cards);
+        const auto noCards = qScopeGuard([] { kk::setRandom(nullptr); });
+        QTest::ignoreMessage(QtWarningMsg,
+                             QRegularExpression(QStringLiteral("^top-10 table .*/kopie/Data/scores1\\.dat not updated: "
+                                                               "a link on its path belongs to another account; what")));
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+
+        kk::GameModel game(1);
+        cards.card('S', 4);
+        game.start(QStringLiteral("Beheerder"));
+        for (const auto& [keuze, suit, value] :
+             {std::tuple{kk::Keuze::Hoger, 'H', 13}, std::tuple{kk::Keuze::Lager, 'K', 2}}) {
+            game.stake(5);
+            cards.card(suit, value);
+            game.guess(keuze);
+            QCOMPARE(game.phase(), kk::GameModel::Phase::Playing);
+        }
+        QCOMPARE(game.top().TopNaam[0], QStringLiteral("Beheerder"));
+        QCOMPARE(game.top().TopPunten[0], 10.0);
+        QCOMPARE(game.top().TopPunten[1], 5.0);
+        QCOMPARE(snapshot(at(QString())), before);
+    }
+
+    // Whose links a player's update follows: a link only where it and the folder that holds it
+    // belong to the player or to root. Whoever owns either could point it anywhere, at a file of
+    // the player's own. A system link (root's, in root's folder) is followed by every player.
+    void whoseLinksAreFollowed_data()
+    {
+        QTest::addColumn<uid_t>("player");
+        QTest::addColumn<uid_t>("linkOwner");
+        QTest::addColumn<uid_t>("folderOwner");
+        QTest::addColumn<int>("folderMode");
+        QTest::addColumn<bool>("followed");
+        QTest::newRow("the player's own link in the player's folder") << Anna << Anna << Anna << 0755 << true;
+        QTest::newRow("root's link in root's folder") << Anna << uid_t(0) << uid_t(0) << 0755 << true;
+        QTest::newRow("the player's own link in a folder everyone may write")
+            << Anna << Anna << uid_t(0) << 01777 << true;
+        QTest::newRow("root's own link in root's folder, root playing")
+            << uid_t(0) << uid_t(0) << uid_t(0) << 0755 << true;
+        QTest::newRow("another account's link in its own folder") << Anna << Bas << Bas << 0755 << false;
+        QTest::newRow("the player's own link in another account's folder") << Anna << Anna << Bas << 0755 << false;
+        QTest::newRow("root's link in a child's folder, root playing") << uid_t(0) << uid_t(0) << Anna << 0755 << false;
+        QTest::newRow("a child's link in root's folder, root playing") << uid_t(0) << Anna << uid_t(0) << 0755 << false;
+    }
+    void whoseLinksAreFollowed()
+    {
+        if (!isRoot())
+            QSKIP("needs root to play two accounts (make test runs as root in CI)");
+        QFETCH(uid_t, player);
+        QFETCH(uid_t, linkOwner);
+        QFETCH(uid_t, folderOwner);
+        QFETCH(int, folderMode);
+        QFETCH(bool, followed);
+        // The file the link leads to is the player's own.
+        const QString own = at(QStringLiteral("eigen/tabel.dat"));
+        QVERIFY(writeBytes(own, savedTable()));
+        for (const QString& p : {at(QStringLiteral("eigen")), own})
+            QVERIFY(setOwner(p, player, player));
+        const QString folder = at(QStringLiteral("map"));
+        QVERIFY(QDir().mkpath(folder));
+        const QString table = folder + QStringLiteral("/scores1.dat");
+        QVERIFY(QFile::link(own, table));
+        QVERIFY(setOwner(table, linkOwner, linkOwner));
+        QVERIFY(setOwner(folder, folderOwner, folderOwner));
+        QVERIFY(setMode(folder, mode_t(folderMode)));
+
+        QCOMPARE(updateAs(player, table, 75), int(followed ? UpdateResult::Written : UpdateResult::NotWritten));
+        QCOMPARE(readBytes(own).contains("\"Anna\",75,2\r\n"), followed);
+        QVERIFY(QFileInfo(table).isSymLink());
+        QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("scores1.dat")});
+    }
 
     // In a Data folder that everyone may write, another account puts a link at the table's name.
     // The player's update never writes through it: not into the player's own private file the
@@ -492,6 +634,68 @@ private slots:
                  int(UpdateResult::Written));
         bytes = readBytes(table);
         QVERIFY2(bytes.contains("\"Anna\",75,2\r\n\"Bas\",74,1\r\n"), bytes.constData());
+    }
+
+    // The update written in place (another account's table in a folder with the sticky bit) fails
+    // halfway: the disk or a quota lets the table be overwritten but not grow (the new table is
+    // longer), or the disk fails in the middle of the write. The table stays exactly as it was, the
+    // update says not written and nothing is left beside it; with room again the next update writes.
+    // The player's program runs with a preloaded library that makes the writes to the table fail.
+    void inPlaceWriteThatFailsHalfway_data()
+    {
+        QTest::addColumn<QString>("fault");
+        QTest::newRow("may overwrite but not grow (a quota, a full disk)") << QStringLiteral("grow");
+        QTest::newRow("an I/O error in the middle of the write") << QStringLiteral("once:100");
+    }
+    void inPlaceWriteThatFailsHalfway()
+    {
+        if (!isRoot())
+            QSKIP("needs root to play two accounts (make test runs as root in CI)");
+        const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+        if (setpriv.isEmpty())
+            QSKIP("setpriv (util-linux) is not installed");
+        QFETCH(QString, fault);
+        const QString data = at(QStringLiteral("Data"));
+        QVERIFY(QDir().mkpath(data));
+        QVERIFY(setMode(data, 01777));
+        const QString table = data + QStringLiteral("/scores1.dat");
+        QVERIFY(writeBytes(table, savedTable()));
+        QVERIFY(setOwner(table, Bas, Bas));
+        QVERIFY(setMode(table, 0666));
+        // The program and the library where the player may reach them, whichever folder the build is in.
+        const QString hammer = at(QStringLiteral("hamer"));
+        const QString library = at(QStringLiteral("schrijffout.so"));
+        QVERIFY(QFile::copy(QStringLiteral(KK_SCORES_HAMMER), hammer));
+        QVERIFY(QFile::copy(QStringLiteral(KK_WRITE_FAULT), library));
+        for (const QString& p : {hammer, library})
+            QVERIFY(setMode(p, 0755));
+
+        QProcess player;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        // The library comes before the sanitizer's runtime in the sanitizer build.
+        env.insert(QStringLiteral("ASAN_OPTIONS"),
+                   env.value(QStringLiteral("ASAN_OPTIONS")) + QStringLiteral(":verify_asan_link_order=0"));
+        player.setProcessEnvironment(env);
+        player.start(setpriv,
+                     {QStringLiteral("--reuid=%1").arg(Anna), QStringLiteral("--regid=%1").arg(Anna),
+                      QStringLiteral("--clear-groups"), QStringLiteral("env"), QStringLiteral("LD_PRELOAD=") + library,
+                      QStringLiteral("KK_FAULT_FILE=") + table, QStringLiteral("KK_FAULT=") + fault, hammer, table,
+                      QStringLiteral("74"), QStringLiteral("1")});
+        QVERIFY(player.waitForFinished(120000));
+        const QByteArray log = player.readAllStandardError();
+        QVERIFY2(player.exitStatus() == QProcess::NormalExit && player.exitCode() == 0, log.constData());
+        QCOMPARE(player.readAllStandardOutput(), QByteArray("notwritten 75\n"));
+        QVERIFY2(log.contains("not updated"), log.constData());
+        QCOMPARE(readBytes(table), savedTable());
+        QCOMPARE(statOf(table).st_uid, Bas);
+        QCOMPARE(QDir(data).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("scores1.dat")});
+
+        QCOMPARE(updateAs(Anna, table, 75), int(UpdateResult::Written));
+        const QByteArray bytes = readBytes(table);
+        QVERIFY2(bytes.startsWith(savedTable().left(savedTable().indexOf("\"Speler 4\""))) &&
+                     bytes.contains("\"Anna\",75,2\r\n\"Speler 4\",70,4\r\n") && bytes.count("\r\n") == 10,
+                 bytes.constData());
     }
 
     // After the new table is renamed into place, its folder is flushed to the disk too, or a power

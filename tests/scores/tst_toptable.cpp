@@ -334,6 +334,37 @@ private slots:
             QVERIFY(name.startsWith(got.mid(3, 23)));
         QCOMPARE(got.mid(30, tk::formatNumber(score).size()), tk::formatNumber(score));
     }
+
+    // A control character in a name (a tab, an escape, from a hand-edited table) would move or hide
+    // the viewer's columns after it: the viewer shows each one as a space in its place, so the score
+    // and the turns stay in their columns. The file keeps the name as it is.
+    void controlCharactersShowAsSpaces_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("line");
+        QTest::newRow("a tab") << QStringLiteral("Ann\tBo")
+                               << QStringLiteral("3. Ann Bo") + QString(19, u' ') + "  7    1";
+        QTest::newRow("an escape") << QStringLiteral("\u001b[31mRood")
+                                   << QStringLiteral("3.  [31mRood") + QString(16, u' ') + "  7    1";
+        QTest::newRow("a NUL and a DEL") << QStringLiteral("A") + QChar(u'\0') + QStringLiteral("B\u007fC")
+                                         << QStringLiteral("3. A B C") + QString(20, u' ') + "  7    1";
+        QTest::newRow("a tab in a name that is cut") << QStringLiteral("Abc\tdefghijklmnopqrstuvwxyz")
+                                                     << QStringLiteral("3. Abc defghijklmnopqrstuvw\u2026  7    1");
+    }
+    void controlCharactersShowAsSpaces()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, line);
+        QCOMPARE(kk::scoreLine(3, name, 7, 1), line);
+        TopTable t;
+        t.TopNaam[2] = name;
+        t.TopPunten[2] = 7;
+        t.TopBeurten[2] = 1;
+        QCOMPARE(kk::scoreLine(t, 3), line);
+        TopTable back;
+        QCOMPARE(kk::readTopTable(kk::decodeCp1252(kk::encodeCp1252(kk::writeTopTable(t))), back), TopTable::Entries);
+        QCOMPARE(back.TopNaam[2], name);
+    }
 };
 
 QTEST_GUILESS_MAIN(TstTopTable)

@@ -228,6 +228,50 @@ private slots:
             QVERIFY(!QFileInfo::exists(m_home->path() + QStringLiteral("/kaartenklim")));
     }
 
+    // A read-only copy (a CD, a share) whose shipped table is huge: a gigabyte, most of it a hole
+    // (as a damaged disk or a copy gone wrong leaves it). The user's table is made from its first
+    // ten records only, read as a table is read (at most 4 MB) and written as the writer writes
+    // one, readable by all as before: a small file that every guess reads in an instant. A name
+    // runs into the hole as NUL bytes, which no typed name holds: they are left out, and a name
+    // keeps at most its first MaxSeedNameChars characters.
+    void largeShippedTableGivesASmallCopy_data()
+    {
+        QTest::addColumn<QByteArray>("start");
+        QTest::addColumn<QByteArray>("copy");
+        QTest::newRow("ten records and a gigabyte of nothing") << savedTable() + "\"Elfde\",1,1\r\n" << savedTable();
+        QTest::newRow("a name of NUL bytes into the gigabyte") << QByteArray("\"Oma\",40,7\r\n\"") << Seed;
+        const QByteArray letters(5 * 1024 * 1024, 'a');
+        QTest::newRow("a name of five million letters") << "\"Oma\",40,7\r\n\"" + letters + "\",3,2\r\n"
+                                                        << "\"Oma\",40,7\r\n\"" + letters.left(kk::MaxSeedNameChars) +
+                                                               "\",0,0\r\n" + QByteArray("\"\",0,0\r\n").repeated(8);
+    }
+    void largeShippedTableGivesASmallCopy()
+    {
+        QFETCH(QByteArray, start);
+        QFETCH(QByteArray, copy);
+        const QString shipped = m_app->path() + QStringLiteral("/Data/scores1.dat");
+        QVERIFY(writeBytes(shipped, start));
+        QVERIFY(QFile::resize(shipped, qint64(1) << 30));
+        QVERIFY(makeReadOnly(QStringLiteral("hook")));
+
+        QCOMPARE(kk::scoreFile(1), userFile("scores1.dat"));
+        const QByteArray user = QFile::encodeName(userFile("scores1.dat"));
+        struct stat st {};
+        QCOMPARE(::stat(user.constData(), &st), 0);
+        QCOMPARE(qint64(st.st_size), qint64(copy.size()));
+        QCOMPARE(st.st_mode & 07777, mode_t(0644));
+        QCOMPARE(readBytes(userFile("scores1.dat")), copy);
+        QCOMPARE(QDir(m_home->path() + QStringLiteral("/kaartenklim"))
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("scores1.dat")});
+
+        // The game plays on with the user's table.
+        TopTable t;
+        QCOMPARE(kk::updateTopTen(1, t, QStringLiteral("Piet"), 150, 3), UpdateResult::Written);
+        QCOMPARE(t.TopNaam[0], QStringLiteral("Piet"));
+        QVERIFY(readBytes(userFile("scores1.dat")).startsWith("\"Piet\",150,3\r\n"));
+    }
+
     // A file the user already has is never replaced by the shipped one.
     void userFileIsNotSeededAgain()
     {

@@ -220,6 +220,62 @@ private slots:
         QVERIFY(game->ui().tmrTijd->isEnabled());
     }
 
+    // The countdown runs again once no help screen is left, however the last one went: closed from
+    // the desktop, by its own button while the info screen is only made ahead (the pointer rests
+    // on its icon), or with another help screen still open until that one goes too. Only the info
+    // screen really shown keeps it stopped.
+    void clockBackAfterHelp()
+    {
+        env->dialogs.answers << QStringLiteral("Els");
+        kk::GameScreen* game = flow->game(1);
+        game->Show();
+        tk::Timer* clock = game->ui().tmrTijd;
+        QVERIFY(clock->isEnabled());
+
+        // Closed from the desktop (its title bar, Alt+F4).
+        emit game->ui().imgHelp->clicked();
+        QPointer<kk::HelpScreen> help = tk::Screens::find<kk::HelpScreen>();
+        QVERIFY(help && help->isVisible());
+        QVERIFY(!clock->isEnabled());
+        help->close();
+        QVERIFY(help.isNull() || help->isUnloaded());
+        QVERIFY(clock->isEnabled());
+
+        // Two help screens: the first one closed leaves the clock stopped, the second starts it.
+        emit game->ui().imgHelp->clicked();
+        emit game->ui().imgHelp->clicked();
+        const QList<kk::HelpScreen*> two = tk::Screens::all<kk::HelpScreen>();
+        QCOMPARE(two.size(), 2);
+        two.at(0)->close();
+        QVERIFY(!clock->isEnabled());
+        two.at(1)->ui().cmdEinde->click();
+        QVERIFY(clock->isEnabled());
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+        // Its own button while the pointer rests on the info icon: the info screen is made, not shown.
+        pointerOn(game->ui().imgInfo, true);
+        QTRY_VERIFY_WITH_TIMEOUT(madeAhead(tk::Screens::find<kk::GebruikScreen>()), RestTimeoutMs);
+        emit game->ui().imgHelp->clicked();
+        help = tk::Screens::find<kk::HelpScreen>();
+        QVERIFY(!clock->isEnabled());
+        help->ui().cmdEinde->click();
+        QVERIFY(clock->isEnabled());
+
+        // A help screen closed while the info screen is shown: the clock waits for the agreement.
+        emit game->ui().imgHelp->clicked();
+        emit game->ui().imgInfo->clicked();
+        kk::GebruikScreen* info = flow->info();
+        QVERIFY(info->isVisible());
+        const QList<kk::HelpScreen*> open = tk::Screens::all<kk::HelpScreen>();
+        QVERIFY(!open.isEmpty());
+        for (kk::HelpScreen* h : open)
+            h->close();
+        QVERIFY(!clock->isEnabled());
+        pointerOn(game->ui().imgInfo, false);
+        info->ui().cmdSluit->click();
+        QVERIFY(clock->isEnabled());
+    }
+
     // The top 10 is made while the question stands; it shows the table as it is on disk when it
     // opens, not as it was when it was made.
     void viewerMadeWhileTheQuestionStands()

@@ -33,7 +33,7 @@ int ScriptedDialogs::messageBox(const QString& prompt, int style, const QString&
 
 QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title)
 {
-    const DialogCall call{DialogCall::Input, prompt, title, 0, {}};
+    const DialogCall call{DialogCall::Input, prompt, title, 0, tk::boxDescription()};
     calls.append(call);
     if (onCall)
         onCall(call);

@@ -36,7 +36,7 @@ import atspi_round as game  # noqa: E402
 RATE, FRAME_BYTES = 44100, 4
 LOUD = 200
 LIMIT = 0.5
-PROMPT = "JE NAAM IS ... Vul even je naam in."
+PROMPT = "Vul even je naam in."
 READERS = "Dit zegt de schermlezer, na het spel."
 
 
@@ -141,7 +141,8 @@ def main():
         game.wait_for("the voice set up", lambda: "SET SELF SYNTHESIS_VOICE" in speech_log())
         game.press(game.wait_for("Sluiten", lambda: game.button(choice, "Sluiten")))
         game.wait_for("the name prompt", lambda: game.find_window(app, pyatspi.ROLE_DIALOG, "JE NAAM IS ..."))
-        game.wait_for("the prompt given to the speech service", lambda: "Queueing message |" + PROMPT in speech_log())
+        game.wait_for("the prompt given to the speech service",
+                      lambda: re.search(r"Queueing message \|[^|]*" + re.escape(PROMPT), speech_log()))
         heard_from = recording_size()
         game.wait_for("the prompt heard", lambda: len([s for s in samples(heard_from) if s > LOUD or s < -LOUD]) > 4410)
 

@@ -12,7 +12,7 @@ tests/desktop/atspi_round.py plays it, with a copy of the application folder.
 
 What it expects of the program, with a working speech service that is not running yet (the tick
 starts it, as the first tick of a session does):
-- the name prompt ("JE NAAM IS ...") given to the service while the prompt stands, although the
+- the name prompt ("Vul even je naam in.") given to the service while the prompt stands, although the
   voice was still starting when the prompt opened;
 - after the stake "Inzet 2": "Je hebt nu 2 punten ingezet." given to the service;
 - after the guess: "De nieuwe kaart is <the turned card>." given to the service, followed in the
@@ -21,6 +21,7 @@ starts it, as the first tick of a session does):
 - closing the game (AFSLUITEN, Nee) still ends the program, with status 0.
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -63,13 +64,19 @@ def loud_samples(start):
     return sum(1 for s in samples if s > LOUD or s < -LOUD)
 
 
+def as_said(text):
+    """A text as the voice says it, for finding it: capitals, and the spaces before marks that the
+    screens show ("PRIMA !") and the voice leaves out, do not count."""
+    return re.sub(r"\s+([!?.,:;])", r"\1", text.lower())
+
+
 def given(text, after=0):
     """Where the service was given a text holding `text` (its log line), after a place in the log."""
     log = speech_log()
     at = log.find("Queueing message |", after)
     while at >= 0:
         end = log.find("| with priority", at)
-        if end > at and text in log[at:end]:
+        if end > at and as_said(text) in as_said(log[at:end]):
             return at
         at = log.find("Queueing message |", at + 1)
     return -1
@@ -117,7 +124,7 @@ def main():
         game.press(box, "Toggle")
         game.press(sluiten)
         prompt = game.wait_for("the name prompt", lambda: game.find_window(app, pyatspi.ROLE_DIALOG, "JE NAAM IS ..."))
-        asked = "JE NAAM IS ... Vul even je naam in."
+        asked = "Vul even je naam in."
         game.wait_for("%r given to the speech service" % asked, lambda: given(asked) >= 0)
         game.log("said: %r" % asked)
         field = game.wait_for("the name field", lambda: game.descendants(prompt, pyatspi.ROLE_TEXT))[0]

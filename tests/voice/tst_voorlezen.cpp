@@ -15,9 +15,13 @@
 #include "shell/frmkiezen.h"
 #include "toolkit/signals.h"
 #include "voice/screenreader.h"
+#include "voice/speakable.h"
 #include "voice/talkingcontrols.h"
 #include "voice/voicesetting.h"
 
+#include "../support/touch.h"
+
+#include <QAccessible>
 #include <QCursor>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -25,10 +29,13 @@
 #include <QEnterEvent>
 #include <QListWidget>
 #include <QPointer>
+#include <QScopeGuard>
 #include <QSettings>
+#include <QStyleHints>
 #include <QTest>
 
 #include <csignal>
+#include <optional>
 
 using namespace kktest;
 
@@ -161,10 +168,22 @@ private:
 };
 
 const QString kNamePrompt = QStringLiteral(
-    "JE NAAM IS ... Vul even je naam in. (maximum 15 tekens a.u.b.) Gebruik in dit scherm even de knop 'HELP' voor "
-    "iets meer uitleg bij dit programma.");
+    "JE NAAM IS ... Vul even je naam in. (maximum 15 tekens a.u.b.) Typ je naam en druk op Enter. Gebruik in dit "
+    "scherm even de knop 'HELP' voor iets meer uitleg bij dit programma.");
 const QString kQuestion =
     QStringLiteral("Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ? Klik op een groene knop.");
+// What a child hears at a deal: the first card, the question, the time left.
+QString dealt(const QString& card)
+{
+    return QStringLiteral("De eerste kaart is ") + card + QStringLiteral(". ") + kQuestion +
+           QStringLiteral(" Je hebt nog 30 minuten.");
+}
+QString staked(int inzet)
+{
+    return QStringLiteral("Je hebt nu %1 punten ingezet. Is de volgende kaart lager of hoger? Lager is de gele knop "
+                          "links. Hoger is de blauwe knop rechts.")
+        .arg(inzet);
+}
 
 } // namespace
 
@@ -216,21 +235,26 @@ private slots:
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
         kk::GameScreen* game = v.flow->game(1);
-        QStringList expected{kk::Voorlezer::onText(), kNamePrompt, kQuestion};
+        QStringList expected{kk::Voorlezer::onText(), kNamePrompt, dealt(QStringLiteral("harten 2"))};
         int total = 0;
         for (int value : values) {
             game->ui().cmdInzet[2]->click();
             game->ui().cmdHoger->click();
             total += 3;
-            expected << QStringLiteral("Je hebt nu 3 punten ingezet.")
-                     << QStringLiteral("De nieuwe kaart is klaveren %1. PRIMA ! Je keuze is GOED ! Deze kaart is "
+            // The verdict first, then the card; once the box is closed the new total and what next.
+            expected << staked(3)
+                     << QStringLiteral("PRIMA ! Je keuze is GOED ! De nieuwe kaart is klaveren %1. Deze kaart is "
                                        "HOGER dan de vorige. Je totaal wordt verhoogd met 3 punten. Probeer de "
                                        "volgende kaart eens.")
-                            .arg(value);
+                            .arg(value)
+                     << QStringLiteral("Je hebt nu %1 punten.").arg(total) +
+                            (value < 7 ? QStringLiteral(" Hoeveel punten zet je in op de volgende kaart? Klik op een "
+                                                        "groene knop.")
+                                       : QString());
         }
         expected << QStringLiteral("EINDE ! Deze reeks kaarten is ten einde. Je hebt in totaal 15 punten behaald. "
                                    "Probeer de volgende reeks eens !")
-                 << kQuestion;
+                 << dealt(QStringLiteral("schoppen aas"));
         QCOMPARE(total, 15);
 
         v.env.dialogs.answers << QVariant(int(tk::vbYes));
@@ -244,6 +268,8 @@ private slots:
                  << QStringLiteral("KAARTENKLIM (6 KAARTEN) - DE TOP 10. ") + list->item(0)->text().simplified() + u'.';
         viewer->ui().cmdSluiten->click();
         expected << QStringLiteral("Bedankt, Anna.");
+        for (QString& sentence : expected)
+            sentence = kk::speakable(sentence);
         QCOMPARE(v.said, expected);
 
         // Each box's sentence stops when its box closes; the question's box too.
@@ -269,14 +295,14 @@ private slots:
         emit game->ui().imgHelp->clicked();
         kk::HelpScreen* help = tk::Screens::find<kk::HelpScreen>();
         QVERIFY(help);
-        QVERIFY(voice->speaking.startsWith(QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!")));
+        QVERIFY(voice->speaking.startsWith(kk::speakable(QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!"))));
         QVERIFY(voice->speaking.size() > 500);
         help->ui().cmdEinde->show(); // it shows once the text has scrolled by
         help->ui().cmdEinde->click();
         QVERIFY(voice->speaking.isEmpty());
 
         emit game->ui().imgHelp->clicked();
-        QVERIFY(voice->speaking.startsWith(QStringLiteral("KAARTENKLIM.")));
+        QVERIFY(voice->speaking.startsWith(kk::speakable(QStringLiteral("KAARTENKLIM."))));
         emit game->helpDismissed(); // a click on the game's free surface
         QVERIFY(voice->speaking.isEmpty());
     }
@@ -289,6 +315,8 @@ private slots:
         v.flow->setVoorlezenForRun(true);
         kk::KiezenScreen* choice = v.toTheChoice();
         QTRY_VERIFY(v.flow->voorlezer().speaks());
+        // The choice's start button shows "Sluiten", which a child would hear as "close".
+        QCOMPARE(kk::TalkingControls::spokenName(choice->ui().cmdEinde), QStringLiteral("beginnen"));
         v.rng.card('R', 12);
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
@@ -311,12 +339,23 @@ private slots:
             talking->restElapsed();
             return voice->speaking;
         };
-        const QList<std::pair<QWidget*, QString>> named{
-            {ui.cmdInzet[2], "Inzet 3"},      {ui.imgHelp, "HELP : Uitleg"},    {ui.imgSluiten, "AFSLUITEN"},
-            {ui.imgKaart[0], "ruiten vrouw"}, {ui.imgKaart[1], "dichte kaart"},
+        // A child's word for each control; screen readers keep the names they had.
+        const QList<std::tuple<QWidget*, QString, QString>> named{
+            {ui.cmdInzet[0], "1 punt", "Inzet 1"},
+            {ui.cmdInzet[2], "3 punten", "Inzet 3"},
+            {ui.imgInfo, "informatie", "Over TAVIRO"},
+            {ui.imgMuziek, "muziek aan of uit", "MUZIEK : aan / uit"},
+            {ui.imgMuziek2, "muziek kiezen", "ACHTERGRONDMUZIEK : maak je keuze"},
+            {ui.imgHelp, "uitleg", "HELP : Uitleg"},
+            {ui.imgInstellen, "geluid aan of uit", "INSTELLINGEN"},
+            {ui.imgSluiten, "stoppen", "AFSLUITEN"},
+            {ui.imgKaart[0], "ruiten vrouw", "ruiten vrouw"},
+            {ui.imgKaart[1], "dichte kaart", "dichte kaart"},
         };
-        for (const auto& [control, name] : named)
-            QCOMPARE(rest(control), name);
+        for (const auto& [control, spoken, accessible] : named) {
+            QCOMPARE(rest(control), kk::speakable(spoken));
+            QCOMPARE(QAccessible::queryAccessibleInterface(control)->text(QAccessible::Name), accessible);
+        }
         QCOMPARE(rest(ui.lblVraag3), QStringLiteral("(no wait started)"));
 
         voice->speaking.clear();
@@ -329,13 +368,13 @@ private slots:
         QTest::mousePress(ui.cmdInzet[0], Qt::LeftButton);
         QVERIFY(!talking->resting());
         QTest::mouseRelease(ui.cmdInzet[0], Qt::LeftButton);
-        QCOMPARE(voice->speaking, QStringLiteral("Je hebt nu 1 punten ingezet."));
+        QCOMPARE(voice->speaking, kk::speakable(staked(1)));
         // What comes under the pointer that has not moved since the press is not named (the guess
         // buttons appear there, a box's button, the next screen); once it moves, it is.
         QEnterEvent still(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
         QApplication::sendEvent(ui.cmdLager, &still);
         QVERIFY(!talking->resting());
-        QCOMPARE(rest(ui.cmdLager), QStringLiteral("Lager"));
+        QCOMPARE(rest(ui.cmdLager), kk::speakable(QStringLiteral("lager")));
 
         // The keyboard: the focus the program gives says nothing; Tab from Lager lands on Hoger,
         // which says so.
@@ -345,7 +384,52 @@ private slots:
         QVERIFY(voice->speaking.isEmpty());
         QTest::keyClick(ui.cmdLager, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), ui.cmdHoger);
-        QCOMPARE(voice->speaking, QStringLiteral("Hoger"));
+        QCOMPARE(voice->speaking, kk::speakable(QStringLiteral("hoger")));
+    }
+
+    // On a touch screen: a finger held on a control for half a second says its name, and lifting
+    // it then presses nothing; a plain tap still acts at once.
+    void touchThatTalks()
+    {
+        Voorlezen v;
+        v.flow->setVoorlezenForRun(true);
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
+        choice->ui().cmdEinde->click();
+        kk::GameScreen* game = v.flow->game(1);
+        QVERIFY(activate(game));
+        kk::TalkingControls* talking = v.flow->talkingControls();
+        RecordingVoice* voice = v.voice();
+        const auto& ui = game->ui();
+        QWidget* top = game->window();
+        const QPoint at = kktest::middleInWindow(ui.cmdInzet[2]);
+
+        // Held: the name, and the lift stakes nothing.
+        voice->speaking.clear();
+        QTest::touchEvent(top, kktest::touchScreen()).press(0, at);
+        QCOMPARE(talking->held(), ui.cmdInzet[2]);
+        talking->holdElapsed();
+        QCOMPARE(voice->speaking, kk::speakable(QStringLiteral("3 punten")));
+        QTest::touchEvent(top, kktest::touchScreen()).release(0, at);
+        QVERIFY(!game->model().stakePending());
+        QVERIFY(!ui.cmdInzet[2]->isDown());
+
+        // The same for an icon: its name, and no help screen.
+        const QPoint help = kktest::middleInWindow(ui.imgHelp);
+        QTest::touchEvent(top, kktest::touchScreen()).press(0, help);
+        QCOMPARE(talking->held(), ui.imgHelp);
+        talking->holdElapsed();
+        QCOMPARE(voice->speaking, kk::speakable(QStringLiteral("uitleg")));
+        QTest::touchEvent(top, kktest::touchScreen()).release(0, help);
+        QVERIFY(kktest::screensNamed(QStringLiteral("frmHelp")).isEmpty());
+
+        // A plain tap acts at once, and its half second is over with it.
+        QTest::qWait(QGuiApplication::styleHints()->mouseDoubleClickInterval() + 50);
+        kktest::tap(ui.cmdInzet[2]);
+        QVERIFY(!talking->held());
+        QVERIFY(game->model().stakePending());
+        QCOMPARE(game->turn().inzet(), qint16(3));
     }
 
     // The switch by keys: Tab reaches it, Space ticks it; it is remembered in the user's own
@@ -395,6 +479,44 @@ private slots:
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
         QTRY_VERIFY(v.flow->voorlezer().speaks());
         QVERIFY(!QFile::exists(v.settingFile()));
+    }
+
+    // Without a home folder (HOME unset: cron, env -i) the switch is not remembered, but holds for
+    // the run: ticked, the turn is read aloud; nothing is written, in XDG_CONFIG_HOME or beside the
+    // program; one log line at the start says why, and ticking adds none.
+    void withoutAHomeTheSwitchHoldsForTheRun()
+    {
+        const std::optional<QByteArray> home =
+            qEnvironmentVariableIsSet("HOME") ? std::optional(qgetenv("HOME")) : std::nullopt;
+        qunsetenv("HOME");
+        const auto restore = qScopeGuard([&home] {
+            if (home)
+                qputenv("HOME", *home);
+        });
+        static QStringList* lines = nullptr;
+        QStringList logged;
+        lines = &logged;
+        const QtMessageHandler previous =
+            qInstallMessageHandler([](QtMsgType, const QMessageLogContext& context, const QString& m) {
+                if (context.category && qstrcmp(context.category, "kaartenklim") == 0)
+                    *lines << m;
+            });
+        const auto unhook = qScopeGuard([previous] { qInstallMessageHandler(previous); });
+
+        Voorlezen v;
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QCheckBox* box = choice->ui().chkVoorlezen;
+        QVERIFY(!box->isChecked());
+        QTest::mouseClick(box, Qt::LeftButton);
+        settle();
+        QVERIFY(box->isChecked());
+        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        v.playOneTurn(choice);
+        QVERIFY(v.said.contains(kk::speakable(dealt(QStringLiteral("harten 5")))));
+        QCOMPARE(QDir(v.env.configPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList());
+        QVERIFY(QDir(v.env.appPath()).entryList({"*.conf", "kaartenklim", ".config"}, QDir::AllEntries).isEmpty());
+        QCOMPARE(logged.filter(QStringLiteral("Voorlezen")).size(), 1);
     }
 
     // Without a voice that can speak Dutch, the switch is off and disabled and says why, to the
@@ -517,8 +639,9 @@ private slots:
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
         v.playOneTurn(choice);
         QVERIFY(v.said.size() >= 4);
-        QCOMPARE(v.said.mid(0, 3), (QStringList{kk::Voorlezer::onText(), kNamePrompt, kQuestion}));
-        QVERIFY(v.said.contains(QStringLiteral("Je hebt nu 3 punten ingezet.")));
+        QCOMPARE(v.said.mid(0, 3), (QStringList{kk::speakable(kk::Voorlezer::onText()), kk::speakable(kNamePrompt),
+                                                kk::speakable(dealt(QStringLiteral("harten 5")))}));
+        QVERIFY(v.said.contains(kk::speakable(staked(3))));
         const qsizetype before = v.said.size();
         voice->answer();
         settle();
@@ -585,7 +708,7 @@ private slots:
         status.set(false);
         QTRY_VERIFY(v.flow->voorlezer().speaks());
         game->ui().cmdInzet[1]->click();
-        QCOMPARE(v.said, QStringList{"Je hebt nu 2 punten ingezet."});
+        QCOMPARE(v.said, QStringList{kk::speakable(staked(2))});
     }
 };
 

@@ -1,13 +1,50 @@
 // What the voice is given and when, without a window: the texts as they are said, the game's own
 // sentences, and the switch, the screen reader and the end of a box or the help stopping it.
 #include "game/gamemodel.h"
+#include "game/turn.h"
 #include "recordingvoice.h"
+#include "toolkit/folders.h"
+#include "voice/speakable.h"
 #include "voice/voorlezer.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 
 using kk::Voorlezer;
 using kktest::RecordingVoice;
+
+namespace {
+// A sentence as the voice is given it.
+QString heard(const QString& text)
+{
+    return kk::speakable(text);
+}
+
+// Fractions handed out in order; a test queues the cards it wants.
+class Cards : public kk::Random {
+public:
+    QList<float> next;
+    void Randomize() override {}
+    float Rnd() override { return next.isEmpty() ? 0.0f : next.takeFirst(); }
+    void card(char suit, int value)
+    {
+        next << (float(QByteArray("SHKR").indexOf(suit)) + 0.5f) / 4.0f << (float(value) - 0.5f) / 13.0f;
+    }
+};
+
+// The boxes of a guess and of a series' end, opened and closed as the game screen does.
+void openBoxesAsTheScreen(kk::GameModel& game, Voorlezer& v)
+{
+    QObject::connect(&game, &kk::GameModel::outcome, &v, [&v](const kk::GuessResult& r) {
+        v.boxOpened(kk::outcomeTitle(r.outcome), kk::outcomeMessage(r.outcome, r.inzet), kk::newCardSentence(r.card));
+        v.boxClosed();
+    });
+    QObject::connect(&game, &kk::GameModel::seriesEnded, &v, [&v](double score) {
+        v.boxOpened(QStringLiteral("EINDE !"), kk::endOfSeriesMessage(score), QString());
+        v.boxClosed();
+    });
+}
+} // namespace
 
 class TstVoorlezer : public QObject {
     Q_OBJECT
@@ -43,21 +80,102 @@ private slots:
         QCOMPARE(Voorlezer::spoken(parts), said);
     }
 
-    // The game's own sentences as the model announces them: the screen's question at each deal,
-    // the stake after a stake.
-    void followsTheGame()
+    // Every moment of a series where a child must act, with what is said then: the deal (its first
+    // card, the question, the time left), a stake (and which button is which), a guess's box (the
+    // verdict first, then the card), the box closed (the new total and the next step), the end of
+    // the series and the next deal, and the last minutes.
+    void momentsOfASeries()
     {
+        QTemporaryDir dir;
+        tk::setAppPath(dir.path());
+        Cards cards;
+        kk::setRandom(&cards);
         RecordingVoice voice;
         Voorlezer v;
         v.setVoice(&voice);
         v.setOn(true);
         kk::GameModel game(1);
-        v.follow(game, QStringLiteral("Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ?"));
+        v.follow(game, QStringLiteral("Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ? Klik op een "
+                                      "groene knop."));
+        openBoxesAsTheScreen(game, v);
+        const QString question =
+            QStringLiteral("Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ? Klik op een groene knop.");
+        const QString stakeNext =
+            QStringLiteral("Hoeveel punten zet je in op de volgende kaart? Klik op een groene knop.");
+        const QString whichButton =
+            QStringLiteral("Is de volgende kaart lager of hoger? Lager is de gele knop links. Hoger is de blauwe knop "
+                           "rechts.");
+
+        cards.card('S', 4);
         game.start(QStringLiteral("Anna"));
+        QCOMPARE(voice.said.takeFirst(), heard(QStringLiteral("De eerste kaart is schoppen 4. ") + question +
+                                               QStringLiteral(" Je hebt nog 30 minuten.")));
+
         game.stake(3);
         game.stake(4); // refused by the model: a stake waits already
-        QCOMPARE(voice.said, (QStringList{"Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ?",
-                                          "Je hebt nu 3 punten ingezet."}));
+        QCOMPARE(voice.said.takeFirst(), heard(QStringLiteral("Je hebt nu 3 punten ingezet. ") + whichButton));
+        QVERIFY(voice.said.isEmpty());
+
+        cards.card('R', 9);
+        game.guess(kk::Keuze::Hoger);
+        QCOMPARE(
+            voice.said.takeFirst(),
+            heard(QStringLiteral("PRIMA ! Je keuze is GOED ! De nieuwe kaart is ruiten 9. Deze kaart is HOGER dan de "
+                                 "vorige. Je totaal wordt verhoogd met 3 punten. Probeer de volgende kaart eens.")));
+        QCOMPARE(voice.said.takeFirst(), heard(QStringLiteral("Je hebt nu 3 punten. ") + stakeNext));
+
+        game.stake(1);
+        voice.said.clear();
+        cards.card('H', 2);
+        game.guess(kk::Keuze::Hoger);
+        QVERIFY(voice.said.takeFirst().startsWith(
+            heard(QStringLiteral("OEPS ! Je keuze is FOUT ! De nieuwe kaart is harten 2."))));
+        QCOMPARE(voice.said.takeFirst(), heard(QStringLiteral("Je hebt nu 2 punten. ") + stakeNext));
+
+        // The last cards of the series: after the last box the series' end, then the next deal.
+        for (int value : {5, 6}) {
+            game.stake(1);
+            cards.card('K', value);
+            game.guess(kk::Keuze::Hoger);
+        }
+        game.stake(1);
+        voice.said.clear();
+        cards.card('K', 7);
+        cards.card('S', 10);
+        game.guess(kk::Keuze::Hoger);
+        QVERIFY2(voice.said.size() == 4, qPrintable(voice.said.join(u'|')));
+        QVERIFY(voice.said.at(0).startsWith(heard(QStringLiteral("PRIMA !"))));
+        QCOMPARE(voice.said.at(1), heard(QStringLiteral("Je hebt nu 5 punten.")));
+        QCOMPARE(voice.said.at(2),
+                 heard(QStringLiteral("EINDE ! Deze reeks kaarten is ten einde. Je hebt in totaal 5 punten "
+                                      "behaald. Probeer de volgende reeks eens !")));
+        QCOMPARE(voice.said.at(3), heard(QStringLiteral("De eerste kaart is schoppen 10. ") + question +
+                                         QStringLiteral(" Je hebt nog 30 minuten.")));
+
+        // The time: said at 5 and at 1 minute left, between guesses at once; while a guess is
+        // judged (its box open) after the box.
+        voice.said.clear();
+        for (int t = 300; t > 51; --t)
+            game.tick();
+        QVERIFY(voice.said.isEmpty());
+        game.tick();
+        QCOMPARE(voice.said, QStringList{heard(QStringLiteral("Je hebt nog 5 minuten."))});
+        voice.said.clear();
+        game.stake(2);
+        voice.said.clear();
+        QObject::connect(&game, &kk::GameModel::cardTurned, &v, [&game] {
+            for (int t = 50; t > 10; --t)
+                game.tick();
+        });
+        cards.card('H', 13);
+        game.guess(kk::Keuze::Hoger);
+        QCOMPARE(voice.said.size(), 2);
+        QVERIFY(voice.said.at(0).startsWith(heard(QStringLiteral("PRIMA !"))));
+        QCOMPARE(voice.said.at(1),
+                 heard(QStringLiteral("Je hebt nu 7 punten. ") + stakeNext + QStringLiteral(" Je hebt nog 1 minuut.")));
+
+        kk::setRandom(nullptr);
+        tk::setAppPath(QString());
     }
 
     // Off, without a voice, or with the screen reader running, nothing is said; switching off in
@@ -75,7 +193,7 @@ private slots:
 
         v.setOn(true);
         v.controlNamed(QStringLiteral("Hoger"));
-        QCOMPARE(voice.speaking, QStringLiteral("Hoger"));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("Hoger")));
         v.setScreenReaderRunning(true);
         QVERIFY(!v.speaks());
         v.boxOpened(QStringLiteral("OEPS !"), QStringLiteral("Fout"), QString());
@@ -85,16 +203,16 @@ private slots:
         v.helpClosed();
         v.setOn(false);
         v.setOn(true);
-        QCOMPARE(voice.said, QStringList{"Hoger"});
+        QCOMPARE(voice.said, QStringList{heard(QStringLiteral("Hoger"))});
         QVERIFY(!voice.events.contains(QStringLiteral("stop")));
 
         v.setScreenReaderRunning(false);
         v.controlNamed(QStringLiteral("Lager"));
-        QCOMPARE(voice.speaking, QStringLiteral("Lager"));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("Lager")));
         v.setOn(false);
         QVERIFY(voice.speaking.isEmpty());
         v.controlNamed(QStringLiteral("Inzet 1"));
-        QCOMPARE(voice.said, (QStringList{"Hoger", "Lager"}));
+        QCOMPARE(voice.said, (QStringList{heard(QStringLiteral("Hoger")), heard(QStringLiteral("Lager"))}));
     }
 
     // While the screen reader is being asked about, the latest sentence is kept: said once it is
@@ -138,6 +256,8 @@ private slots:
         }
         QVERIFY(voice.events.isEmpty());
         v.setScreenReaderRunning(screenReader);
+        for (QString& sentence : said)
+            sentence = heard(sentence);
         QCOMPARE(voice.said, said);
     }
 
@@ -155,8 +275,10 @@ private slots:
         QVERIFY(!v.isOn());
         v.controlNamed(QStringLiteral("Lager"));
         v.switchedOff();
-        QCOMPARE(voice.events, (QStringList{"say: Voorlezen staat aan.", "say: Hoger", "say: Voorlezen staat uit."}));
-        QCOMPARE(voice.speaking, QStringLiteral("Voorlezen staat uit."));
+        QCOMPARE(voice.events,
+                 (QStringList{"say: " + heard(Voorlezer::onText()), "say: " + heard(QStringLiteral("Hoger")),
+                              "say: " + heard(Voorlezer::offText())}));
+        QCOMPARE(voice.speaking, heard(Voorlezer::offText()));
     }
 
     // A sentence goes to the voice as it comes, cutting off the one before (nothing waits in a
@@ -170,20 +292,20 @@ private slots:
 
         v.boxOpened(QStringLiteral("PRIMA !"), QStringLiteral("Je keuze is GOED !"), QString());
         v.controlNamed(QStringLiteral("OK"));
-        QCOMPARE(voice.speaking, QStringLiteral("OK"));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("OK")));
         v.boxClosed(); // the box's sentence was cut off already: "OK" is not stopped
-        QCOMPARE(voice.speaking, QStringLiteral("OK"));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("OK")));
 
         v.boxOpened(QStringLiteral("EINDE !"), QStringLiteral("Deze reeks kaarten is ten einde."), QString());
         v.helpClosed(); // no help was being read
-        QCOMPARE(voice.speaking, QStringLiteral("EINDE ! Deze reeks kaarten is ten einde."));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("EINDE ! Deze reeks kaarten is ten einde.")));
         v.boxClosed();
         QVERIFY(voice.speaking.isEmpty());
 
         v.helpOpened(QStringLiteral("KAARTENKLIM\r\n\r\nWelkom bij Kaartenklim!"));
-        QCOMPARE(voice.speaking, QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!"));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!")));
         v.boxClosed();
-        QCOMPARE(voice.speaking, QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!"));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!")));
         v.helpClosed();
         QVERIFY(voice.speaking.isEmpty());
         QCOMPARE(voice.events.count(QStringLiteral("stop")), 2);
