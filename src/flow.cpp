@@ -13,9 +13,6 @@
 #include "toolkit/logging.h"
 #include "toolkit/pictures.h"
 #include "toolkit/toolkit.h"
-#include "voice/screenreader.h"
-#include "voice/talkingcontrols.h"
-#include "voice/voicesetting.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -89,26 +86,17 @@ void afterRest(QObject* context, const QPointer<QWidget>& screen, const std::fun
 } // namespace
 
 Flow::Flow()
-    : m_endVoice([this] {
-          // However the program ends: its own speech stops with it.
-          if (m_voice)
-              m_voice->end();
-      })
 {
     initResources();
-    m_voorlezenSwitch = voorlezen::load();
-    // Every box, whoever answers it, is read aloud as it opens while reading aloud is on.
-    tk::setBoxWatcher({[this](const QString& title, const QString& prompt, const QString& description) {
-                           m_voorlezer.boxOpened(title, prompt, description);
-                       },
-                       [this] { m_voorlezer.boxClosed(); }});
+    // The switch "Voorlezen" on the choice says what reading aloud says of it.
+    connect(&m_readAloud, &ReadAloud::availabilityChanged, this, [this](bool available, const QString& why) {
+        if (m_kiezen)
+            m_kiezen->setVoorlezenAvailable(available, why);
+    });
 }
 
 Flow::~Flow()
 {
-    tk::setBoxWatcher({});
-    m_talking.reset();
-    m_voorlezer.setVoice(nullptr);
     delete m_spareHelp.data();
     for (auto& help : m_help)
         delete help.data();
@@ -142,7 +130,8 @@ void Flow::connectScreen(IntroScreen* intro)
         Muziek::startAtStartup(muziek());
         KiezenScreen* choice = kiezen();
         choice->Show();
-        showVoorlezenSwitch(choice);
+        choice->setVoorlezen(m_readAloud.wanted());
+        m_readAloud.switchShown();
         intro->Unload();
     });
 }
@@ -163,7 +152,7 @@ void Flow::connectScreen(KiezenScreen* kiezen)
         showEinde();
         kiezen->Unload();
     });
-    connect(kiezen, &KiezenScreen::voorlezenToggled, this, &Flow::switchVoorlezen);
+    connect(kiezen, &KiezenScreen::voorlezenToggled, &m_readAloud, &ReadAloud::setSwitch);
 }
 
 // The game: to the info screen (the game hides behind it), to help screens beside it (a click on
@@ -197,7 +186,7 @@ void Flow::connectScreen(GameScreen* game)
             showEinde();
         closeHelp();
         if (seeScores)
-            m_voorlezer.screenOpened(viewerText(*scores(code), naam));
+            m_readAloud.screenOpened(scores(code)->spokenText(naam));
         if (left)
             left->Unload();
     });
@@ -225,7 +214,7 @@ void Flow::connectScreen(HelpScreen* help, int code)
         });
         if (helpLeft)
             return;
-        m_voorlezer.helpClosed();
+        m_readAloud.helpClosed();
         GameScreen* game = liveGame(code);
         const bool infoShown = m_info && m_info->isLoaded() && m_info->isVisible();
         if (game && !infoShown)
@@ -327,8 +316,7 @@ GameScreen* Flow::game(int code)
         game = new GameScreen(code == 2 ? 2 : 1, muziek());
         connectScreen(game);
         // At each new series the voice asks what the screen asks.
-        m_voorlezer.follow(game->model(),
-                           Voorlezer::spoken({game->ui().lblVraag3->caption(), game->ui().lblVraag2->caption()}));
+        m_readAloud.follow(game->model(), game->spokenText());
     }
     return game;
 }
@@ -352,7 +340,7 @@ HelpScreen* Flow::openHelp(int code)
     connectScreen(help, code);
     help->Show();
     help->setKeuze(code);
-    m_voorlezer.helpOpened(help->regels().join(u'\n'));
+    m_readAloud.helpOpened(help->spokenText());
     // Each click opens a new one: while the pointer or the focus stays on the icon, the next spare
     // is made once this screen is out.
     if (m_helpNear)
@@ -400,146 +388,14 @@ void Flow::closeHelp()
     for (const QPointer<HelpScreen>& help : open)
         if (help)
             help->Unload();
-    m_voorlezer.helpClosed();
+    m_readAloud.helpClosed();
 }
 
 void Flow::showEinde()
 {
     EindeScreen* goodbye = einde();
     goodbye->Show();
-    m_voorlezer.screenOpened(goodbye->ui().Label2->caption() + u' ' + goodbye->ui().lblNaam->caption());
-}
-
-// The viewer's title, and the child's own line as the viewer shows it (when the child is in it).
-QString Flow::viewerText(const ScoresScreen& viewer, const QString& naam)
-{
-    QStringList parts{viewer.windowTitle()};
-    const TopTable& table = viewer.table();
-    for (int k = 1; k <= TopTable::Entries; ++k)
-        if (!naam.isEmpty() && table.TopNaam[k - 1] == naam) {
-            parts << scoreLine(table, k);
-            break;
-        }
-    return Voorlezer::spoken(parts);
-}
-
-// --- Reading aloud ---------------------------------------------------------------------------------
-// The voice is made as soon as reading aloud can be wanted: at the start when the switch is on (or
-// --voorlezen), else when it is ticked. It is kept for the rest of the run, also while the switch is
-// off, and is given every sentence at once: what it is asked while it (or the speech service) starts
-// it says once it is ready. With the switch off, the choice learns only whether the speech service
-// is installed, which loads and starts nothing; whether it speaks Dutch is known once the voice has
-// answered.
-
-bool Flow::voorlezenWanted() const
-{
-    return m_voorlezenSwitch || m_voorlezenForRun;
-}
-
-QString Flow::whyNoVoice() const
-{
-    if (!m_makeVoice)
-        return QStringLiteral("Voorlezen kan niet: er is geen spraakdienst.");
-    return m_checkVoice ? m_checkVoice() : QString();
-}
-
-void Flow::showVoorlezenSwitch(KiezenScreen* choice)
-{
-    choice->setVoorlezen(voorlezenWanted());
-    if (m_voiceState != VoiceState::Unavailable && !m_voice) {
-        if (const QString why = whyNoVoice(); !why.isEmpty())
-            voiceUnavailable(why);
-    }
-    if (m_voiceState == VoiceState::Unavailable)
-        choice->setVoorlezenAvailable(false, m_voiceUnavailable);
-    else
-        choice->setVoorlezenAvailable(true, QString());
-}
-
-void Flow::makeVoice()
-{
-    if (m_voice || m_voiceState == VoiceState::Unavailable)
-        return;
-    if (const QString why = whyNoVoice(); !why.isEmpty()) {
-        voiceUnavailable(why);
-        return;
-    }
-    Voice* voice = m_makeVoice(this);
-    m_voice = voice;
-    connect(voice, &Voice::availability, this,
-            [this, voice](bool available, const QString& why) { voiceAvailability(voice, available, why); });
-    m_voorlezer.setVoice(voice);
-}
-
-void Flow::voiceAvailability(Voice* voice, bool available, const QString& why)
-{
-    if (voice != m_voice.data())
-        return;
-    if (!available) {
-        voiceUnavailable(why.isEmpty() ? QStringLiteral("Voorlezen kan niet: er is geen spraakdienst.") : why);
-        return;
-    }
-    m_voiceState = VoiceState::Works;
-    if (m_kiezen)
-        m_kiezen->setVoorlezenAvailable(true, QString());
-}
-
-void Flow::voiceUnavailable(const QString& why)
-{
-    // It stays so for this run; the choice says why.
-    m_voiceState = VoiceState::Unavailable;
-    m_voiceUnavailable = why;
-    m_talking.reset();
-    m_voorlezer.setOn(false);
-    m_voorlezer.setVoice(nullptr);
-    if (m_voice)
-        m_voice->deleteLater();
-    m_voice = nullptr;
-    if (m_kiezen)
-        m_kiezen->setVoorlezenAvailable(false, m_voiceUnavailable);
-    if (m_voorlezenForRun && !m_unavailableLogged) {
-        m_unavailableLogged = true;
-        qCWarning(lcKaartenklim, "--voorlezen: the game cannot read aloud: %s", qPrintable(m_voiceUnavailable));
-    }
-}
-
-void Flow::startReading()
-{
-    makeVoice();
-    if (!m_voice)
-        return;
-    m_voorlezer.setOn(true);
-    if (!m_talking)
-        m_talking = std::make_unique<TalkingControls>(m_voorlezer);
-    if (!m_screenReader) {
-        m_screenReader = new ScreenReaderWatch(this);
-        connect(m_screenReader, &ScreenReaderWatch::runningChanged, &m_voorlezer, &Voorlezer::setScreenReaderRunning);
-        if (m_screenReader->known())
-            m_voorlezer.setScreenReaderRunning(m_screenReader->running());
-        else
-            m_voorlezer.awaitScreenReader();
-    }
-}
-
-ScreenReaderWatch* Flow::screenReader() const
-{
-    return m_screenReader;
-}
-
-void Flow::switchVoorlezen(bool on)
-{
-    // The child (or a parent) has chosen: that holds from now on, also for the next run.
-    m_voorlezenSwitch = on;
-    m_voorlezenForRun = false;
-    voorlezen::save(on);
-    if (on) {
-        startReading();
-        m_voorlezer.switchedOn();
-    } else {
-        // The voice says so and then keeps quiet; it stays, for the next tick.
-        m_voorlezer.switchedOff();
-        m_talking.reset();
-    }
+    m_readAloud.screenOpened(goodbye->spokenText());
 }
 
 // --- The start -------------------------------------------------------------------------------------
@@ -565,8 +421,7 @@ void Flow::startBackground()
         return;
     m_backgroundStarted = true;
     preloadAudio();
-    if (voorlezenWanted())
-        startReading();
+    m_readAloud.start();
     const qreal scale = qApp->devicePixelRatio();
     QList<tk::PictureWork> work{backdropAhead(scale)};
     work += KiezenScreen::picturesAhead(scale);

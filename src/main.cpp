@@ -51,9 +51,9 @@ int main(int argc, char* argv[])
     kk::Flow flow;
     // The game's voice is the desktop's speech service; the flow makes it only when it is wanted,
     // and with the switch off only looks whether the service is installed.
-    flow.setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); },
-                       [] { return kk::SpeechVoice::whyNotInstalled(); });
-    flow.setVoorlezenForRun(options.voorlezen);
+    flow.readAloud().setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); },
+                                   [] { return kk::SpeechVoice::whyNotInstalled(); });
+    flow.readAloud().setForRun(options.voorlezen);
     tk::endOnSignals();
     flow.start();
     return QApplication::exec();

@@ -194,8 +194,8 @@ int main(int argc, char* argv[])
                 std::_Exit(1);
             }
         }
-        flow.setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); },
-                           [] { return kk::SpeechVoice::whyNotInstalled(); });
+        flow.readAloud().setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); },
+                                       [] { return kk::SpeechVoice::whyNotInstalled(); });
         flow.start();
         settle(300);
         emit flow.intro()->ui().Timer1->tick();

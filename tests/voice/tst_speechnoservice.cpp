@@ -191,7 +191,7 @@ private slots:
         int made = 0;
         {
             kk::Flow flow;
-            flow.setVoiceMaker(
+            flow.readAloud().setVoiceMaker(
                 [&made](QObject* parent) {
                     ++made;
                     return new kk::SpeechVoice(parent);

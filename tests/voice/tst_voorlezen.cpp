@@ -73,7 +73,7 @@ struct Voorlezen {
     {
         flow.reset();
         flow = std::make_unique<kk::Flow>();
-        flow->setVoiceMaker(
+        flow->readAloud().setVoiceMaker(
             [this](QObject* parent) {
                 auto* voice = new RecordingVoice(parent, m_available, m_why, &said, answerLater);
                 voices << voice;
@@ -203,8 +203,8 @@ private slots:
         QCOMPARE(v.checks, 1);
         settle();
         QVERIFY(v.voices.isEmpty());
-        QVERIFY(!v.flow->talkingControls());
-        QVERIFY(!v.flow->screenReader());
+        QVERIFY(!v.flow->readAloud().talkingControls());
+        QVERIFY(!v.flow->readAloud().screenReader());
 
         v.playOneTurn(choice);
         QCOMPARE(v.env.dialogs.messages().size(), 1);
@@ -224,7 +224,7 @@ private slots:
         settle();
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
         QVERIFY(v.voice());
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         QCOMPARE(v.said, QStringList{kk::Voorlezer::onText()});
 
         // The first card harten 2, then five cards each higher than the last.
@@ -282,10 +282,10 @@ private slots:
     void helpReadAndStopped()
     {
         Voorlezen v;
-        v.flow->setVoorlezenForRun(true);
+        v.flow->readAloud().setForRun(true);
         kk::KiezenScreen* choice = v.toTheChoice();
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
         kk::GameScreen* game = v.flow->game(1);
@@ -312,16 +312,16 @@ private slots:
     void talkingControls()
     {
         Voorlezen v;
-        v.flow->setVoorlezenForRun(true);
+        v.flow->readAloud().setForRun(true);
         kk::KiezenScreen* choice = v.toTheChoice();
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         // The choice's start button shows "Sluiten", which a child would hear as "close".
         QCOMPARE(kk::TalkingControls::spokenName(choice->ui().cmdEinde), QStringLiteral("beginnen"));
         v.rng.card('R', 12);
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
         kk::GameScreen* game = v.flow->game(1);
-        kk::TalkingControls* talking = v.flow->talkingControls();
+        kk::TalkingControls* talking = v.flow->readAloud().talkingControls();
         QVERIFY(talking);
         RecordingVoice* voice = v.voice();
         const auto& ui = game->ui();
@@ -392,14 +392,14 @@ private slots:
     void touchThatTalks()
     {
         Voorlezen v;
-        v.flow->setVoorlezenForRun(true);
+        v.flow->readAloud().setForRun(true);
         kk::KiezenScreen* choice = v.toTheChoice();
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
         kk::GameScreen* game = v.flow->game(1);
         QVERIFY(activate(game));
-        kk::TalkingControls* talking = v.flow->talkingControls();
+        kk::TalkingControls* talking = v.flow->readAloud().talkingControls();
         RecordingVoice* voice = v.voice();
         const auto& ui = game->ui();
         QWidget* top = game->window();
@@ -448,7 +448,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_Space);
         settle();
         QVERIFY(box->isChecked());
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         QCOMPARE(QSettings(v.settingFile(), QSettings::IniFormat).value("voorlezen").toBool(), true);
         QVERIFY(QDir(v.env.appPath()).entryList({"*.conf", "kaartenklim"}, QDir::AllEntries).isEmpty());
 
@@ -460,24 +460,24 @@ private slots:
         emit v.flow->intro()->ui().Timer1->tick();
         settle();
         QVERIFY(v.flow->kiezen()->ui().chkVoorlezen->isChecked());
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         QTest::mouseClick(v.flow->kiezen()->ui().chkVoorlezen, Qt::LeftButton);
         settle();
-        QVERIFY(!v.flow->voorlezer().speaks());
+        QVERIFY(!v.flow->readAloud().voorlezer().speaks());
         QCOMPARE(QSettings(v.settingFile(), QSettings::IniFormat).value("voorlezen").toBool(), false);
         // Unticked, the voice is kept (quiet) for the next tick.
         QVERIFY(!v.voices.first().isNull());
         QTest::mouseClick(v.flow->kiezen()->ui().chkVoorlezen, Qt::LeftButton);
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         QCOMPARE(v.voices.size(), 1);
 
         // --voorlezen: on for this run, nothing written.
         QFile::remove(v.settingFile());
         v.makeFlow();
-        v.flow->setVoorlezenForRun(true);
+        v.flow->readAloud().setForRun(true);
         choice = v.toTheChoice();
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         QVERIFY(!QFile::exists(v.settingFile()));
     }
 
@@ -510,7 +510,7 @@ private slots:
         QTest::mouseClick(box, Qt::LeftButton);
         settle();
         QVERIFY(box->isChecked());
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         v.playOneTurn(choice);
         QVERIFY(v.said.contains(kk::speakable(dealt(QStringLiteral("harten 5")))));
         QCOMPARE(QDir(v.env.configPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -546,8 +546,8 @@ private slots:
         if (notInstalled)
             v.notInstalled = why;
         if (!voiceMaker)
-            v.flow->setVoiceMaker({});
-        v.flow->setVoorlezenForRun(forRun);
+            v.flow->readAloud().setVoiceMaker({});
+        v.flow->readAloud().setForRun(forRun);
         int logLines = 0;
         static int* lines = nullptr;
         lines = &logLines;
@@ -567,8 +567,8 @@ private slots:
         QCOMPARE(logLines, forRun ? 1 : 0);
         if (notInstalled)
             QVERIFY(v.voices.isEmpty());
-        QVERIFY(!v.flow->voorlezer().speaks());
-        QVERIFY(!v.flow->talkingControls());
+        QVERIFY(!v.flow->readAloud().voorlezer().speaks());
+        QVERIFY(!v.flow->readAloud().talkingControls());
 
         box->click(); // disabled: nothing
         kk::GameScreen* game = v.playOneTurn(choice);
@@ -585,7 +585,7 @@ private slots:
         kk::KiezenScreen* choice = v.toTheChoice();
         QCheckBox* box = choice->ui().chkVoorlezen;
         QTest::mouseClick(box, Qt::LeftButton);
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         RecordingVoice* voice = v.voice();
         QVERIFY(voice);
         QTRY_COMPARE(voice->events, QStringList{"say: Voorlezen staat aan."});
@@ -614,7 +614,7 @@ private slots:
         QCheckBox* box = choice->ui().chkVoorlezen;
         for (int i = 0; i < 40; ++i) {
             box->click();
-            QCOMPARE(bool(v.flow->talkingControls()), i % 2 == 0);
+            QCOMPARE(bool(v.flow->readAloud().talkingControls()), i % 2 == 0);
         }
         settle();
         QCOMPARE(v.voices.size(), 1);
@@ -632,7 +632,7 @@ private slots:
         v.answerLater = true;
         kk::KiezenScreen* choice = v.toTheChoice();
         QTest::mouseClick(choice->ui().chkVoorlezen, Qt::LeftButton);
-        QTRY_VERIFY(v.flow->screenReader() && v.flow->screenReader()->known());
+        QTRY_VERIFY(v.flow->readAloud().screenReader() && v.flow->readAloud().screenReader()->known());
         RecordingVoice* voice = v.voice();
         QVERIFY(voice);
         QVERIFY(choice->ui().chkVoorlezen->isEnabled());
@@ -646,7 +646,7 @@ private slots:
         voice->answer();
         settle();
         QCOMPARE(v.said.size(), before);
-        QVERIFY(v.flow->voorlezer().speaks());
+        QVERIFY(v.flow->readAloud().voorlezer().speaks());
     }
 
     // However the program ends, the voice is told to end with it (it then stops what it said at
@@ -662,9 +662,9 @@ private slots:
     {
         QFETCH(int, signal);
         Voorlezen v;
-        v.flow->setVoorlezenForRun(true);
+        v.flow->readAloud().setForRun(true);
         v.toTheChoice();
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         RecordingVoice* voice = v.voice();
         QVERIFY(voice);
         emit v.flow->kiezen()->closed();
@@ -693,20 +693,20 @@ private slots:
         A11yStatus status(true);
         QVERIFY(status.publish());
         Voorlezen v;
-        v.flow->setVoorlezenForRun(true);
+        v.flow->readAloud().setForRun(true);
         kk::KiezenScreen* choice = v.toTheChoice();
-        QVERIFY(v.flow->voorlezer().isOn());
-        QVERIFY(v.flow->screenReader());
-        QVERIFY(!v.flow->voorlezer().speaks()); // asked, not yet answered: quiet
-        QTRY_VERIFY(v.flow->screenReader()->known());
-        QVERIFY(v.flow->screenReader()->running());
-        QVERIFY(!v.flow->voorlezer().speaks());
+        QVERIFY(v.flow->readAloud().voorlezer().isOn());
+        QVERIFY(v.flow->readAloud().screenReader());
+        QVERIFY(!v.flow->readAloud().voorlezer().speaks()); // asked, not yet answered: quiet
+        QTRY_VERIFY(v.flow->readAloud().screenReader()->known());
+        QVERIFY(v.flow->readAloud().screenReader()->running());
+        QVERIFY(!v.flow->readAloud().voorlezer().speaks());
 
         kk::GameScreen* game = v.playOneTurn(choice);
         QVERIFY(v.said.isEmpty());
 
         status.set(false);
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         game->ui().cmdInzet[1]->click();
         QCOMPARE(v.said, QStringList{kk::speakable(staked(2))});
     }
