@@ -78,6 +78,16 @@ ROWS += [
      None),
     ("speech.idle_cpu_s", "idle CPU per 30 s, voice on (connected, has spoken)", "s", "<= 1.2 x floor",
      lambda m, r: r <= 1.2),
+    ("duck.margin_db", "voice above the start tune in the speech band, music stepped back", "dB", ">= 10 dB",
+     lambda m, r: m >= 10),
+    ("duck.margin_left_db", "voice above the start tune in the speech band, music not stepped back", "dB", "",
+     None),
+    ("duck.back_ms", "music back within 1 dB of its level, from the voice's last sound", "ms", "<= 1000 ms",
+     lambda m, r: m <= 1000),
+    ("duck.told_ms", "of that, the voice telling it has stopped", "ms", "", None),
+    ("duck.drop_db", "music's level while the voice is heard, against before", "dB", "", None),
+    ("duck.music_peak_dbfs", "music's peak while the voice is heard", "dBFS", "", None),
+    ("duck.voice_peak_dbfs", "the voice's own peak", "dBFS", "", None),
     ("help.frame_ms", "help: compose one frame (3000 lines)", "ms", "< 2 ms", lambda m, r: m < 2),
     ("help.scroll_cpu_pct", "help: CPU share while scrolling", "%", "", None),
     ("topten.disk_ms", "top-10 update, ext4 disk", "ms", "<= 1.5 x floor", lambda m, r: r <= 1.5),
@@ -190,7 +200,7 @@ def main():
     ap.add_argument("--idle-seconds", type=int, default=30)
     ap.add_argument("--out", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "results.md"))
     ap.add_argument("--only", default="", help="comma-separated parts to run (startup, changes, memory, idle, "
-                    "guess, speech, help, topten, sound, large); all by default")
+                    "guess, speech, duck, help, topten, sound, large); all by default")
     args = ap.parse_args()
     only = set(filter(None, args.only.split(",")))
     want = lambda part: not only or part in only
@@ -205,6 +215,7 @@ def main():
                XDG_RUNTIME_DIR=runtime)
     b = Bench(build, env)
     tune = os.path.join(build, "Geluid", "cooleys.mid")
+    session = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "voice", "speech-session")
     try:
         if want("startup"):
             print(f"start-up ({runs} runs each, program and floor in turn)...", flush=True)
@@ -248,8 +259,6 @@ def main():
 
         if want("speech"):
             print(f"the voice: a guess to the first spoken sample ({max(runs, 9)} runs)...", flush=True)
-            session = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "voice",
-                                   "speech-session")
             b.run([session, "--timeout", "600", "--", b.exe("bench_speech"), "guess", build, str(max(runs, 9))])
             print(f"the voice: the tick to the first spoken sample ({runs} runs each, a session each)...", flush=True)
             for _ in range(runs):
@@ -260,6 +269,13 @@ def main():
             for _ in range(runs):
                 b.together([session, "--", b.exe("bench_speech"), "idle", build, s, "voice"],
                            [session, "--", b.exe("bench_speech"), "idle", build, s, "none"])
+
+        if want("duck"):
+            # The voice on the null output x, the game's sound on a second one, m, each recorded apart.
+            print(f"the music stepping back while the voice speaks ({runs} runs)...", flush=True)
+            b.run([session, "--timeout", "600", "--sink", "m", "--conf-line", 'AudioPulseDevice "x"', "--",
+                   "env", "PULSE_SINK=m", "SDL_AUDIODRIVER=pulseaudio", b.exe("bench_speech"), "duck", build,
+                   str(runs)])
 
         if want("help"):
             print("help screen...", flush=True)
@@ -367,7 +383,12 @@ def main():
                   "its text; top-10: QSaveFile replacing the same bytes, the folder synced, and reading them back; "
                   "music block: the event loop's own longest gap before any music; the voice: the same sentence given "
                   "straight to the voice, without a click, and for its idle cost the same game screen without a voice (inside tests/voice/speech-session: speech-dispatcher, "
-                  "espeak-ng, a PulseAudio null output read from its monitor in chunks of 10 ms). Start-up processor time: the "
+                  "espeak-ng, a PulseAudio null output read from its monitor in chunks of 10 ms). The music stepping "
+                  "back (`bench_speech duck`): the voice on one null output, the game's music (SDL's PulseAudio "
+                  "driver) on another, both recorded; levels are RMS in dBFS of the two channels' mean, the speech "
+                  "band 300 to 3400 Hz, over the 50 ms windows in which the voice is heard; the time back is "
+                  "measured on a held ocarina note, from the voice's last heard window to the music within 1 dB of "
+                  "its level before, in 20 ms windows. Start-up processor time: the "
                   "program's, all threads, until its first window is mapped (it is then killed), from wait4. "
                   "Screen changes: `bench_game changes` runs the program from its start with the real boxes and "
                   "clicks its way through at a player's pace (600 ms after each screen's first frame; the pointer "

@@ -93,6 +93,8 @@ Flow::Flow()
         if (m_kiezen)
             m_kiezen->setVoorlezenAvailable(available, why);
     });
+    // The music steps back while the voice speaks, so that the voice is heard above it.
+    connect(&m_readAloud, &ReadAloud::speakingChanged, this, [](bool speaking) { musicPlayer().setDucked(speaking); });
 }
 
 Flow::~Flow()

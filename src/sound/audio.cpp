@@ -30,6 +30,7 @@ public:
     int playState() override { return Stopped; }
     void play() override {}
     void halt() override {}
+    void setDucked(bool) override {}
 };
 
 // Opens the module once: in the background after preloadAudio(), or else on first use. Whoever
@@ -168,6 +169,7 @@ public:
     int playState() override { return player().playState(); }
     void play() override { player().play(); }
     void halt() override { player().halt(); }
+    void setDucked(bool ducked) override { player().setDucked(ducked); }
 
 private:
     static MusicPlayer& player() { return *loader().players().music; }

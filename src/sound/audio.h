@@ -28,6 +28,10 @@ public:
     virtual int playState() = 0;
     virtual void play() = 0;
     virtual void halt() = 0;
+    // Steps the music back (quieter, by MusicLevel::DuckedDb) while on, so that the voice is heard
+    // above it, and brings it back afterwards; in short ramps, never waiting for them. What plays
+    // and what is started meanwhile plays at the level this asks for; sound effects keep theirs.
+    virtual void setDucked(bool ducked) = 0;
 };
 
 // The ones in use; tests install their own (nullptr restores the real ones). Caller keeps ownership.

@@ -7,6 +7,7 @@
 // runs on a worker thread, so that neither the splash screen nor a click waits for it.
 #include "sound/audio.h"
 #include "sound/audiomodule.h"
+#include "sound/musiclevel.h"
 #include "sound/wavimage.h"
 #include "toolkit/logging.h"
 #include "toolkit/threads.h"
@@ -97,7 +98,8 @@ constexpr int IdleCloseMs = 5000;
 // its own once nothing has sounded for a while, and opened again by the next sound or tune.
 // Whoever plays holds a Use, which keeps the device open; a playing tune keeps it open too. The
 // current tune belongs to the device, so that it is freed before the device closes (SDL_mixer
-// wants no tune left when its device goes).
+// wants no tune left when its device goes). The music's level, stepped back while the voice speaks,
+// is the device's too: its audio thread ramps the mixer's music volume.
 class Device {
 public:
     // Keeps the device open while it lives; test with open().
@@ -167,6 +169,9 @@ public:
         return m_state == Open && Mix_PlayingMusic();
     }
 
+    // Steps the music back, or brings it back; the audio thread takes it up at its next pass.
+    void setDucked(bool ducked) { m_ducked.store(ducked); }
+
     void setIdleCloseMs(int ms)
     {
         {
@@ -235,6 +240,13 @@ private:
             return false;
         }
         Mix_QuerySpec(&m_frequency, &m_format, &m_channels);
+        // Nothing sounds yet: the music's level is where it is asked to be, at once. From here on
+        // the audio thread moves it, after each pass it mixes (an effect on the finished mix that
+        // changes nothing in it); the music's volume is the mixer's and leaves the channels alone.
+        m_level = MusicLevel(m_ducked.load());
+        m_volume = m_level.volume();
+        Mix_VolumeMusic(m_volume);
+        Mix_RegisterEffect(MIX_CHANNEL_POST, stepMusicLevel, nullptr, this);
         // The end of a tune (its last round, or a halt) starts the idle time.
         Mix_HookMusicFinished([] { s_lastSound.store(now()); });
         s_lastSound.store(now());
@@ -247,6 +259,7 @@ private:
         if (m_state != Open)
             return;
         Mix_HookMusicFinished(nullptr);
+        Mix_UnregisterEffect(MIX_CHANNEL_POST, stepMusicLevel);
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
         m_tune.reset();
@@ -255,6 +268,23 @@ private:
         m_state = Closed;
         // The synthesiser and its sound font are gone: their memory goes back to the system.
         malloc_trim(0);
+    }
+
+    // On the audio thread, after each pass it has mixed (SDL locks nothing more for a call from that
+    // thread): the music's level moves on by the length of the pass. The new volume is heard from
+    // the next pass on; with the FluidSynth back end it is the synthesiser's gain, which the
+    // synthesiser itself glides to within a few milliseconds, so a step is never a click.
+    static void SDLCALL stepMusicLevel(int, void*, int len, void* data)
+    {
+        auto* device = static_cast<Device*>(data);
+        const int frameBytes = std::max(1, int(SDL_AUDIO_BITSIZE(device->m_format) / 8) * device->m_channels);
+        const double ms = 1000.0 * (len / frameBytes) / std::max(1, device->m_frequency);
+        device->m_level.advance(device->m_ducked.load(std::memory_order_relaxed), ms);
+        const int volume = device->m_level.volume();
+        if (volume != device->m_volume) {
+            device->m_volume = volume;
+            Mix_VolumeMusic(volume);
+        }
     }
 
     // Under m_mutex: something sounds, or is about to.
@@ -300,6 +330,11 @@ private:
     int m_frequency = 44100;
     Uint16 m_format = AUDIO_S16SYS;
     int m_channels = 2;
+    // Asked for by the user-interface thread; the level and the volume set from it belong to the
+    // audio thread while the device is open.
+    std::atomic<bool> m_ducked{false};
+    MusicLevel m_level;
+    int m_volume = MusicLevel::BaseVolume;
 };
 
 class SdlSound : public SoundOut {
@@ -412,6 +447,8 @@ public:
         m_pending.reset();
         m_device.haltMusic();
     }
+
+    void setDucked(bool ducked) override { m_device.setDucked(ducked); }
 
 private:
     static constexpr int Busy = 1;

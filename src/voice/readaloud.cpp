@@ -121,6 +121,7 @@ void ReadAloud::makeVoice()
     m_voice = voice;
     connect(voice, &Voice::availability, this,
             [this, voice](bool available, const QString& why) { voiceAvailability(voice, available, why); });
+    connect(voice, &Voice::speakingChanged, this, &ReadAloud::speakingChanged);
     m_voorlezer.setVoice(voice);
 }
 

@@ -76,6 +76,9 @@ signals:
     // Whether the switch can be offered, and why not (a Dutch sentence for a parent): when the switch
     // is shown, and whenever that changes.
     void availabilityChanged(bool available, const QString& why);
+    // The voice starts speaking or has stopped (Voice::speakingChanged): the music steps back
+    // meanwhile.
+    void speakingChanged(bool speaking);
 
 private:
     QString whyNoVoice() const;

@@ -17,12 +17,14 @@
 #include <deque>
 #include <functional>
 #include <locale.h>
+#include <map>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <utility>
+#include <vector>
 
 namespace kk {
 
@@ -174,11 +176,13 @@ public:
     Link(const Link&) = delete;
     Link& operator=(const Link&) = delete;
 
-    // Told when a connection under way is made or refused, when an open one breaks, and when the
-    // last answer has come and nothing more waits to be sent.
+    // Told when a connection under way is made or refused, when an open one breaks, when the
+    // last answer has come and nothing more waits to be sent, and of each event the service sends
+    // (7xx, with its lines: the message's number, the client's).
     std::function<void()> onConnected;
     std::function<void(const char* what)> onLost;
     std::function<void()> onIdle;
+    std::function<void(int code, const QList<QByteArray>& lines)> onEvent;
 
     bool isOpen() const { return m_fd >= 0 && !m_connecting; }
     bool idle() const { return !m_inFlight && m_queue.empty(); }
@@ -284,6 +288,7 @@ public:
         m_out.clear();
         m_in.clear();
         m_lines.clear();
+        m_eventLines.clear();
         m_queue.clear();
         m_inFlight.reset();
     }
@@ -376,9 +381,19 @@ private:
             return;
         bool numeric = false;
         const int code = line.left(3).toInt(&numeric);
-        // Events (7xx) come only when asked for, and we ask for none.
-        if (!numeric || code >= 700)
+        if (!numeric)
             return;
+        // An event (a sentence begun, ended, cancelled) comes whole, between answers.
+        if (code >= 700) {
+            if (line[3] == '-') {
+                m_eventLines << line.mid(4);
+                return;
+            }
+            const QList<QByteArray> lines = std::exchange(m_eventLines, {});
+            if (onEvent)
+                onEvent(code, lines);
+            return;
+        }
         if (line[3] == '-') {
             m_lines << line.mid(4);
             return;
@@ -410,6 +425,7 @@ private:
     QByteArray m_out;
     QByteArray m_in;
     QList<QByteArray> m_lines;
+    QList<QByteArray> m_eventLines;
     std::deque<Command> m_queue;
     std::optional<Command> m_inFlight;
 };
@@ -426,6 +442,10 @@ SpeechVoice::SpeechVoice(const QString& program, QObject* parent)
     m_link->onConnected = [this] { connected(); };
     m_link->onLost = [this](const char* what) { lose(what); };
     m_link->onIdle = [this] { pump(); };
+    m_link->onEvent = [this](int code, const QList<QByteArray>& lines) { heard(code, lines); };
+    m_beginTimer.setSingleShot(true);
+    m_beginTimer.setInterval(beginLimit);
+    connect(&m_beginTimer, &QTimer::timeout, this, [this] { setSpeaking(false); });
     m_retry.setSingleShot(true);
     connect(&m_retry, &QTimer::timeout, this, &SpeechVoice::connectToService);
     // Started from the event loop: whoever made the voice connects to availability() first.
@@ -453,7 +473,55 @@ void SpeechVoice::request(const QString& text)
     if (m_ended || m_phase == Phase::Failed || m_phase == Phase::Gone)
         return;
     m_pending = text;
+    ++m_serial;
+    // Speaking from now on, before the service has begun: whatever makes room for the voice has
+    // the moment the service takes to begin.
+    if (text.isEmpty())
+        m_beginTimer.stop();
+    else
+        m_beginTimer.start();
+    setSpeaking(!text.isEmpty());
     pump();
+}
+
+// What the service says of a sentence of ours (begun, ended, cancelled). Only the latest request's
+// counts: a cut-off sentence's end, which comes after the new one has been given, is old news. The
+// event may come before the answer that tells the new sentence's number: it waits for it.
+void SpeechVoice::heard(int code, const QList<QByteArray>& lines)
+{
+    const qint64 id = lines.value(0).toLongLong();
+    if (id <= 0)
+        return;
+    if (const auto known = m_messages.find(id); known != m_messages.end()) {
+        if (known->second != m_serial)
+            return;
+        if (code == 701) {
+            m_beginTimer.stop();
+            setSpeaking(true);
+        } else if (code == 702 || code == 703) {
+            m_beginTimer.stop();
+            setSpeaking(false);
+        }
+        return;
+    }
+    if ((m_messages.empty() || id > m_messages.rbegin()->first) && m_early.size() < 8)
+        m_early.push_back({id, code});
+}
+
+// The service has queued a sentence of request `serial` as message `id`.
+void SpeechVoice::queued(qint64 id, unsigned serial)
+{
+    m_messages[id] = serial;
+    // Only the last few are ever asked about.
+    while (m_messages.size() > 8)
+        m_messages.erase(m_messages.begin());
+    const std::vector<std::pair<qint64, int>> early = std::exchange(m_early, {});
+    for (const auto& [earlyId, code] : early) {
+        if (earlyId == id)
+            heard(code, {QByteArray::number(earlyId)});
+        else if (earlyId > id)
+            m_early.push_back({earlyId, code});
+    }
 }
 
 // --- Connecting -------------------------------------------------------------------------------------
@@ -627,6 +695,9 @@ void SpeechVoice::useVoice(const QString& module, const QString& voice)
     m_link->send("SET SELF LANGUAGE nl\r\n", failed);
     m_link->send("SET SELF OUTPUT_MODULE " + module.toUtf8() + "\r\n", failed);
     m_link->send("SET SELF SYNTHESIS_VOICE " + voice.toUtf8() + "\r\n", failed);
+    // Told when a sentence begins and ends (or is cancelled): the voice speaks meanwhile.
+    for (const char* event : {"begin", "end", "cancel"})
+        m_link->send(QByteArray("SET SELF NOTIFICATION ") + event + " on\r\n");
     m_link->send("SET SELF PRIORITY message\r\n", [this](int code, const QList<QByteArray>&) {
         if (code / 100 != 2) {
             fail(serviceFailsText(), "no voice: the speech service did not take the Dutch voice");
@@ -651,10 +722,13 @@ void SpeechVoice::pump()
     if (text.isEmpty())
         return;
     m_spoken = true;
-    m_link->send("SPEAK\r\n", [this, data = speakData(text)](int code, const QList<QByteArray>&) {
-        // The sentence follows once the service is ready for it.
+    m_link->send("SPEAK\r\n", [this, data = speakData(text), serial = m_serial](int code, const QList<QByteArray>&) {
+        // The sentence follows once the service is ready for it; its answer tells its number.
         if (code == 230)
-            m_link->sendFirst(data);
+            m_link->sendFirst(data, [this, serial](int queuedCode, const QList<QByteArray>& lines) {
+                if (queuedCode / 100 == 2 && !lines.isEmpty())
+                    queued(lines.first().toLongLong(), serial);
+            });
     });
 }
 
@@ -665,6 +739,7 @@ void SpeechVoice::end()
     m_ended = true;
     m_pending.reset();
     m_retry.stop();
+    m_beginTimer.stop();
     if (m_starter) {
         // A service still starting goes on starting for whoever needs it next.
         m_starter->disconnect(this);
@@ -684,6 +759,7 @@ void SpeechVoice::end()
         m_link->drain([&cancelled] { return cancelled; }, endWait);
     }
     m_link->close();
+    setSpeaking(false);
 }
 
 // --- Failures -------------------------------------------------------------------------------------
@@ -696,6 +772,8 @@ void SpeechVoice::fail(const QString& why, const char* logLine)
     m_phase = Phase::Failed;
     m_pending.reset();
     m_retry.stop();
+    m_beginTimer.stop();
+    setSpeaking(false);
     m_link->close();
     if (wasReady) {
         qCWarning(lcKaartenklim, "the voice is silent from now on: %s", logLine);
@@ -714,6 +792,8 @@ void SpeechVoice::lose(const char* what)
         m_phase = Phase::Gone;
         m_pending.reset();
         m_link->close();
+        m_beginTimer.stop();
+        setSpeaking(false);
         qCWarning(lcKaartenklim, "the voice is silent from now on: the speech service went away (%s)", what);
         return;
     }

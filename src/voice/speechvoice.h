@@ -13,18 +13,26 @@
 // module: espeak-ng's "Dutch" is chosen at once. Other modules are searched for a Dutch voice in the
 // service's list of voices.
 //
+// It is speaking (speakingChanged) from say() on, until the service reports the sentence over or
+// cut off, or stop() is called; a sentence that has not begun after beginLimit counts as over (and
+// speaks again should it begin after all).
+//
 // It only ever cancels its own messages (CANCEL SELF): a screen reader speaking through the same
 // service is never cut off. At the program's end it cancels what it said, waiting a short, bounded
 // while for the service to confirm, so that the service does not go on with our sentence.
 #include "voice/voice.h"
 
+#include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QStringList>
 #include <QTimer>
 
 #include <chrono>
+#include <map>
 #include <memory>
 #include <optional>
+#include <vector>
 
 class QProcess;
 
@@ -57,6 +65,8 @@ public:
 
     // How long end() waits for the service to confirm that our speech is cancelled.
     static constexpr std::chrono::milliseconds endWait{300};
+    // How long a sentence may take to begin before the voice counts as not speaking after all.
+    static constexpr std::chrono::milliseconds beginLimit{3000};
 
     class Link;
 
@@ -75,6 +85,8 @@ private:
     void lose(const char* what);
     void request(const QString& text);
     void pump();
+    void heard(int code, const QList<QByteArray>& lines);
+    void queued(qint64 id, unsigned serial);
 
     // Tells availability() once: the first answer counts.
     void tell(bool available, const QString& why);
@@ -86,6 +98,12 @@ private:
     bool m_startTried = false;
     int m_retries = 0;
     QTimer m_retry;
+    QTimer m_beginTimer;
+    // The latest request's number; the service's number of each sentence given, with its request's;
+    // events about sentences whose number is not known yet.
+    unsigned m_serial = 0;
+    std::map<qint64, unsigned> m_messages;
+    std::vector<std::pair<qint64, int>> m_early;
     // The latest request not yet carried out: a sentence, or an empty text for a stop.
     std::optional<QString> m_pending;
     bool m_spoken = false;

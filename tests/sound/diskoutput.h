@@ -10,6 +10,7 @@
 #include <QTest>
 #include <QtEndian>
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace kktest {
@@ -40,6 +41,18 @@ inline int peak(const QByteArray& out)
     for (qsizetype i = 0; i + 1 < out.size(); i += 2)
         p = std::max(p, std::abs(int(qFromLittleEndian<qint16>(out.constData() + i))));
     return p;
+}
+
+// The level of 16-bit output: its RMS in decibels relative to full scale.
+inline double levelDb(const QByteArray& out)
+{
+    double sum = 0;
+    qsizetype n = 0;
+    for (qsizetype i = 0; i + 1 < out.size(); i += 2, ++n) {
+        const double s = qFromLittleEndian<qint16>(out.constData() + i) / 32768.0;
+        sum += s * s;
+    }
+    return n == 0 || sum == 0 ? -200.0 : 10 * std::log10(sum / double(n));
 }
 
 // Seconds from the first to the last sample louder than the threshold.

@@ -32,6 +32,14 @@ public:
         calls << QStringLiteral("halt");
         state = afterHalt;
     }
+    // Whether the music is stepped back now, and every change asked for, in order.
+    bool ducked = false;
+    QList<bool> ducks;
+    void setDucked(bool on) override
+    {
+        ducked = on;
+        ducks << on;
+    }
 };
 
 } // namespace kktest

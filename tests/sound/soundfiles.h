@@ -68,14 +68,15 @@ inline void putVarLen(QByteArray& b, quint32 v)
 }
 
 // A one-track MIDI tune at 120 beats a minute, 480 ticks a beat (so 960 ticks a second): `notes`
-// notes of noteTicks each, one after the other on a piano, then restTicks of silence before the end.
-inline QByteArray midiTune(int notes, int noteTicks, int restTicks)
+// notes of noteTicks each, one after the other on a piano (or the General MIDI instrument
+// `program`), then restTicks of silence before the end.
+inline QByteArray midiTune(int notes, int noteTicks, int restTicks, int program = 0)
 {
     QByteArray track;
     putVarLen(track, 0);
     track.append("\xFF\x51\x03\x07\xA1\x20", 6); // tempo 500000 us a beat
     putVarLen(track, 0);
-    track.append("\xC0\x00", 2); // piano
+    track.append('\xC0').append(char(program)); // piano unless told otherwise
     for (int i = 0; i < notes; ++i) {
         const char note = char(60 + 4 * (i % 4));
         putVarLen(track, 0);

@@ -1,7 +1,8 @@
 #pragma once
 // A voice that records what it is given instead of speaking: every sentence in order, every stop
 // and the end, and what it would be saying now (the last sentence until a stop or the next one
-// cuts it off).
+// cuts it off). It speaks (speakingChanged) from a sentence until a stop or the end, or until the
+// test says it has ended.
 #include "voice/voice.h"
 
 #include <QStringList>
@@ -29,16 +30,25 @@ public:
             *m_log << text;
         events << QStringLiteral("say: ") + text;
         speaking = text;
+        setSpeaking(true);
     }
     void stop() override
     {
         events << QStringLiteral("stop");
         speaking.clear();
+        setSpeaking(false);
+    }
+    // The sentence has been said to its end.
+    void finish()
+    {
+        speaking.clear();
+        setSpeaking(false);
     }
     void end() override
     {
         events << QStringLiteral("end");
         speaking.clear();
+        setSpeaking(false);
     }
 
     QStringList said;

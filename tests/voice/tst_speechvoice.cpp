@@ -257,6 +257,47 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(kktest::speechLog(logFrom).contains(given(kShort)), 30000);
     }
 
+    // The voice speaks from say() on, before the first sound, until the service has said the
+    // sentence; a sentence that cuts off another is one stretch (the cancelled sentence's end is not
+    // taken for the new one's), and stop() ends it at once.
+    void speakingFromTheSentenceToItsEnd()
+    {
+        m_voice->stop();
+        waitQuiet();
+        QList<bool> changes;
+        qint64 endedAt = -1;
+        const QMetaObject::Connection watch =
+            connect(m_voice.get(), &kk::Voice::speakingChanged, this, [&](bool speaking) {
+                changes << speaking;
+                if (!speaking)
+                    endedAt = kktest::recordingSize();
+            });
+        qint64 logFrom = kktest::speechLogSize();
+        qint64 recordingFrom = kktest::recordingSize();
+        m_voice->say(kLong);
+        QCOMPARE(changes, QList<bool>{true});
+        QTRY_VERIFY_WITH_TIMEOUT(kktest::loudSamples(kktest::recording(recordingFrom)) > 2000, 30000);
+        const qint64 cutAt = kktest::recordingSize();
+        m_voice->say(kCard);
+        QTRY_COMPARE_WITH_TIMEOUT(changes.size(), 2, 30000);
+        QCOMPARE(changes, (QList<bool>{true, false}));
+        // The end came with the new sentence's: by then it had been heard, a second and a half of
+        // speech, not the moment the old one was cancelled.
+        const int heard = kktest::loudSamples(kktest::recording(cutAt, endedAt - cutAt));
+        QVERIFY2(heard > 40000, qPrintable(QStringLiteral("%1 loud samples").arg(heard)));
+        QVERIFY(kktest::speechLog(logFrom).contains(given(kCard)));
+
+        changes.clear();
+        startLongSentence(logFrom, recordingFrom);
+        QCOMPARE(changes, QList<bool>{true});
+        m_voice->stop();
+        QCOMPARE(changes, (QList<bool>{true, false}));
+        // Nothing said afterwards speaks again.
+        waitQuiet();
+        QCOMPARE(changes, (QList<bool>{true, false}));
+        disconnect(watch);
+    }
+
     // The service killed while it speaks: the voice goes silent, with at most one line in the log,
     // nothing waits, and the voice still ends at once.
     void serviceThatDiesChangesNothingElse()

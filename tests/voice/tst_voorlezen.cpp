@@ -519,6 +519,48 @@ private slots:
         QCOMPARE(logged.filter(QStringLiteral("Voorlezen")).size(), 1);
     }
 
+    // The music steps back while the voice speaks and comes back when it has stopped, however it
+    // stops: the sentence said to its end, cut off, reading aloud switched off, or the voice gone.
+    // A sentence that cuts off another is one stretch of speaking.
+    void musicStepsBackWhileTheVoiceSpeaks_data()
+    {
+        QTest::addColumn<QString>("end");
+        QTest::newRow("said to its end") << "finish";
+        QTest::newRow("stopped") << "stop";
+        QTest::newRow("reading aloud switched off, its last sentence said") << "switch";
+        QTest::newRow("the voice gone") << "gone";
+    }
+    void musicStepsBackWhileTheVoiceSpeaks()
+    {
+        QFETCH(QString, end);
+        Voorlezen v;
+        v.flow->readAloud().setForRun(true);
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
+        QPointer<RecordingVoice> voice = v.voice();
+        QVERIFY(voice);
+        QVERIFY(!v.player.ducked);
+
+        voice->say(QStringLiteral("Kies met hoeveel kaarten je wilt spelen."));
+        QVERIFY(v.player.ducked);
+        voice->say(QStringLiteral("Voorlezen"));
+        QCOMPARE(v.player.ducks, QList<bool>{true});
+        if (end == QLatin1String("finish"))
+            voice->finish();
+        else if (end == QLatin1String("stop"))
+            voice->stop();
+        else if (end == QLatin1String("switch")) {
+            // Switched off, it says so: the music stays back for that last sentence.
+            QTest::mouseClick(choice->ui().chkVoorlezen, Qt::LeftButton);
+            QCOMPARE(voice->speaking, kk::speakable(kk::Voorlezer::offText()));
+            QCOMPARE(v.player.ducks, QList<bool>{true});
+            voice->finish();
+        } else
+            delete voice.data();
+        QCOMPARE(v.player.ducks, (QList<bool>{true, false}));
+        QVERIFY(!v.player.ducked);
+    }
+
     // Without a voice that can speak Dutch, the switch is off and disabled and says why, to the
     // pointer (its tooltip) and to a screen reader (its description); --voorlezen leaves one log
     // line; the game plays on.
