@@ -57,6 +57,8 @@ ROWS += [
     ("mem.rss_halted_mib@1920x1080", "RSS at 1920 x 1080 fit, music halted", "MiB", "", None),
     ("mem.rss_halted_mib@3840x2160", "RSS at 3840 x 2160 fit, music halted", "MiB", "", None),
     ("mem.pss_playing_mib", "PSS, 6-card game, music playing", "MiB", "", None),
+    ("program.rss_mib", "RSS, the program through the choice into the 6-card game, accessibility bridge on, "
+     "music playing", "MiB", "", None),
     ("mem.rss_halted_mib", "RSS, 6-card game, music halted, audio closed", "MiB", "", None),
     ("mem.pss_halted_mib", "PSS, 6-card game, music halted, audio closed", "MiB", "", None),
     ("idle.close_s", "audio device closed, after the halt", "s", "", None),
@@ -70,6 +72,10 @@ ROWS += [
      lambda m, r: m <= 30),
     ("pause.click_cpu_ms", "guess after a 10 s pause: CPU of the click", "ms", "", None),
     ("speech.guess_ms", "voice: guess's click to the first spoken sample on the output", "ms", "", None),
+    ("speech.tick_ms", "voice: tick of Voorlezen to the first spoken sample, the tick starting the service", "ms",
+     "<= 2000 ms", lambda m, r: m <= 2000),
+    ("speech.tick_warm_ms", "voice: tick of Voorlezen to the first spoken sample, the service running", "ms", "",
+     None),
     ("speech.idle_cpu_s", "idle CPU per 30 s, voice on (connected, has spoken)", "s", "<= 1.2 x floor",
      lambda m, r: r <= 1.2),
     ("duck.margin_db", "voice above the start tune in the speech band, music stepped back", "dB", ">= 10 dB",
@@ -223,10 +229,15 @@ def main():
 
         if want("memory"):
             print("memory...", flush=True)
+            session = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "voice",
+                                   "speech-session")
+            through = os.path.join(os.path.dirname(os.path.abspath(__file__)), "program", "program_memory.py")
             for _ in range(runs):
                 b.run([b.exe("bench_game"), "memory", build])
                 b.run([b.exe("bench_floor_window"), "--memory"])
                 b.run([b.exe("bench_floor_music"), "--memory", tune])
+                b.run([session, "--timeout", "300", "--", "dbus-run-session", "--", "/usr/bin/python3", through,
+                       os.path.join(build, "kaartenklim")])
 
         if want("idle"):
             print(f"idle cost ({runs} x 2 x {args.idle_seconds} s)...", flush=True)
@@ -249,6 +260,10 @@ def main():
         if want("speech"):
             print(f"the voice: a guess to the first spoken sample ({max(runs, 9)} runs)...", flush=True)
             b.run([session, "--timeout", "600", "--", b.exe("bench_speech"), "guess", build, str(max(runs, 9))])
+            print(f"the voice: the tick to the first spoken sample ({runs} runs each, a session each)...", flush=True)
+            for _ in range(runs):
+                for start in ("cold", "warm"):
+                    b.run([session, "--timeout", "120", "--", b.exe("bench_speech"), "tick", build, start])
             print(f"the voice: idle cost ({runs} x {args.idle_seconds} s)...", flush=True)
             s = str(args.idle_seconds)
             for _ in range(runs):

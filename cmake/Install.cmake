@@ -88,11 +88,10 @@ set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_HOMEPAGE https://www.taviro.example/kaartenklim)
 # Libraries found by dpkg-shlibdeps, plus what the program only opens at run time: the fonts of
-# its screens, the sound font of its music, Qt's X11 platform plugin, Qt's Dutch texts and Qt's
-# engine for the desktop's speech service (which brings only the service's client library).
+# its screens, the sound font of its music, Qt's X11 platform plugin and Qt's Dutch texts.
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
-    "fonts-liberation, timgm6mb-soundfont, qt6-qpa-plugins, qt6-translations-l10n, qt6-speech-speechd-plugin")
+    "fonts-liberation, timgm6mb-soundfont, qt6-qpa-plugins, qt6-translations-l10n")
 # Reading aloud needs the speech service and its Dutch voice; without them the game plays on and the
 # switch "Voorlezen" says why it cannot be turned on.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "speech-dispatcher, speech-dispatcher-espeak-ng")

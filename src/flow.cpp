@@ -13,9 +13,6 @@
 #include "toolkit/logging.h"
 #include "toolkit/pictures.h"
 #include "toolkit/toolkit.h"
-#include "voice/screenreader.h"
-#include "voice/talkingcontrols.h"
-#include "voice/voicesetting.h"
 
 #include <QApplication>
 #include <QTimer>
@@ -91,19 +88,17 @@ void afterRest(QObject* context, const QPointer<QWidget>& screen, const std::fun
 Flow::Flow()
 {
     initResources();
-    m_voorlezenSwitch = voorlezen::load();
-    // Every box, whoever answers it, is read aloud as it opens while reading aloud is on.
-    tk::setBoxWatcher({[this](const QString& title, const QString& prompt, const QString& description) {
-                           m_voorlezer.boxOpened(title, prompt, description);
-                       },
-                       [this] { m_voorlezer.boxClosed(); }});
+    // The switch "Voorlezen" on the choice says what reading aloud says of it.
+    connect(&m_readAloud, &ReadAloud::availabilityChanged, this, [this](bool available, const QString& why) {
+        if (m_kiezen)
+            m_kiezen->setVoorlezenAvailable(available, why);
+    });
+    // The music steps back while the voice speaks, so that the voice is heard above it.
+    connect(&m_readAloud, &ReadAloud::speakingChanged, this, [](bool speaking) { musicPlayer().setDucked(speaking); });
 }
 
 Flow::~Flow()
 {
-    tk::setBoxWatcher({});
-    m_talking.reset();
-    m_voorlezer.setVoice(nullptr);
     delete m_spareHelp.data();
     for (auto& help : m_help)
         delete help.data();
@@ -137,7 +132,8 @@ void Flow::connectScreen(IntroScreen* intro)
         Muziek::startAtStartup(muziek());
         KiezenScreen* choice = kiezen();
         choice->Show();
-        showVoorlezenSwitch(choice);
+        choice->setVoorlezen(m_readAloud.wanted());
+        m_readAloud.switchShown();
         intro->Unload();
     });
 }
@@ -158,7 +154,7 @@ void Flow::connectScreen(KiezenScreen* kiezen)
         showEinde();
         kiezen->Unload();
     });
-    connect(kiezen, &KiezenScreen::voorlezenToggled, this, &Flow::switchVoorlezen);
+    connect(kiezen, &KiezenScreen::voorlezenToggled, &m_readAloud, &ReadAloud::setSwitch);
 }
 
 // The game: to the info screen (the game hides behind it), to help screens beside it (a click on
@@ -192,7 +188,7 @@ void Flow::connectScreen(GameScreen* game)
             showEinde();
         closeHelp();
         if (seeScores)
-            m_voorlezer.screenOpened(viewerText(*scores(code), naam));
+            m_readAloud.screenOpened(scores(code)->spokenText(naam));
         if (left)
             left->Unload();
     });
@@ -220,7 +216,7 @@ void Flow::connectScreen(HelpScreen* help, int code)
         });
         if (helpLeft)
             return;
-        m_voorlezer.helpClosed();
+        m_readAloud.helpClosed();
         GameScreen* game = liveGame(code);
         const bool infoShown = m_info && m_info->isLoaded() && m_info->isVisible();
         if (game && !infoShown)
@@ -322,8 +318,7 @@ GameScreen* Flow::game(int code)
         game = new GameScreen(code == 2 ? 2 : 1, muziek());
         connectScreen(game);
         // At each new series the voice asks what the screen asks.
-        m_voorlezer.follow(game->model(),
-                           Voorlezer::spoken({game->ui().lblVraag3->caption(), game->ui().lblVraag2->caption()}));
+        m_readAloud.follow(game->model(), game->spokenText());
     }
     return game;
 }
@@ -347,7 +342,7 @@ HelpScreen* Flow::openHelp(int code)
     connectScreen(help, code);
     help->Show();
     help->setKeuze(code);
-    m_voorlezer.helpOpened(help->regels().join(u'\n'));
+    m_readAloud.helpOpened(help->spokenText());
     // Each click opens a new one: while the pointer or the focus stays on the icon, the next spare
     // is made once this screen is out.
     if (m_helpNear)
@@ -395,130 +390,14 @@ void Flow::closeHelp()
     for (const QPointer<HelpScreen>& help : open)
         if (help)
             help->Unload();
-    m_voorlezer.helpClosed();
+    m_readAloud.helpClosed();
 }
 
 void Flow::showEinde()
 {
     EindeScreen* goodbye = einde();
     goodbye->Show();
-    m_voorlezer.screenOpened(goodbye->ui().Label2->caption() + u' ' + goodbye->ui().lblNaam->caption());
-}
-
-// The viewer's title, and the child's own line as the viewer shows it (when the child is in it).
-QString Flow::viewerText(const ScoresScreen& viewer, const QString& naam)
-{
-    QStringList parts{viewer.windowTitle()};
-    const TopTable& table = viewer.table();
-    for (int k = 1; k <= TopTable::Entries; ++k)
-        if (!naam.isEmpty() && table.TopNaam[k - 1] == naam) {
-            parts << scoreLine(table, k);
-            break;
-        }
-    return Voorlezer::spoken(parts);
-}
-
-// --- Reading aloud ---------------------------------------------------------------------------------
-// The voice is made only when it is wanted (the switch, --voorlezen), once the splash's first frame
-// is out; when the choice opens with the switch off, a voice is made just to learn whether the
-// switch can be offered, and let go again.
-
-bool Flow::voorlezenWanted() const
-{
-    return m_voorlezenSwitch || m_voorlezenForRun;
-}
-
-void Flow::showVoorlezenSwitch(KiezenScreen* choice)
-{
-    choice->setVoorlezen(voorlezenWanted());
-    if (m_voiceState == VoiceState::Unavailable)
-        choice->setVoorlezenAvailable(false, m_voiceUnavailable);
-    else if (!m_voice)
-        makeVoice();
-}
-
-void Flow::makeVoice()
-{
-    if (m_voice || m_voiceState == VoiceState::Unavailable)
-        return;
-    if (!m_makeVoice) {
-        voiceAvailability(nullptr, false, QString());
-        return;
-    }
-    Voice* voice = m_makeVoice(this);
-    m_voice = voice;
-    connect(voice, &Voice::availability, this,
-            [this, voice](bool available, const QString& why) { voiceAvailability(voice, available, why); });
-    // The music steps back while the voice speaks, so that the voice is heard above it.
-    connect(voice, &Voice::speakingChanged, this, [](bool speaking) { musicPlayer().setDucked(speaking); });
-}
-
-void Flow::voiceAvailability(Voice* voice, bool available, const QString& why)
-{
-    if (voice != m_voice.data())
-        return;
-    if (!available) {
-        // It stays so for this run; the choice says why.
-        m_voiceState = VoiceState::Unavailable;
-        m_voiceUnavailable = why.isEmpty() ? QStringLiteral("Voorlezen kan niet: er is geen spraakdienst.") : why;
-        dropVoice();
-        if (m_kiezen)
-            m_kiezen->setVoorlezenAvailable(false, m_voiceUnavailable);
-        if (m_voorlezenForRun && !m_unavailableLogged) {
-            m_unavailableLogged = true;
-            qCWarning(lcKaartenklim, "--voorlezen: the game cannot read aloud: %s", qPrintable(m_voiceUnavailable));
-        }
-        return;
-    }
-    m_voiceState = VoiceState::Works;
-    if (m_kiezen)
-        m_kiezen->setVoorlezenAvailable(true, QString());
-    if (voorlezenWanted())
-        startReading();
-    else
-        dropVoice();
-}
-
-void Flow::startReading()
-{
-    m_voorlezer.setVoice(m_voice);
-    m_voorlezer.setOn(true);
-    if (!m_talking)
-        m_talking = std::make_unique<TalkingControls>(m_voorlezer);
-    if (!m_screenReader) {
-        m_screenReader = new ScreenReaderWatch(this);
-        connect(m_screenReader, &ScreenReaderWatch::runningChanged, &m_voorlezer, &Voorlezer::setScreenReaderRunning);
-        m_voorlezer.setScreenReaderRunning(m_screenReader->running());
-    }
-}
-
-void Flow::dropVoice()
-{
-    m_talking.reset();
-    m_voorlezer.setOn(false);
-    m_voorlezer.setVoice(nullptr);
-    if (m_voice)
-        m_voice->deleteLater();
-    m_voice = nullptr;
-}
-
-ScreenReaderWatch* Flow::screenReader() const
-{
-    return m_screenReader;
-}
-
-void Flow::switchVoorlezen(bool on)
-{
-    // The child (or a parent) has chosen: that holds from now on, also for the next run.
-    m_voorlezenSwitch = on;
-    m_voorlezenForRun = false;
-    voorlezen::save(on);
-    if (!on)
-        dropVoice();
-    else if (m_voice && m_voiceState == VoiceState::Works)
-        startReading();
-    else
-        makeVoice();
+    m_readAloud.screenOpened(goodbye->spokenText());
 }
 
 // --- The start -------------------------------------------------------------------------------------
@@ -544,8 +423,7 @@ void Flow::startBackground()
         return;
     m_backgroundStarted = true;
     preloadAudio();
-    if (voorlezenWanted())
-        makeVoice();
+    m_readAloud.start();
     const qreal scale = qApp->devicePixelRatio();
     QList<tk::PictureWork> work{backdropAhead(scale)};
     work += KiezenScreen::picturesAhead(scale);

@@ -2,7 +2,7 @@
 // The program's flow: the one place that knows which screen comes after which. It makes every
 // screen, holds each by its type, listens to what the screens say happened and shows the next one;
 // it makes ahead what a child can reach next. No screen opens another.
-#include "voice/voorlezer.h"
+#include "voice/readaloud.h"
 
 #include <QList>
 #include <QObject>
@@ -20,9 +20,6 @@ class HelpScreen;
 class ScoresScreen;
 class EindeScreen;
 class MuziekHost;
-class ScreenReaderWatch;
-class TalkingControls;
-class Voice;
 
 class Flow : public QObject {
     Q_OBJECT
@@ -59,18 +56,9 @@ public:
     // leaving does.
     void closeHelp();
 
-    // What makes the voice that reads the game aloud (the desktop's speech service in the program,
-    // a recording voice in tests); without one the game cannot read aloud.
-    using VoiceMaker = std::function<Voice*(QObject* parent)>;
-    void setVoiceMaker(VoiceMaker maker) { m_makeVoice = std::move(maker); }
-    // --voorlezen: read aloud for this run, whatever the switch says.
-    void setVoorlezenForRun(bool on) { m_voorlezenForRun = on; }
-    // What decides what is said; the voice it speaks with, once there.
-    Voorlezer& voorlezer() { return m_voorlezer; }
-    // The controls that say their name, while reading aloud is on.
-    TalkingControls* talkingControls() const { return m_talking.get(); }
-    // The watch on the desktop's screen reader, once reading aloud has been on.
-    ScreenReaderWatch* screenReader() const;
+    // Reading aloud: the flow hands it each screen's moments; the program and tests give it its
+    // voice.
+    ReadAloud& readAloud() { return m_readAloud; }
 
 private:
     void connectScreen(IntroScreen* intro);
@@ -82,16 +70,6 @@ private:
 
     void startBackground();
     void showEinde();
-    static QString viewerText(const ScoresScreen& viewer, const QString& naam);
-    // Reading aloud: whether it is wanted, the voice made for it, and what follows from the
-    // answer whether it can speak.
-    bool voorlezenWanted() const;
-    void showVoorlezenSwitch(KiezenScreen* choice);
-    void makeVoice();
-    void voiceAvailability(Voice* voice, bool available, const QString& why);
-    void startReading();
-    void dropVoice();
-    void switchVoorlezen(bool on);
     // What is made ahead of the next click: the info screen or a spare help screen while the
     // pointer or the focus rests on its icon, the top 10 while the question stands.
     void infoNear(GameScreen* game, bool near);
@@ -116,17 +94,7 @@ private:
     QPointer<MuziekHost> m_muziek;
     bool m_backgroundStarted = false;
 
-    Voorlezer m_voorlezer;
-    VoiceMaker m_makeVoice;
-    QPointer<Voice> m_voice;
-    // Whether a voice can speak here, once one said so; why not, when it cannot.
-    enum class VoiceState { Unknown, Works, Unavailable } m_voiceState = VoiceState::Unknown;
-    QString m_voiceUnavailable;
-    bool m_voorlezenForRun = false;
-    bool m_voorlezenSwitch = false;
-    bool m_unavailableLogged = false;
-    std::unique_ptr<TalkingControls> m_talking;
-    QPointer<ScreenReaderWatch> m_screenReader;
+    ReadAloud m_readAloud;
 };
 
 } // namespace kk

@@ -11,11 +11,18 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
+#ifdef KK_REFUSE_THREADS
+#include "toolkit/threads.h"
+#endif
 
 int main(int argc, char* argv[])
 {
     // Before anything can write to stderr: a log line into a closed pipe is lost, never the game.
     tk::ignoreBrokenPipes();
+#ifdef KK_REFUSE_THREADS
+    // Built so for the tests only: the program on a system that refuses every thread of ours.
+    tk::setThreadStartsFail(true);
+#endif
     // The options are read before anything starts: a bad one ends the program with no window.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)
@@ -42,9 +49,11 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     tk::installDutchTranslation();
     kk::Flow flow;
-    // The game's voice is the desktop's speech service; the flow makes it only when it is wanted.
-    flow.setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); });
-    flow.setVoorlezenForRun(options.voorlezen);
+    // The game's voice is the desktop's speech service; the flow makes it only when it is wanted,
+    // and with the switch off only looks whether the service is installed.
+    flow.readAloud().setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); },
+                                   [] { return kk::SpeechVoice::whyNotInstalled(); });
+    flow.readAloud().setForRun(options.voorlezen);
     tk::endOnSignals();
     flow.start();
     return QApplication::exec();

@@ -1,6 +1,12 @@
 // The voice's delay: from the click on "Hoger" to the first spoken sample that reaches the output;
-// and its cost while the game is idle.
+// from the tick of the switch "Voorlezen" to the first spoken sample; and its cost while the game is
+// idle.
 //   bench_speech guess <data folder> <runs>
+//   bench_speech tick <data folder> <cold|warm>
+//                         the program's flow from its start to the variant choice, the switch
+//                         ticked: to the first sample of "Voorlezen staat aan." on the output; cold:
+//                         the tick starts the speech service (as the first tick of a session does),
+//                         warm: the service already runs (another client is connected)
 //   bench_speech idle <data folder> <seconds> <voice|none>
 //                         processor time on the idle game screen, with the voice made, connected
 //                         and having spoken a sentence (voice), or with no voice (none)
@@ -19,6 +25,8 @@
 
 #include "flow.h"
 #include "game/gamescreen.h"
+#include "shell/frmintro.h"
+#include "shell/frmkiezen.h"
 #include "sound/audio.h"
 #include "toolkit/displayscale.h"
 #include "toolkit/folders.h"
@@ -32,6 +40,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <unistd.h>
@@ -118,6 +127,8 @@ public:
     QString said;
     int messageBox(const QString& prompt, int style, const QString& title) override
     {
+        if (style & tk::vbCritical)
+            std::fprintf(stderr, "%s\n", qPrintable(prompt));
         if (sayNextBox && voice) {
             sayNextBox = false;
             said = title + QLatin1Char(' ') + prompt;
@@ -398,8 +409,8 @@ int main(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QApplication::arguments();
     if (args.size() < 4 || qEnvironmentVariableIsEmpty("KK_SPEECH_LOG")) {
-        std::fprintf(stderr,
-                     "usage: speech-session -- bench_speech guess|idle|duck <data folder> <runs|seconds> ...\n");
+        std::fprintf(stderr, "usage: speech-session -- bench_speech guess|tick|idle|duck <data folder> "
+                             "<runs|cold|warm|seconds> ...\n");
         return 2;
     }
     if (args[1] == QLatin1String("duck"))
@@ -421,6 +432,46 @@ int main(int argc, char* argv[])
     static Player player;
     tk::setDialogs(&player);
 
+    if (args[1] == QLatin1String("tick")) {
+        Monitor monitor;
+        if (!monitor.start() || !waitFor([&] { return monitor.running(); }, 20000, 2)) {
+            std::fprintf(stderr, "cannot record the output's monitor\n");
+            std::_Exit(1);
+        }
+        // Warm: the service started by another client, which stays connected.
+        std::unique_ptr<kk::SpeechVoice> other;
+        if (args[3] == QLatin1String("warm")) {
+            other = std::make_unique<kk::SpeechVoice>();
+            bool ready = false;
+            QObject::connect(other.get(), &kk::Voice::availability, [&](bool ok, const QString&) { ready = ok; });
+            if (!waitFor([&] { return ready; }, 60000, 2)) {
+                std::fprintf(stderr, "the speech service did not come\n");
+                std::_Exit(1);
+            }
+        }
+        flow.readAloud().setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); },
+                                       [] { return kk::SpeechVoice::whyNotInstalled(); });
+        flow.start();
+        settle(300);
+        emit flow.intro()->ui().Timer1->tick();
+        settle(1000);
+        kk::KiezenScreen* choice = flow.kiezen();
+        if (!choice->isVisible() || !choice->ui().chkVoorlezen->isEnabled()) {
+            std::fprintf(stderr, "no switch to tick on the choice\n");
+            std::_Exit(1);
+        }
+        waitQuiet(monitor);
+        monitor.arm();
+        const double t0 = kkbench::monoMs();
+        choice->ui().chkVoorlezen->click();
+        if (!waitFor([&] { return monitor.first() >= 0; }, 60000, 2)) {
+            std::fprintf(stderr, "nothing heard\n");
+            std::_Exit(1);
+        }
+        kkbench::put(args[3] == QLatin1String("warm") ? "speech.tick_warm_ms" : "speech.tick_ms", monitor.first() - t0);
+        std::fflush(stdout);
+        std::_Exit(0);
+    }
     if (idle && !withVoice) {
         kk::GameScreen* g = flow.game(1);
         g->Show();

@@ -569,4 +569,9 @@ QList<tk::PictureWork> GameScreen::picturesAhead(int code, qreal scale)
     return work;
 }
 
+QString GameScreen::spokenText() const
+{
+    return m_ui.lblVraag3->caption() + QStringLiteral("\n\n") + m_ui.lblVraag2->caption();
+}
+
 } // namespace kk

@@ -42,6 +42,10 @@ public:
     // would have left it.
     void setScore(std::optional<double> score);
 
+    // What it asks at each new series, as read aloud: its question and its stake instruction, a
+    // paragraph each.
+    QString spokenText() const;
+
     // Back from the info screen: the game shows again where it stood, its countdown on.
     void backFromInfo();
     // The countdown goes on, as when a screen opened over the game closes.

@@ -64,6 +64,8 @@ public:
     // What the screen's tests look at; the tick and the button drive it.
     const HelpControls& ui() const { return m_ui; }
     const QStringList& regels() const { return m_regels; }
+    // Its text, as read aloud while it is open.
+    QString spokenText() const { return m_regels.join(u'\n'); }
     int aantalRegels() const { return m_aantalRegels; }
     qint32 tekstTop() const { return m_tekstTop; }
     const PictureImage& buffer() const { return m_buffer; }

@@ -133,4 +133,15 @@ void ScoresScreen::closeRequested()
     cmdSluiten_Click();
 }
 
+QString ScoresScreen::spokenText(const QString& naam) const
+{
+    QStringList parts{windowTitle()};
+    for (int k = 1; k <= TopTable::Entries; ++k)
+        if (!naam.isEmpty() && m_table.TopNaam[k - 1] == naam) {
+            parts << scoreLine(m_table, k);
+            break;
+        }
+    return parts.join(QStringLiteral("\n\n"));
+}
+
 } // namespace kk

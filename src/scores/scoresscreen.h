@@ -31,6 +31,9 @@ public:
     const TopTable& table() const { return m_table; }
     // What the screen's tests look at; they use it through its controls.
     const ScoresControls& ui() const { return m_ui; }
+    // As read aloud once it is shown: its title, and the child's own line as it shows it (when the
+    // child of that name is in it), a paragraph each.
+    QString spokenText(const QString& naam) const;
 
     // Clears the list, reads the variant's file into the viewer's own table, shows its ten lines.
     void ToonScores();

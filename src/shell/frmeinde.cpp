@@ -82,4 +82,9 @@ void EindeScreen::Timer1_Timer()
     tk::End(0);
 }
 
+QString EindeScreen::spokenText() const
+{
+    return m_ui.Label2->caption() + u' ' + m_ui.lblNaam->caption();
+}
+
 } // namespace kk

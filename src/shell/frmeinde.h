@@ -24,6 +24,8 @@ public:
 
     // What the screen's tests look at.
     const EindeControls& ui() const { return m_ui; }
+    // Its greeting with the name, as read aloud once it is shown.
+    QString spokenText() const;
 
 protected:
     void Form_Load() override;

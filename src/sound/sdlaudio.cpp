@@ -538,6 +538,7 @@ extern "C" __attribute__((visibility("default"))) bool kk_audio_module(int abi, 
 {
     if (abi != kk::AudioModuleAbi || !out)
         return false;
+    tk::followThreadStartsFail(out->threadStartsFail);
     kk::Backend& b = kk::backend();
     out->sound = &b.sound;
     out->music = &b.music;

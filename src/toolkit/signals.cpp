@@ -56,6 +56,7 @@ void endFromSignal()
     if (::read(g_pipe[0], &number, 1) != 1)
         return;
     const int code = 128 + number;
+    runEndSteps();
     if (g_end) {
         g_end(code);
         g_pending = 0; // handled: the next signal is a first one again

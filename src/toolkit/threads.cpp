@@ -1,19 +1,19 @@
 #include "toolkit/threads.h"
 
-#include <QByteArray>
-#include <QtGlobal>
-
+#include <atomic>
 #include <system_error>
 
 namespace tk {
 
 namespace {
-constexpr char kFailVariable[] = "KK_THREAD_STARTS_FAIL";
-}
+std::atomic<bool> g_fail{false};
+std::atomic<bool (*)()> g_programSwitch{nullptr};
+} // namespace
 
 bool startThread(std::thread& thread, std::function<void()> body)
 {
-    if (qEnvironmentVariableIntValue(kFailVariable) == 1)
+    const auto programSwitch = g_programSwitch.load();
+    if (programSwitch ? programSwitch() : g_fail.load())
         return false;
     try {
         thread = std::thread(std::move(body));
@@ -25,7 +25,17 @@ bool startThread(std::thread& thread, std::function<void()> body)
 
 void setThreadStartsFail(bool fail)
 {
-    qputenv(kFailVariable, fail ? QByteArrayLiteral("1") : QByteArrayLiteral("0"));
+    g_fail = fail;
+}
+
+bool threadStartsFail()
+{
+    return g_fail;
+}
+
+void followThreadStartsFail(bool (*programSwitch)())
+{
+    g_programSwitch = programSwitch;
 }
 
 } // namespace tk

@@ -12,10 +12,13 @@ namespace tk {
 // cannot start one; `thread` then stays empty.
 bool startThread(std::thread& thread, std::function<void()> body);
 
-// For tests: while on, every start fails as when the system refuses one. Kept in the environment
-// (KK_THREAD_STARTS_FAIL=1), so that the audio module, which carries a copy of this code of its own,
-// and a program a test starts see it as well; set it to off before any thread runs, so that turning
-// it on later only replaces its value.
+// For tests: while on, every start fails as when the system refuses one. Only code calls it (the
+// tests, and the program built for them that refuses every thread): nothing from outside the
+// released program, not its environment, reaches it.
 void setThreadStartsFail(bool fail);
+bool threadStartsFail();
+// The audio module carries a copy of this code of its own; the program hands it its own switch
+// (threadStartsFail above), which that copy then follows.
+void followThreadStartsFail(bool (*programSwitch)());
 
 } // namespace tk

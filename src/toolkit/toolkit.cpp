@@ -162,8 +162,36 @@ void flushOwnOutput()
     std::fflush(stderr);
 }
 
+namespace {
+QList<AtEnd*>& endSteps()
+{
+    static QList<AtEnd*> steps;
+    return steps;
+}
+} // namespace
+
+AtEnd::AtEnd(std::function<void()> step) : m_step(std::move(step))
+{
+    endSteps().append(this);
+}
+
+AtEnd::~AtEnd()
+{
+    endSteps().removeOne(this);
+}
+
+void runEndSteps()
+{
+    const QList<AtEnd*> steps = endSteps();
+    for (auto it = steps.crbegin(); it != steps.crend(); ++it) {
+        if (endSteps().contains(*it) && (*it)->m_step)
+            (*it)->m_step();
+    }
+}
+
 void End(int code)
 {
+    runEndSteps();
     if (g_end) {
         g_end(code);
         // A test handler that returns instead of throwing still must not let the caller go on.

@@ -71,7 +71,26 @@ struct ProgramEnded : std::runtime_error {
 };
 using EndHandler = std::function<void(int code)>;
 void setEndHandler(EndHandler handler); // empty restores the default
+// Ends the program; the steps at the end (AtEnd) run first, also under a test's handler.
 [[noreturn]] void End(int code = 0);
+
+// A step that runs at the program's end, however it ends (End(), or a signal that ends it: see
+// endOnSignals), before the process goes: for what must not outlive the program although the end
+// runs no unload step, such as the speech it asked of the desktop's speech service. A step is
+// quick, waiting if at all a short, bounded while. It is taken back when its AtEnd goes.
+class AtEnd {
+public:
+    explicit AtEnd(std::function<void()> step);
+    ~AtEnd();
+    AtEnd(const AtEnd&) = delete;
+    AtEnd& operator=(const AtEnd&) = delete;
+
+private:
+    friend void runEndSteps();
+    std::function<void()> m_step;
+};
+// Runs the steps at the end, the newest first.
+void runEndSteps();
 // What the end writes out first: the program's own output streams.
 void flushOwnOutput();
 

@@ -39,6 +39,7 @@ void Voorlezer::setOn(bool on)
     if (m_on && !on) {
         m_helpLeft.clear();
         m_helpPause.stop();
+        m_held.reset();
         stopIf(m_speaking);
     }
     m_on = on;
@@ -46,16 +47,49 @@ void Voorlezer::setOn(bool on)
 
 void Voorlezer::setScreenReaderRunning(bool running)
 {
-    // The screen reader takes over from the next sentence on. The one being said is let finish: the
-    // speech service's stop silences every program's speech, the screen reader's too.
+    // The screen reader takes over from the next sentence on. The one being said is let finish.
     if (running && !m_screenReader)
         m_speaking = Speaking::Nothing;
     m_screenReader = running;
+    m_screenReaderAwaited = false;
+    if (std::optional<Held> held = std::exchange(m_held, std::nullopt); held && !running)
+        say(held->text, held->what);
+}
+
+void Voorlezer::awaitScreenReader()
+{
+    m_screenReaderAwaited = true;
+}
+
+void Voorlezer::switchedOn()
+{
+    setOn(true);
+    say(onText(), Speaking::Other);
+}
+
+void Voorlezer::switchedOff()
+{
+    if (!m_on)
+        return;
+    // Said to its end: nothing stops it, the voice only goes quiet after it.
+    say(offText(), Speaking::Other);
+    m_held.reset();
+    m_on = false;
+}
+
+QString Voorlezer::onText()
+{
+    return QStringLiteral("Voorlezen staat aan.");
+}
+
+QString Voorlezer::offText()
+{
+    return QStringLiteral("Voorlezen staat uit.");
 }
 
 bool Voorlezer::speaks() const
 {
-    return m_on && m_voice && !m_screenReader;
+    return m_on && m_voice && !m_screenReader && !m_screenReaderAwaited;
 }
 
 void Voorlezer::follow(const GameModel& game, const QString& seriesText)
@@ -208,12 +242,16 @@ QString Voorlezer::spoken(const QStringList& parts)
 
 void Voorlezer::say(const QString& text, Speaking what)
 {
-    if (!speaks() || text.isEmpty())
+    if (!m_on || !m_voice || m_screenReader || text.isEmpty())
         return;
     // Anything else said ends the reading of the help.
     if (what != Speaking::Help) {
         m_helpLeft.clear();
         m_helpPause.stop();
+    }
+    if (m_screenReaderAwaited) {
+        m_held = Held{text, what};
+        return;
     }
     // As a reader says it: no pause lost, no abbreviation spelled.
     m_voice->say(speakable(text));
@@ -222,10 +260,13 @@ void Voorlezer::say(const QString& text, Speaking what)
 
 void Voorlezer::stopIf(Speaking what)
 {
+    // A kept sentence whose box or help has closed is not said any more.
+    if (m_held && m_held->what == what && what != Speaking::Nothing)
+        m_held.reset();
     if (what == Speaking::Nothing || m_speaking != what)
         return;
     m_speaking = Speaking::Nothing;
-    // Never while a screen reader runs: the service's stop would silence it as well.
+    // Never while a screen reader runs: it reads instead, and the game touches nothing of it.
     if (m_voice && !m_screenReader)
         m_voice->stop();
 }

@@ -14,10 +14,11 @@
 // - a stake: "Je hebt nu N punten ingezet." and which button is Lager and which is Hoger;
 // - a screen as it opens: the viewer's title and the child's line, the goodbye's greeting, the
 //   help text (which stops when the help closes);
-// - a control the pointer rests on or that gets the keyboard focus: its name.
+// - a control the pointer rests on or that gets the keyboard focus: its name;
+// - the switch "Voorlezen" as it is ticked and unticked: that reading aloud is on, or off.
 // It says nothing while off, without a voice, or while the desktop's screen reader runs (that one
-// already reads the same texts); it then never stops the speech service either, which would silence
-// the screen reader with it.
+// already reads the same texts), and then stops nothing either; while the screen reader is still
+// being asked about, it keeps the latest sentence for when the answer has come.
 #include "voice/voice.h"
 
 #include <QPointer>
@@ -43,11 +44,21 @@ public:
     bool isOn() const { return m_on; }
     // Whether the desktop's screen reader runs.
     void setScreenReaderRunning(bool running);
-    // Whether it speaks now: on, with a voice, and no screen reader running.
+    // The screen reader has been asked about and not yet answered: until it has, the latest
+    // sentence is kept, and said once it is known that no screen reader runs.
+    void awaitScreenReader();
+    // Whether it speaks now: on, with a voice, and no screen reader running (nor being asked about).
     bool speaks() const;
 
     // Follows the game of a game screen; `seriesText` is what the screen asks at each new series.
     void follow(const GameModel& game, const QString& seriesText);
+
+    // The switch "Voorlezen" ticked: on, and it says so. Unticked: it says so, its last sentence,
+    // and is off.
+    void switchedOn();
+    void switchedOff();
+    static QString onText();
+    static QString offText();
 
     void boxOpened(const QString& title, const QString& prompt, const QString& description);
     void boxClosed();
@@ -86,7 +97,14 @@ private:
     QPointer<Voice> m_voice;
     bool m_on = false;
     bool m_screenReader = false;
+    bool m_screenReaderAwaited = false;
     Speaking m_speaking = Speaking::Nothing;
+    // The sentence kept while the screen reader is awaited, and what it belongs to.
+    struct Held {
+        QString text;
+        Speaking what;
+    };
+    std::optional<Held> m_held;
     // What follows the box of a guess once it has closed.
     std::optional<QString> m_afterBox;
     // The paragraphs of the help still to be read, and the pause before the next one.

@@ -72,12 +72,16 @@ public:
     Copy(const Copy&) = delete;
     Copy& operator=(const Copy&) = delete;
 
-    bool make()
+    // The program (by default the one that is released) as "kaartenklim", beside the audio module.
+    bool make(const QString& programFile = program)
     {
         const QString built = QFileInfo(program).absolutePath();
-        for (const QString& file : {QStringLiteral("kaartenklim"), QStringLiteral("kaartenklim-audio.so")}) {
-            if (!QFile::copy(built + u'/' + file, m_app.filePath(file)) ||
-                !QFile::setPermissions(m_app.filePath(file), QFile::permissions(built + u'/' + file)))
+        const QList<std::pair<QString, QString>> files{
+            {programFile, QStringLiteral("kaartenklim")},
+            {built + QStringLiteral("/kaartenklim-audio.so"), QStringLiteral("kaartenklim-audio.so")}};
+        for (const auto& [from, name] : files) {
+            if (!QFile::copy(from, m_app.filePath(name)) ||
+                !QFile::setPermissions(m_app.filePath(name), QFile::permissions(from)))
                 return false;
         }
         for (const QString& folder : {QStringLiteral("Beeld"), QStringLiteral("Geluid"), QStringLiteral("Data")})
@@ -135,16 +139,15 @@ private slots:
         QVERIFY2(copy.endsOnSigterm(), proc.readAll().constData());
     }
 
-    // No thread can be started: the variant choice still comes up with its joker (a picture that
-    // could not be read would have ended the program with the box instead), the log says what
+    // No thread can be started (the program built for the tests to refuse every thread of its
+    // own, and of its audio module): the variant choice still comes up with its joker (a picture
+    // that could not be read would have ended the program with the box instead), the log says what
     // went without, and the program ends on SIGTERM as ever, not by an abort.
     void withoutThreadsTheScreensStillCome()
     {
         Copy copy;
-        QVERIFY(copy.make());
-        QProcessEnvironment env;
-        env.insert(QStringLiteral("KK_THREAD_STARTS_FAIL"), QStringLiteral("1"));
-        QProcess& proc = copy.start(env);
+        QVERIFY(copy.make(QStringLiteral(KK_PROGRAM_NOTHREADS)));
+        QProcess& proc = copy.start();
         QVERIFY2(proc.waitForStarted(30000), qPrintable(proc.errorString()));
         QByteArray said;
         QVERIFY2(

@@ -80,6 +80,19 @@ private slots:
         QCOMPARE(ran.load(), !refused);
     }
 
+    // The switch is reached from code only: a variable in the environment (as the released program
+    // once read one) refuses nothing.
+    void environmentRefusesNothing()
+    {
+        qputenv("KK_THREAD_STARTS_FAIL", "1");
+        std::thread thread;
+        const bool started = tk::startThread(thread, [] {});
+        qunsetenv("KK_THREAD_STARTS_FAIL");
+        if (thread.joinable())
+            thread.join();
+        QVERIFY(started);
+    }
+
     // A real refusal by the system, where std::thread throws.
     void addressSpaceLimitIsTold()
     {

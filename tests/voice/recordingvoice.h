@@ -1,7 +1,8 @@
 #pragma once
-// A voice that records what it is given instead of speaking: every sentence in order, every stop,
-// and what it would be saying now (the last sentence until a stop or the next one cuts it off).
-// It speaks (speakingChanged) from a sentence until a stop, or until the test says it has ended.
+// A voice that records what it is given instead of speaking: every sentence in order, every stop
+// and the end, and what it would be saying now (the last sentence until a stop or the next one
+// cuts it off). It speaks (speakingChanged) from a sentence until a stop or the end, or until the
+// test says it has ended.
 #include "voice/voice.h"
 
 #include <QStringList>
@@ -10,15 +11,17 @@ namespace kktest {
 
 class RecordingVoice : public kk::Voice {
 public:
-    // Tells whether it can speak once the event loop runs, as the speech service does.
-    // `log`, when given, keeps every sentence also after the voice is gone.
+    // Tells whether it can speak once the event loop runs, as the speech service does, or, with
+    // `answerLater`, when answer() is called (a service that is slow to start). `log`, when given,
+    // keeps every sentence also after the voice is gone.
     explicit RecordingVoice(QObject* parent = nullptr, bool available = true, const QString& why = QString(),
-                            QStringList* log = nullptr)
-        : kk::Voice(parent), m_log(log)
+                            QStringList* log = nullptr, bool answerLater = false)
+        : kk::Voice(parent), m_log(log), m_available(available), m_why(why)
     {
-        QMetaObject::invokeMethod(
-            this, [this, available, why] { emit availability(available, why); }, Qt::QueuedConnection);
+        if (!answerLater)
+            QMetaObject::invokeMethod(this, &RecordingVoice::answer, Qt::QueuedConnection);
     }
+    void answer() { emit availability(m_available, m_why); }
 
     void say(const QString& text) override
     {
@@ -41,6 +44,12 @@ public:
         speaking.clear();
         setSpeaking(false);
     }
+    void end() override
+    {
+        events << QStringLiteral("end");
+        speaking.clear();
+        setSpeaking(false);
+    }
 
     QStringList said;
     QStringList events;
@@ -48,6 +57,8 @@ public:
 
 private:
     QStringList* m_log;
+    bool m_available;
+    QString m_why;
 };
 
 } // namespace kktest

@@ -1,7 +1,8 @@
 #!/usr/bin/python3
-"""The real program with the voice on (--voorlezen) plays a stake and a guess, and the real speech
-service says so: the test finds the sentences in speech-dispatcher's log and hears them, as
-non-silent samples recorded from the null output's monitor.
+"""The real program, its switch Voorlezen ticked on the variant choice and "Sluiten" pressed at once,
+asks the name and plays a stake and a guess, and the real speech service says all of it: the test
+finds the sentences in speech-dispatcher's log and hears them, as non-silent samples recorded from
+the null output's monitor.
 
 Runs inside tests/voice/speech-session (the speech service, its log and the recording) and its own
 D-Bus session (dbus-run-session), on a private Xvfb; the game is played through AT-SPI as
@@ -9,7 +10,10 @@ tests/desktop/atspi_round.py plays it, with a copy of the application folder.
 
     speech_round.py PROGRAM
 
-What it expects of the program, with --voorlezen and a working speech service:
+What it expects of the program, with a working speech service that is not running yet (the tick
+starts it, as the first tick of a session does):
+- the name prompt ("Vul even je naam in.") given to the service while the prompt stands, although the
+  voice was still starting when the prompt opened;
 - after the stake "Inzet 2": "Je hebt nu 2 punten ingezet." given to the service;
 - after the guess: "De nieuwe kaart is <the turned card>." given to the service, followed in the
   same or a later text by the outcome box's title ("PRIMA !" or "OEPS !"), and speech heard on the
@@ -17,6 +21,7 @@ What it expects of the program, with --voorlezen and a working speech service:
 - closing the game (AFSLUITEN, Nee) still ends the program, with status 0.
 """
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -59,13 +64,19 @@ def loud_samples(start):
     return sum(1 for s in samples if s > LOUD or s < -LOUD)
 
 
+def as_said(text):
+    """A text as the voice says it, for finding it: capitals, and the spaces before marks that the
+    screens show ("PRIMA !") and the voice leaves out, do not count."""
+    return re.sub(r"\s+([!?.,:;])", r"\1", text.lower())
+
+
 def given(text, after=0):
     """Where the service was given a text holding `text` (its log line), after a place in the log."""
     log = speech_log()
     at = log.find("Queueing message |", after)
     while at >= 0:
         end = log.find("| with priority", at)
-        if end > at and text in log[at:end]:
+        if end > at and as_said(text) in as_said(log[at:end]):
             return at
         at = log.find("Queueing message |", at + 1)
     return -1
@@ -95,17 +106,27 @@ def main():
             "GSETTINGS_BACKEND": "memory",
             "QT_LOGGING_RULES": "qt.qpa.*=false;qt.accessibility.*=false",
         })
-        proc = subprocess.Popen([program, "--voorlezen"], cwd=work, env=env)
-        game.log("program %d on %s, reading aloud" % (proc.pid, display))
+        proc = subprocess.Popen([program], cwd=work, env=env)
+        game.log("program %d on %s" % (proc.pid, display))
         def started():
             if proc.poll() is not None:
-                game.fail("the program ended at its start with status %d: does it know --voorlezen?" % proc.returncode)
+                game.fail("the program ended at its start with status %d" % proc.returncode)
             return game.application(proc.pid)
         app = game.wait_for("the program on the accessibility bus", started)
 
+        # The switch ticked through its action, and "Sluiten" pressed at once, as a parent does.
         choice = game.wait_for("the variant choice", lambda: game.find_window(app, pyatspi.ROLE_FRAME, "  KAARTENKLIM"))
-        game.press(game.wait_for("Sluiten", lambda: game.button(choice, "Sluiten")))
+        box = game.wait_for("the check box Voorlezen",
+                            lambda: game.descendants(choice, pyatspi.ROLE_CHECK_BOX, "Voorlezen"))[0]
+        if box.getState().contains(pyatspi.STATE_CHECKED) or not box.getState().contains(pyatspi.STATE_ENABLED):
+            game.fail("Voorlezen is not an unticked switch at the start: %r" % box.description)
+        sluiten = game.wait_for("Sluiten", lambda: game.button(choice, "Sluiten"))
+        game.press(box, "Toggle")
+        game.press(sluiten)
         prompt = game.wait_for("the name prompt", lambda: game.find_window(app, pyatspi.ROLE_DIALOG, "JE NAAM IS ..."))
+        asked = "Vul even je naam in."
+        game.wait_for("%r given to the speech service" % asked, lambda: given(asked) >= 0)
+        game.log("said: %r" % asked)
         field = game.wait_for("the name field", lambda: game.descendants(prompt, pyatspi.ROLE_TEXT))[0]
         field.queryEditableText().setTextContents("Anna")
         game.wait_for("the name in the field", lambda: field.queryText().getText(0, -1) == "Anna")
@@ -156,6 +177,9 @@ def main():
         proc = None
         if status != 0:
             game.fail("the program ended with status %d" % status)
+        # It only ever cancelled its own speech, never every client's (a screen reader's too).
+        if "CANCEL ALL" in speech_log():
+            game.fail("the program cancelled every client's speech")
         game.log("PASS")
     finally:
         if proc is not None:

@@ -2,6 +2,7 @@
 // Dutch voice on a PulseAudio null output. Runs inside tests/voice/speech-session, which logs
 // every text the service is given and records what reaches the output.
 #include "speechrecord.h"
+#include "toolkit/threads.h"
 #include "voice/speechvoice.h"
 
 #include <QElapsedTimer>
@@ -10,6 +11,10 @@
 
 #include <csignal>
 #include <memory>
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace {
 const QString kCard = QStringLiteral("De nieuwe kaart is harten vrouw.");
@@ -24,11 +29,14 @@ QByteArray given(const QString& text)
     return "Queueing message |" + text.toUtf8() + '|';
 }
 
+// The voice's cancel: of its own messages only, never of every client's (a screen reader's).
+const QByteArray kCancel = "CANCEL SELF";
+
 // Whether the log holds a cancel after the text was given.
 bool cancelledAfter(const QByteArray& log, const QByteArray& text)
 {
     const qsizetype at = log.indexOf(text);
-    return at >= 0 && log.indexOf("CANCEL ALL", at) > at;
+    return at >= 0 && log.indexOf(kCancel, at) > at;
 }
 
 // Whether a process has ended (a zombie has).
@@ -40,6 +48,64 @@ bool gone(int pid)
     const QByteArray fields = stat.readAll();
     return fields.mid(fields.lastIndexOf(')') + 2, 1) == "Z";
 }
+
+// Another client of the same service, as a screen reader is one: its own connection, spoken to
+// with a bounded wait for each answer.
+class OtherClient {
+public:
+    OtherClient()
+    {
+        const QByteArray path = QFile::encodeName(qEnvironmentVariable("XDG_RUNTIME_DIR") +
+                                                  QStringLiteral("/speech-dispatcher/speechd.sock"));
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (size_t(path.size()) >= sizeof address.sun_path)
+            return;
+        std::copy(path.begin(), path.end(), address.sun_path);
+        m_fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (m_fd >= 0 && ::connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~OtherClient()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    // Sends a command (or data) and gives the code of its answer, 0 when none came.
+    int command(const QByteArray& text)
+    {
+        const QByteArray out = text + "\r\n";
+        if (m_fd < 0 || ::send(m_fd, out.constData(), size_t(out.size()), MSG_NOSIGNAL) != out.size())
+            return 0;
+        QElapsedTimer clock;
+        clock.start();
+        for (;;) {
+            const qsizetype end = m_in.indexOf("\r\n");
+            if (end >= 0) {
+                const QByteArray line = m_in.left(end);
+                m_in.remove(0, end + 2);
+                if (line.size() >= 4 && line[3] == ' ')
+                    return line.left(3).toInt();
+                continue;
+            }
+            pollfd watch{m_fd, POLLIN, 0};
+            if (clock.elapsed() > 10000 || ::poll(&watch, 1, 100) < 0)
+                return 0;
+            char buffer[4096];
+            const ssize_t n = (watch.revents & POLLIN) ? ::recv(m_fd, buffer, sizeof buffer, 0) : 0;
+            if (n > 0)
+                m_in.append(buffer, n);
+            else if (watch.revents)
+                return 0;
+        }
+    }
+
+private:
+    int m_fd = -1;
+    QByteArray m_in;
+};
 
 // Every message of the program's log and of Qt's, counted while a test watches.
 int g_messages = 0;
@@ -91,8 +157,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, 60000);
         QCOMPARE(told.at(0).at(0).toBool(), true);
         QCOMPARE(told.at(0).at(1).toString(), QString());
-        // Past the time the service had to answer, nothing more is told.
-        m_voice->setAnswerLimit(std::chrono::milliseconds(0));
+        // Nothing more is told.
         QTest::qWait(100);
         QCOMPARE(told.count(), 1);
     }
@@ -119,10 +184,11 @@ private slots:
         // The old sentence was cancelled before the new one was given, and did not end by itself.
         const QByteArray log = kktest::speechLog(logFrom);
         const qsizetype oldAt = log.indexOf(given(kLong));
-        const qsizetype cancelAt = log.indexOf("CANCEL ALL", oldAt);
+        const qsizetype cancelAt = log.indexOf(kCancel, oldAt);
         QVERIFY2(cancelAt > oldAt, "the old sentence was not cancelled");
         QVERIFY2(cancelAt < log.indexOf(given(kShort)), "cancelled only after the new sentence was given");
         QVERIFY2(!log.left(cancelAt).contains("INDEX MARK: __spd_end"), "the old sentence was said to its end");
+        QVERIFY2(!kktest::speechLog().contains("CANCEL ALL"), "every client's speech was cancelled");
     }
 
     void stopSilencesTheVoice()
@@ -139,6 +205,56 @@ private slots:
                                      kktest::loudSamples(kktest::recording(kktest::recordingSize() - quarter)) == 0,
                                  5000);
         QVERIFY2(!kktest::speechLog(logFrom).contains("INDEX MARK: __spd_end"), "the sentence was said to its end");
+    }
+
+    // A sentence asked for before the voice is ready (the voice just made, still connecting) is
+    // given to the service once it is, unless a newer one or a stop (its box closed) replaced it.
+    void keptWhileStartingIsSaid_data()
+    {
+        QTest::addColumn<QStringList>("asked"); // "stop" stops
+        QTest::addColumn<QString>("given");     // empty: nothing
+        QTest::newRow("the latest of two") << QStringList{"Eerst dit.", "Dan dit."} << "Dan dit.";
+        QTest::newRow("one stopped") << QStringList{"Niet dit.", "stop"} << "";
+        QTest::newRow("stopped, then a new one") << QStringList{"Ook niet dit.", "stop", "Wel dit."} << "Wel dit.";
+    }
+    void keptWhileStartingIsSaid()
+    {
+        QFETCH(QStringList, asked);
+        QFETCH(QString, given);
+        const qint64 logFrom = kktest::speechLogSize();
+        kk::SpeechVoice voice;
+        QSignalSpy told(&voice, &kk::Voice::availability);
+        for (const QString& text : asked) {
+            if (text == QLatin1String("stop"))
+                voice.stop();
+            else
+                voice.say(text);
+        }
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, 60000);
+        QCOMPARE(told.at(0).at(0).toBool(), true);
+        // A last sentence: whatever was to be given before it has been by the time it is.
+        const QString last = QStringLiteral("En tot slot dit.");
+        voice.say(last);
+        QTRY_VERIFY_WITH_TIMEOUT(kktest::speechLog(logFrom).contains(::given(last)), 30000);
+        const QByteArray log = kktest::speechLog(logFrom);
+        for (const QString& text : asked) {
+            if (text != QLatin1String("stop"))
+                QCOMPARE(log.contains(::given(text)), text == given);
+        }
+    }
+
+    // The voice needs no thread of its own: with every thread start refused, it still speaks.
+    void speaksWithoutAnyThread()
+    {
+        tk::setThreadStartsFail(true);
+        const qint64 logFrom = kktest::speechLogSize();
+        kk::SpeechVoice voice;
+        QSignalSpy told(&voice, &kk::Voice::availability);
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, 60000);
+        tk::setThreadStartsFail(false);
+        QCOMPARE(told.at(0).at(0).toBool(), true);
+        voice.say(kShort);
+        QTRY_VERIFY_WITH_TIMEOUT(kktest::speechLog(logFrom).contains(given(kShort)), 30000);
     }
 
     // The voice speaks from say() on, before the first sound, until the service has said the
@@ -211,8 +327,49 @@ private slots:
         m_voice.reset();
         const qint64 closing = clock.elapsed();
         qInstallMessageHandler(g_previous);
-        QVERIFY2(closing < 2 * kk::SpeechVoice::closeWait.count(), qPrintable(QStringLiteral("%1 ms").arg(closing)));
+        QVERIFY2(closing < 2 * kk::SpeechVoice::endWait.count(), qPrintable(QStringLiteral("%1 ms").arg(closing)));
         QVERIFY2(g_messages <= 1, qPrintable(QStringLiteral("%1 log lines").arg(g_messages)));
+    }
+
+    // At the program's end the voice cancels its own speech, and only its own: a screen reader's
+    // sentence waiting behind it at the same service is still said, and nobody cancels every
+    // client's speech. The end waits for the service's word that our speech is cancelled.
+    void endCancelsOnlyItsOwnSpeech()
+    {
+        // A voice of its own: the one before has seen its service killed.
+        m_voice = std::make_unique<kk::SpeechVoice>();
+        QSignalSpy told(m_voice.get(), &kk::Voice::availability);
+        QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, 60000);
+        QCOMPARE(told.at(0).at(0).toBool(), true);
+        OtherClient reader;
+        QCOMPARE(reader.command("SET SELF CLIENT_NAME test:schermlezer:main"), 208);
+        QCOMPARE(reader.command("SET SELF LANGUAGE nl"), 201);
+        QCOMPARE(reader.command("SET SELF PRIORITY message"), 202);
+        qint64 logFrom = 0, recordingFrom = 0;
+        startLongSentence(logFrom, recordingFrom);
+        const QByteArray readers = "Dit zegt de schermlezer.";
+        QCOMPARE(reader.command("SPEAK"), 230);
+        QCOMPARE(reader.command(readers + "\r\n."), 225);
+        QTRY_VERIFY_WITH_TIMEOUT(kktest::speechLog(logFrom).contains("Queueing message |" + readers), 30000);
+        QElapsedTimer clock;
+        clock.start();
+        m_voice->end();
+        QVERIFY2(clock.elapsed() < 5 * kk::SpeechVoice::endWait.count(), qPrintable(QString::number(clock.elapsed())));
+        // The service has taken our cancel before end() returned.
+        const QByteArray atEnd = kktest::speechLog(logFrom);
+        QVERIFY2(cancelledAfter(atEnd, given(kLong)), "our speech was not cancelled");
+        QVERIFY(atEnd.contains("REPLY:|213 OK CANCELED"));
+        // The screen reader's sentence is said after ours was cut off.
+        QTRY_VERIFY_WITH_TIMEOUT(kktest::speechLog(logFrom).indexOf("<speak>" + readers) > atEnd.indexOf(kCancel),
+                                 30000);
+        const QByteArray log = kktest::speechLog(logFrom);
+        QVERIFY2(!log.left(log.indexOf(kCancel)).contains("INDEX MARK: __spd_end"), "ours was said to its end");
+        QVERIFY2(!kktest::speechLog().contains("CANCEL ALL"), "every client's speech was cancelled");
+        // Ended, it says nothing more.
+        m_voice->say(kCard);
+        QTest::qWait(500);
+        QVERIFY(!kktest::speechLog(logFrom).contains(given(kCard)));
+        m_voice.reset();
     }
 };
 

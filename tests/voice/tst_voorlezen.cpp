@@ -13,6 +13,7 @@
 #include "shell/frmeinde.h"
 #include "shell/frmintro.h"
 #include "shell/frmkiezen.h"
+#include "toolkit/signals.h"
 #include "voice/screenreader.h"
 #include "voice/speakable.h"
 #include "voice/talkingcontrols.h"
@@ -33,6 +34,7 @@
 #include <QStyleHints>
 #include <QTest>
 
+#include <csignal>
 #include <optional>
 
 using namespace kktest;
@@ -71,11 +73,16 @@ struct Voorlezen {
     {
         flow.reset();
         flow = std::make_unique<kk::Flow>();
-        flow->setVoiceMaker([this](QObject* parent) {
-            auto* voice = new RecordingVoice(parent, m_available, m_why, &said);
-            voices << voice;
-            return voice;
-        });
+        flow->readAloud().setVoiceMaker(
+            [this](QObject* parent) {
+                auto* voice = new RecordingVoice(parent, m_available, m_why, &said, answerLater);
+                voices << voice;
+                return voice;
+            },
+            [this] {
+                ++checks;
+                return notInstalled;
+            });
     }
     // The splash's three seconds over: the variant choice shows, and the voice has answered.
     kk::KiezenScreen* toTheChoice()
@@ -109,6 +116,11 @@ struct Voorlezen {
     QList<QPointer<RecordingVoice>> voices;
     // Every sentence any voice was given, in order.
     QStringList said;
+    // The voices made from now on answer only when told (a service slow to start).
+    bool answerLater = false;
+    // What the look for an installed service says (empty: it may be there), and how often it looked.
+    QString notInstalled;
+    int checks = 0;
 
 private:
     bool m_available;
@@ -178,17 +190,21 @@ QString staked(int inzet)
 class TstVoorlezen : public QObject {
     Q_OBJECT
 private slots:
-    // Off (the switch as it starts), a voice is made only to learn that the switch can be offered
-    // and let go at once; a whole turn says nothing.
+    // Off (the switch as it starts), no voice is made: the choice only looks whether the speech
+    // service is installed, which loads and starts nothing, and offers the switch; a whole turn says
+    // nothing.
     void offSaysNothing()
     {
         Voorlezen v;
         kk::KiezenScreen* choice = v.toTheChoice();
         QVERIFY(choice->ui().chkVoorlezen->isEnabled());
         QVERIFY(!choice->ui().chkVoorlezen->isChecked());
-        QCOMPARE(v.voices.size(), 1);
-        QTRY_VERIFY(v.voices.first().isNull());
-        QVERIFY(!v.flow->talkingControls());
+        QCOMPARE(choice->ui().chkVoorlezen->toolTip(), QStringLiteral("Het spel leest alles hardop voor."));
+        QCOMPARE(v.checks, 1);
+        settle();
+        QVERIFY(v.voices.isEmpty());
+        QVERIFY(!v.flow->readAloud().talkingControls());
+        QVERIFY(!v.flow->readAloud().screenReader());
 
         v.playOneTurn(choice);
         QCOMPARE(v.env.dialogs.messages().size(), 1);
@@ -208,8 +224,8 @@ private slots:
         settle();
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
         QVERIFY(v.voice());
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
-        QVERIFY(v.said.isEmpty());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
+        QCOMPARE(v.said, QStringList{kk::Voorlezer::onText()});
 
         // The first card harten 2, then five cards each higher than the last.
         v.rng.card('H', 2);
@@ -219,7 +235,7 @@ private slots:
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
         kk::GameScreen* game = v.flow->game(1);
-        QStringList expected{kNamePrompt, dealt(QStringLiteral("harten 2"))};
+        QStringList expected{kk::Voorlezer::onText(), kNamePrompt, dealt(QStringLiteral("harten 2"))};
         int total = 0;
         for (int value : values) {
             game->ui().cmdInzet[2]->click();
@@ -266,10 +282,10 @@ private slots:
     void helpReadAndStopped()
     {
         Voorlezen v;
-        v.flow->setVoorlezenForRun(true);
+        v.flow->readAloud().setForRun(true);
         kk::KiezenScreen* choice = v.toTheChoice();
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
         kk::GameScreen* game = v.flow->game(1);
@@ -329,16 +345,16 @@ private slots:
     void talkingControls()
     {
         Voorlezen v;
-        v.flow->setVoorlezenForRun(true);
+        v.flow->readAloud().setForRun(true);
         kk::KiezenScreen* choice = v.toTheChoice();
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         // The choice's start button shows "Sluiten", which a child would hear as "close".
         QCOMPARE(kk::TalkingControls::spokenName(choice->ui().cmdEinde), QStringLiteral("beginnen"));
         v.rng.card('R', 12);
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
         kk::GameScreen* game = v.flow->game(1);
-        kk::TalkingControls* talking = v.flow->talkingControls();
+        kk::TalkingControls* talking = v.flow->readAloud().talkingControls();
         QVERIFY(talking);
         RecordingVoice* voice = v.voice();
         const auto& ui = game->ui();
@@ -409,14 +425,14 @@ private slots:
     void touchThatTalks()
     {
         Voorlezen v;
-        v.flow->setVoorlezenForRun(true);
+        v.flow->readAloud().setForRun(true);
         kk::KiezenScreen* choice = v.toTheChoice();
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
         kk::GameScreen* game = v.flow->game(1);
         QVERIFY(activate(game));
-        kk::TalkingControls* talking = v.flow->talkingControls();
+        kk::TalkingControls* talking = v.flow->readAloud().talkingControls();
         RecordingVoice* voice = v.voice();
         const auto& ui = game->ui();
         QWidget* top = game->window();
@@ -465,7 +481,7 @@ private slots:
         QTest::keyClick(box, Qt::Key_Space);
         settle();
         QVERIFY(box->isChecked());
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         QCOMPARE(QSettings(v.settingFile(), QSettings::IniFormat).value("voorlezen").toBool(), true);
         QVERIFY(QDir(v.env.appPath()).entryList({"*.conf", "kaartenklim"}, QDir::AllEntries).isEmpty());
 
@@ -477,20 +493,24 @@ private slots:
         emit v.flow->intro()->ui().Timer1->tick();
         settle();
         QVERIFY(v.flow->kiezen()->ui().chkVoorlezen->isChecked());
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         QTest::mouseClick(v.flow->kiezen()->ui().chkVoorlezen, Qt::LeftButton);
         settle();
-        QVERIFY(!v.flow->voorlezer().speaks());
-        QTRY_VERIFY(v.voices.first().isNull());
+        QVERIFY(!v.flow->readAloud().voorlezer().speaks());
         QCOMPARE(QSettings(v.settingFile(), QSettings::IniFormat).value("voorlezen").toBool(), false);
+        // Unticked, the voice is kept (quiet) for the next tick.
+        QVERIFY(!v.voices.first().isNull());
+        QTest::mouseClick(v.flow->kiezen()->ui().chkVoorlezen, Qt::LeftButton);
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
+        QCOMPARE(v.voices.size(), 1);
 
         // --voorlezen: on for this run, nothing written.
         QFile::remove(v.settingFile());
         v.makeFlow();
-        v.flow->setVoorlezenForRun(true);
+        v.flow->readAloud().setForRun(true);
         choice = v.toTheChoice();
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         QVERIFY(!QFile::exists(v.settingFile()));
     }
 
@@ -523,7 +543,7 @@ private slots:
         QTest::mouseClick(box, Qt::LeftButton);
         settle();
         QVERIFY(box->isChecked());
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         v.playOneTurn(choice);
         QVERIFY(v.said.contains(kk::speakable(dealt(QStringLiteral("harten 5")))));
         QCOMPARE(QDir(v.env.configPath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
@@ -540,16 +560,16 @@ private slots:
         QTest::addColumn<QString>("end");
         QTest::newRow("said to its end") << "finish";
         QTest::newRow("stopped") << "stop";
-        QTest::newRow("reading aloud switched off") << "switch";
+        QTest::newRow("reading aloud switched off, its last sentence said") << "switch";
         QTest::newRow("the voice gone") << "gone";
     }
     void musicStepsBackWhileTheVoiceSpeaks()
     {
         QFETCH(QString, end);
         Voorlezen v;
-        v.flow->setVoorlezenForRun(true);
+        v.flow->readAloud().setForRun(true);
         kk::KiezenScreen* choice = v.toTheChoice();
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         QPointer<RecordingVoice> voice = v.voice();
         QVERIFY(voice);
         QVERIFY(!v.player.ducked);
@@ -562,9 +582,13 @@ private slots:
             voice->finish();
         else if (end == QLatin1String("stop"))
             voice->stop();
-        else if (end == QLatin1String("switch"))
+        else if (end == QLatin1String("switch")) {
+            // Switched off, it says so: the music stays back for that last sentence.
             QTest::mouseClick(choice->ui().chkVoorlezen, Qt::LeftButton);
-        else
+            QCOMPARE(voice->speaking, kk::speakable(kk::Voorlezer::offText()));
+            QCOMPARE(v.player.ducks, QList<bool>{true});
+            voice->finish();
+        } else
             delete voice.data();
         QCOMPARE(v.player.ducks, (QList<bool>{true, false}));
         QVERIFY(!v.player.ducked);
@@ -576,18 +600,29 @@ private slots:
     void unavailableSaysWhy_data()
     {
         QTest::addColumn<bool>("voiceMaker");
+        QTest::addColumn<bool>("forRun");       // --voorlezen, else the switch off
+        QTest::addColumn<bool>("notInstalled"); // the look for the service says why, no voice made
         QTest::addColumn<QString>("why");
-        QTest::newRow("no Dutch voice") << true << "Voorlezen kan niet: de spraakdienst heeft geen Nederlandse stem.";
-        QTest::newRow("no speech service at all") << false << "Voorlezen kan niet: er is geen spraakdienst.";
+        const QString noService = QStringLiteral("Voorlezen kan niet: de spraakdienst ontbreekt.");
+        QTest::newRow("no Dutch voice") << true << true << false
+                                        << "Voorlezen kan niet: de spraakdienst heeft geen Nederlandse stem.";
+        QTest::newRow("no speech service at all")
+            << false << true << false << "Voorlezen kan niet: er is geen spraakdienst.";
+        QTest::newRow("not installed, --voorlezen") << true << true << true << noService;
+        QTest::newRow("not installed, the switch off") << true << false << true << noService;
     }
     void unavailableSaysWhy()
     {
         QFETCH(bool, voiceMaker);
+        QFETCH(bool, forRun);
+        QFETCH(bool, notInstalled);
         QFETCH(QString, why);
         Voorlezen v(false, why);
+        if (notInstalled)
+            v.notInstalled = why;
         if (!voiceMaker)
-            v.flow->setVoiceMaker({});
-        v.flow->setVoorlezenForRun(true);
+            v.flow->readAloud().setVoiceMaker({});
+        v.flow->readAloud().setForRun(forRun);
         int logLines = 0;
         static int* lines = nullptr;
         lines = &logLines;
@@ -604,15 +639,124 @@ private slots:
         QVERIFY(!box->isChecked());
         QCOMPARE(box->toolTip(), why);
         QCOMPARE(box->accessibleDescription(), why);
-        QCOMPARE(logLines, 1);
-        QVERIFY(!v.flow->voorlezer().speaks());
-        QVERIFY(!v.flow->talkingControls());
+        QCOMPARE(logLines, forRun ? 1 : 0);
+        if (notInstalled)
+            QVERIFY(v.voices.isEmpty());
+        QVERIFY(!v.flow->readAloud().voorlezer().speaks());
+        QVERIFY(!v.flow->readAloud().talkingControls());
 
         box->click(); // disabled: nothing
         kk::GameScreen* game = v.playOneTurn(choice);
         QCOMPARE(v.env.dialogs.messages().size(), 1);
         QCOMPARE(game->turn().scoreOrZero(), 3.0);
         QVERIFY(v.said.isEmpty());
+    }
+
+    // The switch speaks: ticked it says that reading aloud is on, unticked that it is off, and that
+    // last sentence is not cut off; then the game is quiet. Ticked again, the same voice speaks.
+    void switchSaysOnAndOff()
+    {
+        Voorlezen v;
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QCheckBox* box = choice->ui().chkVoorlezen;
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
+        RecordingVoice* voice = v.voice();
+        QVERIFY(voice);
+        QTRY_COMPARE(voice->events, QStringList{"say: Voorlezen staat aan."});
+
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(voice->events, (QStringList{"say: Voorlezen staat aan.", "say: Voorlezen staat uit."}));
+        QCOMPARE(voice->speaking, QStringLiteral("Voorlezen staat uit."));
+
+        QTest::mouseClick(box, Qt::LeftButton);
+        QTest::mouseClick(box, Qt::LeftButton);
+        QCOMPARE(voice->said, (QStringList{"Voorlezen staat aan.", "Voorlezen staat uit.", "Voorlezen staat aan.",
+                                           "Voorlezen staat uit."}));
+        QCOMPARE(v.voices.size(), 1);
+        settle();
+        v.playOneTurn(choice);
+        QCOMPARE(voice->said.size(), 4);
+        QCOMPARE(voice->speaking, QStringLiteral("Voorlezen staat uit."));
+    }
+
+    // Ticked and unticked again and again, the game keeps the one voice it made, and the talking
+    // controls only while reading aloud is on.
+    void oneVoiceHowOftenItIsSwitched()
+    {
+        Voorlezen v;
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QCheckBox* box = choice->ui().chkVoorlezen;
+        for (int i = 0; i < 40; ++i) {
+            box->click();
+            QCOMPARE(bool(v.flow->readAloud().talkingControls()), i % 2 == 0);
+        }
+        settle();
+        QCOMPARE(v.voices.size(), 1);
+        QVERIFY(!v.voices.first().isNull());
+        QVERIFY(!box->isChecked());
+        QVERIFY(box->isEnabled());
+    }
+
+    // A voice that has not answered yet (a speech service slow to start) gets every sentence as it
+    // comes, to say once it can: the name prompt asked right after the tick, and the stake; the
+    // switch stays usable meanwhile. Its answer changes nothing of that.
+    void sentencesGoToAVoiceThatIsStarting()
+    {
+        Voorlezen v;
+        v.answerLater = true;
+        kk::KiezenScreen* choice = v.toTheChoice();
+        QTest::mouseClick(choice->ui().chkVoorlezen, Qt::LeftButton);
+        QTRY_VERIFY(v.flow->readAloud().screenReader() && v.flow->readAloud().screenReader()->known());
+        RecordingVoice* voice = v.voice();
+        QVERIFY(voice);
+        QVERIFY(choice->ui().chkVoorlezen->isEnabled());
+        QVERIFY(choice->ui().chkVoorlezen->isChecked());
+        v.playOneTurn(choice);
+        QVERIFY(v.said.size() >= 4);
+        QCOMPARE(v.said.mid(0, 3), (QStringList{kk::speakable(kk::Voorlezer::onText()), kk::speakable(kNamePrompt),
+                                                kk::speakable(dealt(QStringLiteral("harten 5")))}));
+        QVERIFY(v.said.contains(kk::speakable(staked(3))));
+        const qsizetype before = v.said.size();
+        voice->answer();
+        settle();
+        QCOMPARE(v.said.size(), before);
+        QVERIFY(v.flow->readAloud().voorlezer().speaks());
+    }
+
+    // However the program ends, the voice is told to end with it (it then stops what it said at
+    // the speech service): by the goodbye, and by SIGTERM or SIGINT.
+    void theEndEndsTheVoice_data()
+    {
+        QTest::addColumn<int>("signal"); // 0: the goodbye
+        QTest::newRow("the goodbye") << 0;
+        QTest::newRow("SIGTERM") << int(SIGTERM);
+        QTest::newRow("SIGINT") << int(SIGINT);
+    }
+    void theEndEndsTheVoice()
+    {
+        QFETCH(int, signal);
+        Voorlezen v;
+        v.flow->readAloud().setForRun(true);
+        v.toTheChoice();
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
+        RecordingVoice* voice = v.voice();
+        QVERIFY(voice);
+        emit v.flow->kiezen()->closed();
+        QTRY_VERIFY(voice->speaking.startsWith(QStringLiteral("Bedankt")));
+        QVERIFY(!voice->events.contains(QStringLiteral("end")));
+        if (signal == 0) {
+            QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, emit v.flow->einde()->ui().Timer1->tick());
+            QCOMPARE(v.env.endCodes, QList<int>{0});
+        } else {
+            static int ended = 0;
+            ended = 0;
+            tk::endOnSignals([](int code) { ended = code; });
+            QCOMPARE(::raise(signal), 0);
+            QTRY_COMPARE(ended, 128 + signal);
+        }
+        QCOMPARE(voice->events.last(), QStringLiteral("end"));
+        QVERIFY(voice->speaking.isEmpty());
     }
 
     // While the desktop's screen reader runs (the accessibility bus says so), the game's own voice
@@ -624,20 +768,20 @@ private slots:
         A11yStatus status(true);
         QVERIFY(status.publish());
         Voorlezen v;
-        v.flow->setVoorlezenForRun(true);
+        v.flow->readAloud().setForRun(true);
         kk::KiezenScreen* choice = v.toTheChoice();
-        QVERIFY(v.flow->voorlezer().isOn());
-        QVERIFY(v.flow->screenReader());
-        QVERIFY(!v.flow->voorlezer().speaks()); // asked, not yet answered: quiet
-        QTRY_VERIFY(v.flow->screenReader()->known());
-        QVERIFY(v.flow->screenReader()->running());
-        QVERIFY(!v.flow->voorlezer().speaks());
+        QVERIFY(v.flow->readAloud().voorlezer().isOn());
+        QVERIFY(v.flow->readAloud().screenReader());
+        QVERIFY(!v.flow->readAloud().voorlezer().speaks()); // asked, not yet answered: quiet
+        QTRY_VERIFY(v.flow->readAloud().screenReader()->known());
+        QVERIFY(v.flow->readAloud().screenReader()->running());
+        QVERIFY(!v.flow->readAloud().voorlezer().speaks());
 
         kk::GameScreen* game = v.playOneTurn(choice);
         QVERIFY(v.said.isEmpty());
 
         status.set(false);
-        QTRY_VERIFY(v.flow->voorlezer().speaks());
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         game->ui().cmdInzet[1]->click();
         QCOMPARE(v.said, QStringList{kk::speakable(staked(2))});
     }

@@ -215,6 +215,72 @@ private slots:
         QCOMPARE(voice.said, (QStringList{heard(QStringLiteral("Hoger")), heard(QStringLiteral("Lager"))}));
     }
 
+    // While the screen reader is being asked about, the latest sentence is kept: said once it is
+    // known that no screen reader runs; not said when one does, nor when its own box closed first,
+    // nor once switched off.
+    void keptWhileTheScreenReaderIsAsked_data()
+    {
+        QTest::addColumn<QStringList>("steps");
+        QTest::addColumn<bool>("screenReader");
+        QTest::addColumn<QStringList>("said");
+        QTest::newRow("none runs: the latest is said")
+            << QStringList{"control Hoger", "control Lager"} << false << QStringList{"Lager"};
+        QTest::newRow("one runs: nothing is said") << QStringList{"control Hoger"} << true << QStringList{};
+        QTest::newRow("its box closed first") << QStringList{"box", "box closed"} << false << QStringList{};
+        QTest::newRow("another's end stops nothing kept")
+            << QStringList{"box", "help closed"} << false << QStringList{"PRIMA ! Goed."};
+        QTest::newRow("switched off meanwhile") << QStringList{"control Hoger", "off"} << false << QStringList{};
+    }
+    void keptWhileTheScreenReaderIsAsked()
+    {
+        QFETCH(QStringList, steps);
+        QFETCH(bool, screenReader);
+        QFETCH(QStringList, said);
+        RecordingVoice voice;
+        Voorlezer v;
+        v.setVoice(&voice);
+        v.setOn(true);
+        v.awaitScreenReader();
+        QVERIFY(!v.speaks());
+        for (const QString& step : steps) {
+            if (step.startsWith(QLatin1String("control ")))
+                v.controlNamed(step.mid(8));
+            else if (step == QLatin1String("box"))
+                v.boxOpened(QStringLiteral("PRIMA !"), QStringLiteral("Goed"), QString());
+            else if (step == QLatin1String("box closed"))
+                v.boxClosed();
+            else if (step == QLatin1String("help closed"))
+                v.helpClosed();
+            else if (step == QLatin1String("off"))
+                v.setOn(false);
+        }
+        QVERIFY(voice.events.isEmpty());
+        v.setScreenReaderRunning(screenReader);
+        for (QString& sentence : said)
+            sentence = heard(sentence);
+        QCOMPARE(voice.said, said);
+    }
+
+    // The switch says itself: on, that reading aloud is on; off, that it is off, and that last
+    // sentence is let finish (nothing stops it); then nothing more is said.
+    void switchSaysItself()
+    {
+        RecordingVoice voice;
+        Voorlezer v;
+        v.setVoice(&voice);
+        v.switchedOn();
+        QVERIFY(v.isOn());
+        v.controlNamed(QStringLiteral("Hoger"));
+        v.switchedOff();
+        QVERIFY(!v.isOn());
+        v.controlNamed(QStringLiteral("Lager"));
+        v.switchedOff();
+        QCOMPARE(voice.events,
+                 (QStringList{"say: " + heard(Voorlezer::onText()), "say: " + heard(QStringLiteral("Hoger")),
+                              "say: " + heard(Voorlezer::offText())}));
+        QCOMPARE(voice.speaking, heard(Voorlezer::offText()));
+    }
+
     // A sentence goes to the voice as it comes, cutting off the one before (nothing waits in a
     // queue); the end of a box or of the help stops only what that box or help was saying.
     void endsStopOnlyTheirOwnSentence()
