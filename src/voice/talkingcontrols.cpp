@@ -145,6 +145,9 @@ bool TalkingControls::eventFilter(QObject* watched, QEvent* event)
         m_stillAt = QCursor::pos();
         if (!touchPress(watched, static_cast<QMouseEvent*>(event)))
             cancelHold();
+        // Pressing any control ends the reading of the help.
+        if (watched->isWidgetType() && !spokenName(static_cast<QWidget*>(watched)).isEmpty())
+            m_voorlezer.controlPressed();
         break;
     case QEvent::TouchBegin:
         cancelRest();
@@ -164,6 +167,8 @@ bool TalkingControls::eventFilter(QObject* watched, QEvent* event)
         const int key = static_cast<QKeyEvent*>(event)->key();
         m_keyMovesFocus = key == Qt::Key_Tab || key == Qt::Key_Backtab || key == Qt::Key_Left || key == Qt::Key_Right ||
                           key == Qt::Key_Up || key == Qt::Key_Down;
+        if (key == Qt::Key_Space || key == Qt::Key_Return || key == Qt::Key_Enter)
+            m_voorlezer.controlPressed();
         break;
     }
     case QEvent::KeyRelease:

@@ -13,12 +13,23 @@ namespace kk {
 
 Voorlezer::Voorlezer(QObject* parent) : QObject(parent)
 {
+    m_helpPause.setSingleShot(true);
+    m_helpPause.setInterval(HelpPauseMs);
+    connect(&m_helpPause, &QTimer::timeout, this, &Voorlezer::helpPauseElapsed);
 }
 
 void Voorlezer::setVoice(Voice* voice)
 {
-    if (m_voice && m_voice != voice)
+    if (m_voice && m_voice != voice) {
+        disconnect(m_voice, &Voice::speakingChanged, this, nullptr);
         m_voice->stop();
+    }
+    if (voice && voice != m_voice)
+        connect(voice, &Voice::speakingChanged, this, [this](bool speaking) {
+            // A paragraph of the help said to its end: the next one after a pause.
+            if (!speaking && m_speaking == Speaking::Help && !m_helpLeft.isEmpty())
+                m_helpPause.start();
+        });
     m_voice = voice;
     m_speaking = Speaking::Nothing;
 }
@@ -26,6 +37,8 @@ void Voorlezer::setVoice(Voice* voice)
 void Voorlezer::setOn(bool on)
 {
     if (m_on && !on) {
+        m_helpLeft.clear();
+        m_helpPause.stop();
         m_held.reset();
         stopIf(m_speaking);
     }
@@ -157,12 +170,39 @@ void Voorlezer::screenOpened(const QString& text)
 
 void Voorlezer::helpOpened(const QString& text)
 {
-    say(spoken({text}), Speaking::Help);
+    static const QRegularExpression paragraphBreak(QStringLiteral("(\\r\\n|\\r|\\n)[ \\t]*(\\r\\n|\\r|\\n)"));
+    QStringList parts;
+    for (const QString& paragraph : text.split(paragraphBreak))
+        if (const QString said = spoken({paragraph}); !said.isEmpty())
+            parts << said;
+    if (parts.isEmpty())
+        return;
+    const QString first = parts.takeFirst();
+    say(first, Speaking::Help);
+    if (speaks())
+        m_helpLeft = parts;
+}
+
+void Voorlezer::helpPauseElapsed()
+{
+    m_helpPause.stop();
+    if (m_speaking != Speaking::Help || m_helpLeft.isEmpty())
+        return;
+    const QStringList left = std::exchange(m_helpLeft, {});
+    say(left.first(), Speaking::Help);
+    m_helpLeft = left.mid(1);
 }
 
 void Voorlezer::helpClosed()
 {
+    m_helpLeft.clear();
+    m_helpPause.stop();
     stopIf(Speaking::Help);
+}
+
+void Voorlezer::controlPressed()
+{
+    helpClosed();
 }
 
 void Voorlezer::controlNamed(const QString& name)
@@ -204,6 +244,11 @@ void Voorlezer::say(const QString& text, Speaking what)
 {
     if (!m_on || !m_voice || m_screenReader || text.isEmpty())
         return;
+    // Anything else said ends the reading of the help.
+    if (what != Speaking::Help) {
+        m_helpLeft.clear();
+        m_helpPause.stop();
+    }
     if (m_screenReaderAwaited) {
         m_held = Held{text, what};
         return;

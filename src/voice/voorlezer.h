@@ -23,7 +23,8 @@
 
 #include <QPointer>
 #include <QString>
-
+#include <QStringList>
+#include <QTimer>
 #include <optional>
 
 namespace kk {
@@ -63,9 +64,17 @@ public:
     void boxClosed();
     // A screen opened with this text to read.
     void screenOpened(const QString& text);
-    // The help opened with its text, and closed again.
+    // The help opened with its text, and closed again. It is read paragraph by paragraph, with a
+    // pause between them; a stake, a guess or any control pressed stops it.
     void helpOpened(const QString& text);
     void helpClosed();
+    // A control was pressed (a button, an icon): the help being read stops.
+    void controlPressed();
+    // How long the voice pauses between two paragraphs of the help.
+    static constexpr int HelpPauseMs = 700;
+    // The pause after a paragraph is over: the next one is said. The timer calls this; tests call it
+    // instead of waiting.
+    void helpPauseElapsed();
     // The name of a control the pointer rests on, or that got the keyboard focus.
     void controlNamed(const QString& name);
 
@@ -98,6 +107,9 @@ private:
     std::optional<Held> m_held;
     // What follows the box of a guess once it has closed.
     std::optional<QString> m_afterBox;
+    // The paragraphs of the help still to be read, and the pause before the next one.
+    QStringList m_helpLeft;
+    QTimer m_helpPause;
     bool m_boxOpen = false;
 };
 

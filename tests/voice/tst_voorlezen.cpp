@@ -295,8 +295,41 @@ private slots:
         emit game->ui().imgHelp->clicked();
         kk::HelpScreen* help = tk::Screens::find<kk::HelpScreen>();
         QVERIFY(help);
-        QVERIFY(voice->speaking.startsWith(kk::speakable(QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!"))));
-        QVERIFY(voice->speaking.size() > 500);
+        // Paragraph by paragraph: each one said to its end, a pause, then the next, to the last.
+        kk::Voorlezer& voorlezer = v.flow->voorlezer();
+        QCOMPARE(voice->speaking, kk::speakable(QStringLiteral("KAARTENKLIM.")));
+        QStringList paragraphs{voice->speaking};
+        for (int i = 0; i < 200 && !voice->speaking.isEmpty(); ++i) {
+            voice->finish();
+            voorlezer.helpPauseElapsed();
+            if (!voice->speaking.isEmpty())
+                paragraphs << voice->speaking;
+        }
+        QVERIFY(paragraphs.size() > 5);
+        QVERIFY(paragraphs.at(1).startsWith(kk::speakable(QStringLiteral("Welkom bij Kaartenklim!"))));
+        QVERIFY(std::all_of(paragraphs.cbegin(), paragraphs.cend(), [](const QString& p) { return p.size() < 600; }));
+        QCOMPARE(paragraphs.join(u' ').size() > 500, true);
+        // Cut off before its end (a new sentence), the help is not read on.
+        help->Unload();
+        emit game->ui().imgHelp->clicked();
+        help = tk::Screens::all<kk::HelpScreen>().last();
+        QCOMPARE(voice->speaking, kk::speakable(QStringLiteral("KAARTENKLIM.")));
+        game->ui().cmdInzet[1]->click();
+        QVERIFY(voice->speaking.startsWith(kk::speakable(QStringLiteral("Je hebt nu 2 punten ingezet."))));
+        voice->finish();
+        voorlezer.helpPauseElapsed();
+        QVERIFY(voice->speaking.isEmpty());
+        // An icon pressed stops it too.
+        help->Unload();
+        emit game->ui().imgHelp->clicked();
+        help = tk::Screens::all<kk::HelpScreen>().last();
+        QVERIFY(!voice->speaking.isEmpty());
+        QTest::mousePress(game->ui().imgMuziek, Qt::LeftButton);
+        QTest::mouseRelease(game->ui().imgMuziek, Qt::LeftButton);
+        QVERIFY(voice->speaking.isEmpty());
+        voice->finish();
+        voorlezer.helpPauseElapsed();
+        QVERIFY(voice->speaking.isEmpty());
         help->ui().cmdEinde->show(); // it shows once the text has scrolled by
         help->ui().cmdEinde->click();
         QVERIFY(voice->speaking.isEmpty());

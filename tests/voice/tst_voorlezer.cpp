@@ -302,10 +302,14 @@ private slots:
         v.boxClosed();
         QVERIFY(voice.speaking.isEmpty());
 
+        // The help in its paragraphs: the heading, then after a pause the next.
         v.helpOpened(QStringLiteral("KAARTENKLIM\r\n\r\nWelkom bij Kaartenklim!"));
-        QCOMPARE(voice.speaking, heard(QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!")));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("KAARTENKLIM.")));
+        voice.finish();
+        v.helpPauseElapsed();
+        QCOMPARE(voice.speaking, heard(QStringLiteral("Welkom bij Kaartenklim!")));
         v.boxClosed();
-        QCOMPARE(voice.speaking, heard(QStringLiteral("KAARTENKLIM. Welkom bij Kaartenklim!")));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("Welkom bij Kaartenklim!")));
         v.helpClosed();
         QVERIFY(voice.speaking.isEmpty());
         QCOMPARE(voice.events.count(QStringLiteral("stop")), 2);
