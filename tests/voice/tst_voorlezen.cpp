@@ -296,7 +296,7 @@ private slots:
         kk::HelpScreen* help = tk::Screens::find<kk::HelpScreen>();
         QVERIFY(help);
         // Paragraph by paragraph: each one said to its end, a pause, then the next, to the last.
-        kk::Voorlezer& voorlezer = v.flow->voorlezer();
+        kk::Voorlezer& voorlezer = v.flow->readAloud().voorlezer();
         QCOMPARE(voice->speaking, kk::speakable(QStringLiteral("KAARTENKLIM.")));
         QStringList paragraphs{voice->speaking};
         for (int i = 0; i < 200 && !voice->speaking.isEmpty(); ++i) {
