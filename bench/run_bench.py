@@ -76,6 +76,8 @@ ROWS += [
      "<= 2000 ms", lambda m, r: m <= 2000),
     ("speech.tick_warm_ms", "voice: tick of Voorlezen to the first spoken sample, the service running", "ms", "",
      None),
+    ("speech.end_ms", "voice: the program ended by a signal while it speaks, to its speech's end", "ms",
+     "<= 500 ms", lambda m, r: m <= 500),
     ("speech.idle_cpu_s", "idle CPU per 30 s, voice on (connected, has spoken)", "s", "<= 1.2 x floor",
      lambda m, r: r <= 1.2),
     ("duck.margin_db", "voice above the start tune in the speech band, music stepped back", "dB", ">= 10 dB",
@@ -264,6 +266,12 @@ def main():
             for _ in range(runs):
                 for start in ("cold", "warm"):
                     b.run([session, "--timeout", "120", "--", b.exe("bench_speech"), "tick", build, start])
+            print(f"the voice: the program's end by a signal to its speech's end ({runs} runs each)...", flush=True)
+            ending = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "voice", "speech_end.py")
+            for _ in range(runs):
+                for row in (["TERM"], ["INT", "--reader"]):
+                    b.run([session, "--timeout", "300", "--", "dbus-run-session", "--", "/usr/bin/python3", ending,
+                           os.path.join(build, "kaartenklim")] + row)
             print(f"the voice: idle cost ({runs} x {args.idle_seconds} s)...", flush=True)
             s = str(args.idle_seconds)
             for _ in range(runs):

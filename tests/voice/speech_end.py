@@ -3,7 +3,7 @@
 with it, and only its own. Another client of the speech service stays connected meanwhile (as a
 screen reader is), so that the service does not go away by itself and end the speech with it.
 
-    speech_end.py PROGRAM SIGNAL [--reader]
+    speech_end.py PROGRAM SIGNAL [--reader] [--limit SECONDS]
 
 Runs inside tests/voice/speech-session and its own D-Bus session (dbus-run-session), on a private
 Xvfb; the program is driven through AT-SPI (tests/desktop/atspi_round.py's helpers): the variant
@@ -14,10 +14,14 @@ What it expects:
 - the program ends by that signal;
 - the service was told to cancel the program's own messages (CANCEL SELF), and nobody's else
   (never CANCEL ALL);
-- without --reader: the output is silent from at most half a second after the signal on;
+- without --reader: the output is silent from at most SECONDS after the signal on;
 - with --reader, the other client has a sentence of its own waiting behind the program's: the
-  program's sentence is stopped by the module at most half a second after the signal, and the
+  program's sentence is stopped by the speech module at most SECONDS after the signal, and the
   other client's sentence is still said after it.
+SECONDS is 4 by default: long before the prompt would have ended by itself (it takes some ten
+seconds), and met on a busy machine, where the service itself is slow to stop its module. The
+time it took is printed as "speech.end_ms <ms>" (bench/run_bench.py takes it, against half a
+second on a quiet machine).
 """
 import array
 import os
@@ -35,7 +39,6 @@ import atspi_round as game  # noqa: E402
 
 RATE, FRAME_BYTES = 44100, 4
 LOUD = 200
-LIMIT = 0.5
 PROMPT = "Vul even je naam in."
 READERS = "Dit zegt de schermlezer, na het spel."
 
@@ -111,6 +114,7 @@ class Client:
 def main():
     program, signame = sys.argv[1], sys.argv[2]
     reader = "--reader" in sys.argv
+    limit = float(sys.argv[sys.argv.index("--limit") + 1]) if "--limit" in sys.argv else 4.0
     number = {"TERM": signal.SIGTERM, "INT": signal.SIGINT}[signame]
     if "KK_SPEECH_LOG" not in os.environ:
         game.fail("run inside tests/voice/speech-session")
@@ -180,16 +184,18 @@ def main():
                 game.fail("the program's sentence was not stopped before the other one was said")
             took = logged_at(stopped[0]) - sent
             game.log("the program's sentence stopped %.3f s after the signal; the other one said after it" % took)
-            if took > LIMIT:
+            if took > limit:
                 game.fail("the program's sentence stopped %.3f s after the signal" % took)
         else:
-            # Two seconds more of the output: the prompt, had it gone on, would still be heard.
-            end = at_signal + 2 * RATE * FRAME_BYTES
-            game.wait_for("two seconds of output after the signal", lambda: recording_size() >= end, deadline=30)
+            # Two seconds more of the output than the limit: the prompt, had it gone on, would still
+            # be heard.
+            end = at_signal + int((limit + 2) * RATE) * FRAME_BYTES
+            game.wait_for("the output after the signal", lambda: recording_size() >= end, deadline=60)
             took = last_loud_second(at_signal)
             game.log("the last sound %.3f s after the signal" % took)
-            if took > LIMIT:
+            if took > limit:
                 game.fail("the program's speech went on %.3f s after the signal" % took)
+        print("speech.end_ms %.1f" % (took * 1000), flush=True)
         game.log("PASS")
     finally:
         if proc is not None:
