@@ -134,6 +134,7 @@ void Flow::connectScreen(IntroScreen* intro)
         choice->Show();
         choice->setVoorlezen(m_readAloud.wanted());
         m_readAloud.switchShown();
+        m_readAloud.screenOpened(choice->spokenText());
         intro->Unload();
     });
 }
@@ -154,7 +155,8 @@ void Flow::connectScreen(KiezenScreen* kiezen)
         showEinde();
         kiezen->Unload();
     });
-    connect(kiezen, &KiezenScreen::voorlezenToggled, &m_readAloud, &ReadAloud::setSwitch);
+    connect(kiezen, &KiezenScreen::voorlezenToggled, this,
+            [this, kiezen](bool on) { m_readAloud.setSwitch(on, kiezen->spokenText()); });
 }
 
 // The game: to the info screen (the game hides behind it), to help screens beside it (a click on
@@ -166,6 +168,7 @@ void Flow::connectScreen(GameScreen* game)
         GebruikScreen* screen = info();
         screen->Show();
         screen->setKeuze(code);
+        m_readAloud.screenOpened(screen->spokenText());
     });
     connect(game, &GameScreen::helpAsked, this, [this, code] { openHelp(code); });
     connect(game, &GameScreen::helpDismissed, this, &Flow::closeHelp);

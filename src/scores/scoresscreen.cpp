@@ -1,6 +1,7 @@
 #include "scores/scoresscreen.h"
 
 #include "scores/scorefile.h"
+#include "voice/speakable.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -135,12 +136,19 @@ void ScoresScreen::closeRequested()
 
 QString ScoresScreen::spokenText(const QString& naam) const
 {
+    // The child's own line first (where it stands), then every line of the table, as words.
     QStringList parts{windowTitle()};
     for (int k = 1; k <= TopTable::Entries; ++k)
         if (!naam.isEmpty() && m_table.TopNaam[k - 1] == naam) {
-            parts << scoreLine(m_table, k);
+            parts << QStringLiteral("Jij staat op nummer %1.").arg(k);
             break;
         }
+    for (int k = 1; k <= TopTable::Entries; ++k) {
+        const int i = TopTable::at(k);
+        if (!m_table.TopNaam[i].isEmpty() || m_table.TopPunten[i] != 0)
+            parts << speakableScoreLine(k, m_table.TopNaam[i], m_table.TopPunten[i], m_table.TopBeurten[i]);
+    }
+    parts << QStringLiteral("Druk op de blauwe knop om verder te gaan.");
     return parts.join(QStringLiteral("\n\n"));
 }
 

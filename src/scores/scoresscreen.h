@@ -31,8 +31,9 @@ public:
     const TopTable& table() const { return m_table; }
     // What the screen's tests look at; they use it through its controls.
     const ScoresControls& ui() const { return m_ui; }
-    // As read aloud once it is shown: its title, and the child's own line as it shows it (when the
-    // child of that name is in it), a paragraph each.
+    // As read aloud once it is shown: its title, where the child stands (when the child of that
+    // name is in it), every line as words ("Nummer 1, Anna, 12 punten, beurt 2") and how to go on,
+    // a paragraph each.
     QString spokenText(const QString& naam) const;
 
     // Clears the list, reads the variant's file into the viewer's own table, shows its ten lines.

@@ -84,7 +84,9 @@ void EindeScreen::Timer1_Timer()
 
 QString EindeScreen::spokenText() const
 {
-    return m_ui.Label2->caption() + u' ' + m_ui.lblNaam->caption();
+    // The whole goodbye: its greeting with the name, then its lines (runs of spaces break them).
+    return m_ui.Label2->caption() + u' ' + m_ui.lblNaam->caption() + QStringLiteral("\n\n") +
+           tk::breakAtSpaceRuns(m_ui.Label1->caption());
 }
 
 } // namespace kk

@@ -200,4 +200,10 @@ void GebruikScreen::cmdSluit_Click()
     Unload();
 }
 
+QString GebruikScreen::spokenText() const
+{
+    return windowTitle() + QStringLiteral("\n\n") + m_ui.lblGebruik->caption() +
+           QStringLiteral("\n\nDruk op de knop rechts onderaan om terug te gaan naar het spel.");
+}
+
 } // namespace kk

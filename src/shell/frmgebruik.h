@@ -26,6 +26,8 @@ class GebruikScreen : public tk::Screen {
     Q_OBJECT
 public:
     GebruikScreen();
+    // What the screen says to a child who cannot read: whose game it is, and how to go back.
+    QString spokenText() const;
 
     // Which game screen opened this one: 1 for frmKaartenklim, 2 for frmKaartenklim2.
     void setKeuze(int keuze);

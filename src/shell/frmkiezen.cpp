@@ -169,4 +169,10 @@ void KiezenScreen::cmdEinde_Click()
     emit chosen(m_ui.opt1->isChecked() ? 1 : 2);
 }
 
+QString KiezenScreen::spokenText() const
+{
+    return m_ui.Frame1->title() +
+           QStringLiteral("\nKies 6 kaarten of 10 kaarten. Druk dan op de blauwe knop om te beginnen.");
+}
+
 } // namespace kk

@@ -21,6 +21,8 @@ public:
     KiezenScreen();
     // Its pictures, for the worker to make while the splash stands.
     static QList<tk::PictureWork> picturesAhead(qreal scale);
+    // What the screen says to a child who cannot read: its question and how to start.
+    QString spokenText() const;
 
     // What the screen's tests look at; they use it through its controls.
     const KiezenControls& ui() const { return m_ui; }

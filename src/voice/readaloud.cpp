@@ -67,14 +67,14 @@ void ReadAloud::switchShown()
         emit availabilityChanged(true, QString());
 }
 
-void ReadAloud::setSwitch(bool on)
+void ReadAloud::setSwitch(bool on, const QString& then)
 {
     m_switch = on;
     m_forRun = false;
     voorlezen::save(on);
     if (on) {
         startReading();
-        m_voorlezer.switchedOn();
+        m_voorlezer.switchedOn(then);
     } else {
         // The voice says so and then keeps quiet; it stays, for the next tick.
         m_voorlezer.switchedOff();

@@ -57,7 +57,8 @@ public:
     void switchShown();
     // The child (or a parent) ticked or unticked the switch: that holds from now on, also for the
     // next run; reading aloud says so.
-    void setSwitch(bool on);
+    // `then`: what the screen with the switch asks of the child, said after "on".
+    void setSwitch(bool on, const QString& then = QString());
 
     // What is read aloud: the game of a game screen (`seriesText`: what the screen asks at each new
     // series), a screen that opened with its text, the help as it opens and closes.

@@ -32,6 +32,10 @@ void Voorlezer::setVoice(Voice* voice)
         });
     m_voice = voice;
     m_speaking = Speaking::Nothing;
+    // A sentence asked for before there was a voice is said now.
+    if (m_voice && !m_screenReaderAwaited)
+        if (std::optional<Held> held = std::exchange(m_held, std::nullopt); held && !m_screenReader)
+            say(held->text, held->what);
 }
 
 void Voorlezer::setOn(bool on)
@@ -61,10 +65,10 @@ void Voorlezer::awaitScreenReader()
     m_screenReaderAwaited = true;
 }
 
-void Voorlezer::switchedOn()
+void Voorlezer::switchedOn(const QString& then)
 {
     setOn(true);
-    say(onText(), Speaking::Other);
+    say(then.isEmpty() ? onText() : onText() + u' ' + spoken({then}), Speaking::Other);
 }
 
 void Voorlezer::switchedOff()
@@ -242,14 +246,15 @@ QString Voorlezer::spoken(const QStringList& parts)
 
 void Voorlezer::say(const QString& text, Speaking what)
 {
-    if (!m_on || !m_voice || m_screenReader || text.isEmpty())
+    if (!m_on || m_screenReader || text.isEmpty())
         return;
     // Anything else said ends the reading of the help.
     if (what != Speaking::Help) {
         m_helpLeft.clear();
         m_helpPause.stop();
     }
-    if (m_screenReaderAwaited) {
+    // Kept until the voice is there and the screen reader's answer is in: the newest only.
+    if (!m_voice || m_screenReaderAwaited) {
         m_held = Held{text, what};
         return;
     }

@@ -55,7 +55,8 @@ public:
 
     // The switch "Voorlezen" ticked: on, and it says so. Unticked: it says so, its last sentence,
     // and is off.
-    void switchedOn();
+    // Ticked: says so, then `then` (what the screen with the switch asks of the child).
+    void switchedOn(const QString& then = QString());
     void switchedOff();
     static QString onText();
     static QString offText();

@@ -178,6 +178,9 @@ QString dealt(const QString& card)
     return QStringLiteral("De eerste kaart is ") + card + QStringLiteral(". ") + kQuestion +
            QStringLiteral(" Je hebt nog 30 minuten.");
 }
+// Ticked on the choice: that reading aloud is on, then the choice's question and how to start.
+const QString kOnAtTheChoice = QStringLiteral("Voorlezen staat aan. Met hoeveel kaarten wil je spelen? Kies 6 "
+                                              "kaarten of 10 kaarten. Druk dan op de blauwe knop om te beginnen.");
 QString staked(int inzet)
 {
     return QStringLiteral("Je hebt nu %1 punten ingezet. Is de volgende kaart lager of hoger? Lager is de gele knop "
@@ -225,7 +228,7 @@ private slots:
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
         QVERIFY(v.voice());
         QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
-        QCOMPARE(v.said, QStringList{kk::Voorlezer::onText()});
+        QCOMPARE(v.said, QStringList{kOnAtTheChoice});
 
         // The first card harten 2, then five cards each higher than the last.
         v.rng.card('H', 2);
@@ -235,7 +238,7 @@ private slots:
         v.env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         choice->ui().cmdEinde->click();
         kk::GameScreen* game = v.flow->game(1);
-        QStringList expected{kk::Voorlezer::onText(), kNamePrompt, dealt(QStringLiteral("harten 2"))};
+        QStringList expected{kOnAtTheChoice, kNamePrompt, dealt(QStringLiteral("harten 2"))};
         int total = 0;
         for (int value : values) {
             game->ui().cmdInzet[2]->click();
@@ -265,9 +268,15 @@ private slots:
         QVERIFY(list && list->count() > 0);
         QVERIFY(list->item(0)->text().startsWith(QStringLiteral("1. Anna")));
         expected << QStringLiteral("EINDE VAN 'KAARTENKLIM'. Wil je de 10 hoogste scores zien ?")
-                 << QStringLiteral("KAARTENKLIM (6 KAARTEN) - DE TOP 10. ") + list->item(0)->text().simplified() + u'.';
+                 << QStringLiteral(
+                        "KAARTENKLIM (6 KAARTEN) - DE TOP 10. Jij staat op nummer 1. Nummer 1, Anna, 15 "
+                        "punten, beurt 2. Nummer 2, Anna, 12 punten, beurt 1. Nummer 3, Anna, 9 punten, beurt "
+                        "1. Nummer 4, Anna, 6 punten, beurt 1. Nummer 5, Anna, 3 punten, beurt 1. Druk op de "
+                        "blauwe knop om verder te gaan.");
         viewer->ui().cmdSluiten->click();
-        expected << QStringLiteral("Bedankt, Anna.");
+        // The whole goodbye.
+        expected << QStringLiteral("Bedankt, Anna. Vond je het de moeite waard? Fijn zo! Bedankt voor je moeite en... "
+                                   "tot een volgende keer!");
         for (QString& sentence : expected)
             sentence = kk::speakable(sentence);
         QCOMPARE(v.said, expected);
@@ -418,6 +427,31 @@ private slots:
         QTest::keyClick(ui.cmdLager, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), ui.cmdHoger);
         QCOMPARE(voice->speaking, kk::speakable(QStringLiteral("hoger")));
+    }
+
+    // Reading aloud on from the start: the choice says its question and how to start; the info
+    // screen says whose it is and how to go back.
+    void choiceAndInfoSaid()
+    {
+        Voorlezen v;
+        v.flow->readAloud().setForRun(true);
+        // As in the program: the voice is made once the splash's first frame is out, well before
+        // its three seconds are over.
+        v.flow->start();
+        QTRY_VERIFY(v.flow->backgroundStarted());
+        settle();
+        emit v.flow->intro()->ui().Timer1->tick();
+        kk::KiezenScreen* choice = v.flow->kiezen();
+        QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
+        QTRY_VERIFY(!v.said.isEmpty());
+        QCOMPARE(v.said.first(),
+                 kk::speakable(QStringLiteral("Met hoeveel kaarten wil je spelen ? Kies 6 kaarten of 10 "
+                                              "kaarten. Druk dan op de blauwe knop om te beginnen.")));
+        kk::GameScreen* game = v.playOneTurn(choice);
+        emit game->ui().imgInfo->clicked();
+        QCOMPARE(v.said.last(),
+                 kk::speakable(QStringLiteral("TAVIRO - Uw partner in educatieve software. GEBRUIKSOVEREENKOMST. Druk "
+                                              "op de knop rechts onderaan om terug te gaan naar het spel.")));
     }
 
     // On a touch screen: a finger held on a control for half a second says its name, and lifting
@@ -663,16 +697,16 @@ private slots:
         QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         RecordingVoice* voice = v.voice();
         QVERIFY(voice);
-        QTRY_COMPARE(voice->events, QStringList{"say: Voorlezen staat aan."});
+        QTRY_COMPARE(voice->events, QStringList{"say: " + kOnAtTheChoice});
 
         QTest::mouseClick(box, Qt::LeftButton);
-        QCOMPARE(voice->events, (QStringList{"say: Voorlezen staat aan.", "say: Voorlezen staat uit."}));
+        QCOMPARE(voice->events, (QStringList{"say: " + kOnAtTheChoice, "say: Voorlezen staat uit."}));
         QCOMPARE(voice->speaking, QStringLiteral("Voorlezen staat uit."));
 
         QTest::mouseClick(box, Qt::LeftButton);
         QTest::mouseClick(box, Qt::LeftButton);
-        QCOMPARE(voice->said, (QStringList{"Voorlezen staat aan.", "Voorlezen staat uit.", "Voorlezen staat aan.",
-                                           "Voorlezen staat uit."}));
+        QCOMPARE(voice->said,
+                 (QStringList{kOnAtTheChoice, "Voorlezen staat uit.", kOnAtTheChoice, "Voorlezen staat uit."}));
         QCOMPARE(v.voices.size(), 1);
         settle();
         v.playOneTurn(choice);
@@ -714,7 +748,7 @@ private slots:
         QVERIFY(choice->ui().chkVoorlezen->isChecked());
         v.playOneTurn(choice);
         QVERIFY(v.said.size() >= 4);
-        QCOMPARE(v.said.mid(0, 3), (QStringList{kk::speakable(kk::Voorlezer::onText()), kk::speakable(kNamePrompt),
+        QCOMPARE(v.said.mid(0, 3), (QStringList{kk::speakable(kOnAtTheChoice), kk::speakable(kNamePrompt),
                                                 kk::speakable(dealt(QStringLiteral("harten 5")))}));
         QVERIFY(v.said.contains(kk::speakable(staked(3))));
         const qsizetype before = v.said.size();
