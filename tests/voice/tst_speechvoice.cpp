@@ -122,13 +122,14 @@ class TstSpeechVoice : public QObject {
     // One voice for the whole run, as the program has one.
     std::unique_ptr<kk::SpeechVoice> m_voice;
 
-    // Waits until the output has been silent for a quarter of a second.
+    // Waits until the output has been silent for a quarter of a second. Under the sanitizers on a
+    // busy machine the service and the recorder were seen to need just over 30 s to get there.
     static void waitQuiet()
     {
         const qint64 quarter = kktest::kRecordingRate / 4 * kktest::kFrameBytes;
         QTRY_VERIFY_WITH_TIMEOUT(kktest::recordingSize() > quarter &&
                                      kktest::loudSamples(kktest::recording(kktest::recordingSize() - quarter)) == 0,
-                                 30000);
+                                 90000);
     }
 
     // Says the long sentence once all is quiet, and waits until it can be heard.
