@@ -28,8 +28,9 @@ struct StartOptions {
 };
 
 // Reads "--scale fit", "--scale <factor>", "--scale=<...>", "--voorlezen", "--help"/"-h" and "--version"/"-v"
-// from the program's arguments (the program's own name first). Qt's own options (-platform xcb,
-// -style=fusion, -reverse …) pass to Qt; any other argument is an error naming it.
+// from the program's arguments (the program's own name first) with Qt's command-line parser, before
+// any application object exists. Qt's own options (-platform xcb, -style=fusion, -reverse …) pass
+// to Qt; any other argument is an error naming it.
 StartOptions parseStartOptions(const QStringList& arguments);
 
 // A factor as typed after --scale; empty when it is not a number from 0.25 to 8.

@@ -66,6 +66,19 @@ private slots:
         QTest::newRow("unknown option") << QStringList{"--foo"} << false << 0.0 << unknown.arg(QStringLiteral("--foo"));
         QTest::newRow("unknown single-dash option")
             << QStringList{"--scale", "2", "-fullscreen"} << false << 0.0 << unknown.arg(QStringLiteral("-fullscreen"));
+        QTest::newRow("a word of ours with one dash")
+            << QStringList{"-scale", "2"} << false << 0.0 << unknown.arg(QStringLiteral("-scale"));
+        QTest::newRow("a letter of ours with two dashes")
+            << QStringList{"--h"} << false << 0.0 << unknown.arg(QStringLiteral("--h"));
+        QTest::newRow("a flag of ours with a value")
+            << QStringList{"--voorlezen=ja"} << false << 0.0 << unknown.arg(QStringLiteral("--voorlezen=ja"));
+        QTest::newRow("a Qt flag with a value")
+            << QStringList{"-reverse=1"} << false << 0.0 << unknown.arg(QStringLiteral("-reverse=1"));
+        QTest::newRow("--") << QStringList{"--"} << false << 0.0 << unknown.arg(QStringLiteral("--"));
+        QTest::newRow("-- before an argument")
+            << QStringList{"--", "x"} << false << 0.0 << unknown.arg(QStringLiteral("--"));
+        QTest::newRow("a Qt option at the end without its value")
+            << QStringList{"--scale", "2", "-platform"} << false << 2.0 << QString();
         QTest::newRow("an argument") << QStringList{"x"} << false << 0.0
                                      << QStringLiteral("kaartenklim: unexpected argument 'x' (see kaartenklim --help)");
         QTest::newRow("a Qt option's value is not an argument")
@@ -74,6 +87,10 @@ private slots:
         QTest::newRow("-h") << QStringList{"-h", "--scale", "3"} << true << 3.0 << QString();
         QTest::newRow("no value") << QStringList{"--scale"} << false << 0.0
                                   << QStringLiteral("kaartenklim: --scale needs a value: fit or a factor such as 1.5");
+        QTest::newRow("an option as the value")
+            << QStringList{"--scale", "--voorlezen"} << false << 0.0 << bad.arg(QStringLiteral("--voorlezen"));
+        QTest::newRow("-- as the value") << QStringList{"--scale", "--"} << false << 0.0
+                                         << bad.arg(QStringLiteral("--"));
         QTest::newRow("word") << QStringList{"--scale", "big"} << false << 0.0 << bad.arg(QStringLiteral("big"));
         QTest::newRow("comma") << QStringList{"--scale", "1,5"} << false << 0.0 << bad.arg(QStringLiteral("1,5"));
         QTest::newRow("zero") << QStringList{"--scale", "0"} << false << 0.0 << bad.arg(QStringLiteral("0"));
