@@ -3,22 +3,18 @@
 #include "game/gamescreen.h"
 #include "help/frmhelp.h"
 #include "scores/scoresscreen.h"
-#include "shell/backdrop.h"
 #include "shell/frmeinde.h"
 #include "shell/frmgebruik.h"
 #include "shell/frmintro.h"
 #include "shell/frmkiezen.h"
 #include "sound/audio.h"
 #include "sound/muziek.h"
-#include "toolkit/logging.h"
-#include "toolkit/pictures.h"
+#include "toolkit/screen.h"
 #include "toolkit/toolkit.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QTimer>
-#include <QWindow>
 #include <algorithm>
-#include <functional>
 
 // The pictures and texts built into the program live in a static library: they must be
 // initialised by name, and from the global namespace.
@@ -30,26 +26,6 @@ static void initResources()
 namespace kk {
 
 namespace {
-// Runs a step once a widget has painted its first frame (after the frame has gone out).
-class FirstFrameWatch : public QObject {
-public:
-    FirstFrameWatch(QWidget* widget, std::function<void()> then) : QObject(widget), m_then(std::move(then)) {}
-
-protected:
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint && m_then) {
-            QTimer::singleShot(0, parent(), std::move(m_then));
-            m_then = nullptr;
-            deleteLater();
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> m_then;
-};
-
 int slotOf(int code)
 {
     return code == 2 ? 1 : 0;
@@ -59,33 +35,10 @@ template <class T> bool alive(const QPointer<T>& screen)
 {
     return screen && !screen->isUnloaded();
 }
-
-// How long the pointer or the focus rests on an icon before its screen is made ahead: passing over
-// it on the way elsewhere makes nothing.
-constexpr int RestMs = 50;
-// How long a screen made ahead is kept once the pointer and the focus have left its icon: a hand
-// that wavers on the icon's edge does not make it again and again. Then its memory goes back.
-constexpr int KeepMs = 2000;
-
-// Runs a step once the pointer or the focus has rested on an icon, while it still rests there
-// (`still`), and only once the icon's screen has been out for a while: a screen shown again under
-// a resting pointer shows its first frame before anything is made.
-void afterRest(QObject* context, const QPointer<QWidget>& screen, const std::function<bool()>& still,
-               const std::function<void()>& step, bool seenOut = false)
-{
-    QTimer::singleShot(RestMs, context, [=] {
-        if (!screen || !still())
-            return;
-        const bool out = screen->isVisible() && screen->windowHandle() && screen->windowHandle()->isExposed();
-        if (out && seenOut)
-            step();
-        else
-            afterRest(context, screen, still, step, out);
-    });
-}
 } // namespace
 
 Flow::Flow()
+    : m_ahead({[this] { return info(); }, [this](int variant) { return scores(variant); }, [this] { return einde(); }})
 {
     initResources();
     // The switch "Voorlezen" on the choice says what reading aloud says of it.
@@ -99,7 +52,7 @@ Flow::Flow()
 
 Flow::~Flow()
 {
-    delete m_spareHelp.data();
+    m_ahead.dropSpareHelp();
     for (auto& help : m_help)
         delete help.data();
     delete m_intro.data();
@@ -143,9 +96,7 @@ void Flow::connectScreen(IntroScreen* intro)
 // appears, while the choice stays on screen), or, closed from the desktop, to the goodbye.
 void Flow::connectScreen(KiezenScreen* kiezen)
 {
-    // The 6-card game's pictures were made while the splash stood; the 10-card game's once picked.
-    connect(kiezen, &KiezenScreen::tenCardsPicked, this,
-            [kiezen] { tk::preparePictures(GameScreen::picturesAhead(2, kiezen->devicePixelRatioF())); });
+    connect(kiezen, &KiezenScreen::tenCardsPicked, this, [this, kiezen] { m_ahead.tenCardsPicked(kiezen); });
     connect(kiezen, &KiezenScreen::chosen, this, [this, choice = QPointer<KiezenScreen>(kiezen)](int variant) {
         game(variant)->Show();
         if (choice)
@@ -172,17 +123,10 @@ void Flow::connectScreen(GameScreen* game)
     });
     connect(game, &GameScreen::helpAsked, this, [this, code] { openHelp(code); });
     connect(game, &GameScreen::helpDismissed, this, &Flow::closeHelp);
-    connect(game, &GameScreen::infoNear, this, [this, game](bool near) { infoNear(game, near); });
-    connect(game, &GameScreen::helpNear, this, [this, game](bool near) { helpNear(game, near); });
-    // Either answer ends at the goodbye: its picture and window are made ready, with the player's
-    // name, while the player reads the question.
-    connect(game, &GameScreen::leaving, this, [this, game] {
-        tk::preparePictures(EindeScreen::picturesAhead(game->devicePixelRatioF()));
-        EindeScreen* goodbye = einde();
-        goodbye->setSpelerNaam(game->model().spelerNaam());
-        prepareMaximizedScreenSoon(goodbye);
-        makeViewerAhead(game);
-    });
+    connect(game, &GameScreen::infoNear, this, [this, game](bool near) { m_ahead.infoNear(game, near); });
+    connect(game, &GameScreen::helpNear, this, [this, game](bool near) { m_ahead.helpNear(game, near); });
+    // Either answer ends at the goodbye, made ready while the player reads the question.
+    connect(game, &GameScreen::leaving, this, [this, game] { m_ahead.leaving(game); });
     connect(game, &GameScreen::answered, this, [this, code, left = QPointer<GameScreen>(game)](bool seeScores) {
         const QString naam = left ? left->model().spelerNaam() : QString();
         if (seeScores)
@@ -236,64 +180,6 @@ void Flow::connectScreen(ScoresScreen* scores)
     });
 }
 
-// --- Made ahead ---------------------------------------------------------------------------------
-// A screen whose window is made before the click that shows it appears at once: the window's
-// memory is what a new screen costs most to begin with (tens of milliseconds for a full-screen
-// one). The game leaves little room beside it on a large screen, so the info screen and a help
-// screen are made only while the child's pointer or focus rests on their icon, and given back when
-// it has gone.
-
-void Flow::infoNear(GameScreen* game, bool near)
-{
-    m_infoNear = near;
-    if (near) {
-        afterRest(
-            this, game, [this] { return m_infoNear; }, [this] { prepareMaximizedScreen(info()); });
-        return;
-    }
-    QTimer::singleShot(KeepMs, this, [this] {
-        if (!m_infoNear && m_info && !m_info->isLoaded() && !m_info->isUnloaded())
-            delete m_info.data();
-    });
-}
-
-void Flow::helpNear(GameScreen* game, bool near)
-{
-    m_helpNear = near;
-    if (near) {
-        afterRest(
-            this, game, [this] { return m_helpNear; }, [this] { makeSpareHelp(); });
-        return;
-    }
-    QTimer::singleShot(KeepMs, this, [this] {
-        if (!m_helpNear)
-            dropSpareHelp();
-    });
-}
-
-void Flow::makeSpareHelp()
-{
-    if (m_spareHelp)
-        return;
-    m_spareHelp = new HelpScreen;
-    prepareScreen(m_spareHelp);
-}
-
-void Flow::dropSpareHelp()
-{
-    delete m_spareHelp.data();
-}
-
-// The top 10 that "Ja" shows, made while the question stands (once the box is out). It reads the
-// table from its file when it is shown, so it shows the file as it is then.
-void Flow::makeViewerAhead(GameScreen* game)
-{
-    QTimer::singleShot(AfterBoxMs, this, [this, code = game->variantCode(), asking = QPointer<GameScreen>(game)] {
-        if (alive(asking))
-            prepareScreen(scores(code));
-    });
-}
-
 // --- Making the screens ----------------------------------------------------------------------------
 
 IntroScreen* Flow::intro()
@@ -339,20 +225,13 @@ GebruikScreen* Flow::info()
 HelpScreen* Flow::openHelp(int code)
 {
     m_help.removeIf([](const QPointer<HelpScreen>& h) { return h.isNull(); });
-    HelpScreen* help = m_spareHelp ? m_spareHelp.data() : new HelpScreen;
-    m_spareHelp = nullptr;
+    HelpScreen* help = m_ahead.takeHelp();
     m_help.append(help);
     connectScreen(help, code);
     help->Show();
     help->setKeuze(code);
     m_readAloud.helpOpened(help->spokenText());
-    // Each click opens a new one: while the pointer or the focus stays on the icon, the next spare
-    // is made once this screen is out.
-    if (m_helpNear)
-        help->installEventFilter(new FirstFrameWatch(help, [this] {
-            if (m_helpNear)
-                makeSpareHelp();
-        }));
+    m_ahead.helpShown(help);
     return help;
 }
 
@@ -388,7 +267,7 @@ GameScreen* Flow::liveGame(int code) const
 
 void Flow::closeHelp()
 {
-    dropSpareHelp();
+    m_ahead.dropSpareHelp();
     const QList<QPointer<HelpScreen>> open = m_help;
     for (const QPointer<HelpScreen>& help : open)
         if (help)
@@ -408,31 +287,13 @@ void Flow::showEinde()
 void Flow::start()
 {
     IntroScreen* splash = intro();
-    // While the splash stands still, once its first frame is on the screen (so that none of it
-    // delays the splash): the sound layer is opened, well before its first tune, and a worker
-    // thread makes the backdrop and the pictures of the choice and of the game screen, so that
-    // they appear at once. Should no frame come, it starts a little later anyway. The watch is
-    // set before the splash is shown: Qt paints a splash window's first frame before show() returns.
-    m_backgroundStarted = false;
-    auto* firstFrame = new FirstFrameWatch(splash, [this] { startBackground(); });
-    splash->installEventFilter(firstFrame);
+    // The background work starts while the splash stands still, once its first frame is on the
+    // screen (so that none of it delays the splash); should no frame come, a little later anyway.
+    // The watch is set before the splash is shown: Qt paints a splash window's first frame before
+    // show() returns.
+    tk::afterFirstFrame(splash, [this] { m_ahead.startBackground(m_readAloud); });
     splash->Show();
-    QTimer::singleShot(500, splash, [this] { startBackground(); });
-}
-
-void Flow::startBackground()
-{
-    if (m_backgroundStarted)
-        return;
-    m_backgroundStarted = true;
-    preloadAudio();
-    m_readAloud.start();
-    const qreal scale = qApp->devicePixelRatio();
-    QList<tk::PictureWork> work{backdropAhead(scale)};
-    work += KiezenScreen::picturesAhead(scale);
-    // The choice offers 6 cards first; the other game's pictures are made when it is chosen.
-    work += GameScreen::picturesAhead(1, scale);
-    tk::preparePictures(work);
+    QTimer::singleShot(500, splash, [this] { m_ahead.startBackground(m_readAloud); });
 }
 
 } // namespace kk

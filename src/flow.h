@@ -1,7 +1,8 @@
 #pragma once
 // The program's flow: the one place that knows which screen comes after which. It makes every
 // screen, holds each by its type, listens to what the screens say happened and shows the next one;
-// it makes ahead what a child can reach next. No screen opens another.
+// what a child can reach next is made ahead by ScreensAhead. No screen opens another.
+#include "screensahead.h"
 #include "voice/readaloud.h"
 
 #include <QList>
@@ -37,7 +38,7 @@ public:
     // out.
     void start();
     // Whether that work (the sound layer opened, the pictures made ahead) has begun.
-    bool backgroundStarted() const { return m_backgroundStarted; }
+    bool backgroundStarted() const { return m_ahead.backgroundStarted(); }
 
     // Each screen, made (not loaded) when there is none, connected to the flow. A test or a demo
     // may start anywhere on the road through them.
@@ -68,15 +69,7 @@ private:
     void connectScreen(HelpScreen* help, int code);
     void connectScreen(ScoresScreen* scores);
 
-    void startBackground();
     void showEinde();
-    // What is made ahead of the next click: the info screen or a spare help screen while the
-    // pointer or the focus rests on its icon, the top 10 while the question stands.
-    void infoNear(GameScreen* game, bool near);
-    void helpNear(GameScreen* game, bool near);
-    void makeSpareHelp();
-    void dropSpareHelp();
-    void makeViewerAhead(GameScreen* game);
     // The game of a variant when it is there and not unloaded, else nullptr.
     GameScreen* liveGame(int code) const;
 
@@ -85,16 +78,12 @@ private:
     QPointer<GameScreen> m_game[2];
     QPointer<GebruikScreen> m_info;
     QList<QPointer<HelpScreen>> m_help;
-    // A help screen made ahead, not shown: the next help click shows it.
-    QPointer<HelpScreen> m_spareHelp;
-    bool m_infoNear = false;
-    bool m_helpNear = false;
     QPointer<ScoresScreen> m_scores[2];
     QPointer<EindeScreen> m_einde;
     QPointer<MuziekHost> m_muziek;
-    bool m_backgroundStarted = false;
 
     ReadAloud m_readAloud;
+    ScreensAhead m_ahead;
 };
 
 } // namespace kk

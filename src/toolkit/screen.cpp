@@ -1,10 +1,31 @@
 #include "toolkit/screen.h"
 
 #include <QCloseEvent>
+#include <QTimer>
 
 namespace tk {
 
 namespace {
+// Runs a step once a widget has painted its first frame (after the frame has gone out).
+class FirstFrameWatch : public QObject {
+public:
+    FirstFrameWatch(QWidget* widget, std::function<void()> then) : QObject(widget), m_then(std::move(then)) {}
+
+protected:
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint && m_then) {
+            QTimer::singleShot(0, parent(), std::move(m_then));
+            m_then = nullptr;
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_then;
+};
+
 // Live screens in creation order.
 QList<QPointer<Screen>>& live()
 {
@@ -135,6 +156,11 @@ void Screens::reset()
     live().clear();
     for (const QPointer<Screen>& s : screens)
         delete s.data();
+}
+
+void afterFirstFrame(QWidget* widget, std::function<void()> then)
+{
+    widget->installEventFilter(new FirstFrameWatch(widget, std::move(then)));
 }
 
 } // namespace tk

@@ -7,6 +7,7 @@
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+#include <functional>
 
 namespace tk {
 
@@ -87,5 +88,9 @@ private:
     static void add(Screen* s);
     static void forget(Screen* s);
 };
+
+// Runs `then` once `widget` has painted its next frame, after that frame has gone out; nothing if
+// the widget goes first.
+void afterFirstFrame(QWidget* widget, std::function<void()> then);
 
 } // namespace tk
