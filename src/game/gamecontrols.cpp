@@ -116,7 +116,6 @@ struct HeldPictureRow {
 const HeldPictureRow kHeldPictures[] = {
     {&G::imgFout, "imgFout", "fout.png", {2520, 8880, 480, 480}},
     {&G::imgGoed, "imgGoed", "goed.png", {3120, 8880, 480, 480}},
-    {&G::curHand, "curHand", "hand.png", {1680, 8880, 465, 480}},
 };
 
 // Makes the control of one row of the table on the screen, in its place in the variant's layout.

@@ -30,7 +30,7 @@ struct GameControls {
     QGroupBox* fraInstellen3;
     QCheckBox* chkGeluid;
     tk::Button* cmdInstellen;
-    tk::Image *imgFout, *imgGoed, *curHand;
+    tk::Image *imgFout, *imgGoed;
     tk::Timer *tmrTijd = nullptr, *tmrTitel = nullptr; // made by the screen, which owns its timers
 };
 

@@ -10,7 +10,6 @@
 #include "toolkit/numeric.h"
 #include "toolkit/toolkit.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>

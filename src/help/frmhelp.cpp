@@ -2,7 +2,6 @@
 
 #include "toolkit/folders.h"
 #include "toolkit/logging.h"
-#include "toolkit/numeric.h"
 #include "toolkit/toolkit.h"
 
 #include <QFontMetricsF>

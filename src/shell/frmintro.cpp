@@ -1,9 +1,7 @@
 #include "shell/frmintro.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QIcon>
-#include <QScreen>
 
 namespace kk {
 
@@ -94,12 +92,7 @@ void IntroScreen::Form_Unload()
 
 void IntroScreen::showWindow()
 {
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(0, 0), size());
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
-    show();
+    showCentred();
 }
 
 // The flow unloads this screen on it, and its timer goes with it, so this tick is the only one.

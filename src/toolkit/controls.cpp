@@ -692,13 +692,6 @@ void Button::keyPressEvent(QKeyEvent* e)
     QPushButton::keyPressEvent(e);
 }
 
-void setPointer(QWidget* control, const QPixmap& pointer, QPoint hotSpot)
-{
-    if (pointer.isNull())
-        return;
-    control->setCursor(QCursor(pointer, hotSpot.x(), hotSpot.y()));
-}
-
 Timer::Timer(QObject* owner, const QString& name, int intervalMs, bool enabled) : QObject(owner), m_enabled(enabled)
 {
     setObjectName(name);

@@ -228,10 +228,6 @@ template <class W, class F> void onClickArray(const QList<W*>& controls, QObject
     QObject::connect(group, &QButtonGroup::idClicked, context, handler);
 }
 
-// Makes a picture the mouse pointer over a control. The hot spot is taken from the picture's
-// "hotspot" text (x y) when it has one, else its centre.
-void setPointer(QWidget* control, const QPixmap& pointer, QPoint hotSpot);
-
 // A timer as the screens know it: ticks on the UI thread every interval while it is enabled and
 // its screen is loaded (and not held); the first tick comes one interval after loading or enabling.
 class Timer : public QObject {

@@ -81,11 +81,11 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QStringList>("pictures"); // that must be among those checked
         QTest::newRow("frmKaartenklim") << QStringLiteral("frmKaartenklim")
-                                        << QStringList{"imgKaart1", "img01", "imgInfo", "imgGoed", "curHand"};
+                                        << QStringList{"imgKaart1", "img01", "imgInfo", "imgGoed"};
         QTest::newRow("frmKaartenklim2") << QStringLiteral("frmKaartenklim2")
                                          << QStringList{"imgKaart10", "imgSluiten", "imgFout"};
         QTest::newRow("frmIntro") << QStringLiteral("frmIntro") << QStringList{"imgTaviro"};
-        QTest::newRow("frmGebruik") << QStringLiteral("frmGebruik") << QStringList{"imgTaviro", "curHand"};
+        QTest::newRow("frmGebruik") << QStringLiteral("frmGebruik") << QStringList{"imgTaviro"};
     }
 
     void picturesHaveEnoughPixels()
