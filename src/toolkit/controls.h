@@ -1,8 +1,8 @@
 #pragma once
 // The controls the screens are built from, with the behaviour the screens rely on:
 // positions in twips, labels that size themselves to their text, buttons painted in their own
-// colour, images that stretch their picture or take its size, and timers that
-// tick only while enabled and while their screen is loaded.
+// colour, images that stretch their picture or take its size, icons that are push buttons, and
+// timers that tick only while enabled and while their screen is loaded.
 #include "toolkit/pictures.h"
 
 #include <QAbstractButton>
@@ -230,6 +230,11 @@ template <class W, class F> void onClickArray(const QList<W*>& controls, QObject
 
 // A timer as the screens know it: ticks on the UI thread every interval while it is enabled and
 // its screen is loaded (and not held); the first tick comes one interval after loading or enabling.
+// A plain QTimer serves a screen whose timer only starts and stops; this one stays for the game
+// screen's countdown and marquee, which three things switch at once: the design's Enabled (that
+// keeps the interval), the screen's load, and holds that nest (a set-up waiting for a modal prompt
+// holds every timer of its screen and releases them however it ends). isRunning() is what the three
+// come to, which the tests of that read without waiting; tick() is a signal they may emit.
 class Timer : public QObject {
     Q_OBJECT
 public:
