@@ -4,11 +4,13 @@
 #include "toolkit/toolkit.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -197,6 +199,27 @@ private slots:
         arr[0]->click();
         arr[4]->click();
         QCOMPARE(got, (QList<int>{2, 0, 4}));
+    }
+
+    // Options that already share a group answer through it, each by its index whatever id it had,
+    // and the group still lets one of them be chosen at a time.
+    void controlArrayOfOptionsAnswersThroughTheirGroup()
+    {
+        QWidget host;
+        auto* group = new QButtonGroup(&host);
+        QList<QRadioButton*> options;
+        for (int i = 0; i < 3; ++i) {
+            options << new QRadioButton(QString::number(i), &host);
+            group->addButton(options.last(), 10 + i);
+        }
+        QList<int> got;
+        tk::onClickArray(options, &host, [&](int i) { got << i; });
+        options[2]->click();
+        options[0]->click();
+        QCOMPARE(got, (QList<int>{2, 0}));
+        QCOMPARE(group->buttons().size(), 3);
+        QVERIFY(options[0]->isChecked());
+        QVERIFY(!options[2]->isChecked());
     }
 
     void autosizeLabelFitsItsTextAndKeepsItsCorner()
