@@ -8,6 +8,7 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
+#include <QMetaMethod>
 #include <QTimer>
 #include <functional>
 
@@ -48,6 +49,13 @@ inline void settle(int ms)
     QEventLoop loop;
     QTimer::singleShot(ms, &loop, &QEventLoop::quit);
     loop.exec();
+}
+
+// A timer's tick, delivered now, as when its interval is over.
+inline void tickNow(QTimer* timer)
+{
+    static const QMetaMethod timeout = QMetaMethod::fromSignal(&QTimer::timeout);
+    timeout.invoke(timer, Qt::DirectConnection);
 }
 
 } // namespace kkbench

@@ -3,6 +3,7 @@
 // file reader agrees with the reader of bytes, and the two code page decoders agree wherever the
 // code page defines the byte.
 #include "help/helpcore.h"
+#include "toolkit/codepage.h"
 
 #include <QByteArray>
 #include <QDir>
@@ -50,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         chars += line.size();
     }
 
-    const QString text = kk::help::fromCp1252(bytes);
+    const QString text = tk::decodeCp1252(bytes);
     check(text.size() == bytes.size(), "decoded text is not one character per byte");
     const qsizetype ends = text.count(u'\r') + text.count(u'\n') - text.count(QStringLiteral("\r\n"));
     if (ends < kk::help::MaxLines) {
@@ -63,7 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         check(lines.size() == kk::help::MaxLines, "a long text does not fill the line store");
     }
 
-    const QString byIconv = kk::help::fromCp1252ByIconv(bytes);
+    const QString byIconv = tk::decodeCp1252ByIconv(bytes);
     check(byIconv.size() == text.size(), "decoders disagree on the length");
     for (qsizetype i = 0; i < text.size(); ++i)
         check(undefinedIn1252(bytes[i]) || byIconv[i] == text[i], "decoders disagree on a defined byte");

@@ -1,6 +1,6 @@
-// The numeric value of a text on arbitrary text: always finite, the clamped integer inside its
-// bounds, and equal to the C library's correctly rounded reading of the number at the start of
-// the text (sign, digits, optional fraction; too large saturates to the largest finite value).
+// The numeric value of a text on arbitrary text: always finite, and equal to the C library's
+// correctly rounded reading of the number at the start of the text (sign, digits, optional
+// fraction; too large saturates to the largest finite value).
 #include "toolkit/numeric.h"
 
 #include <QString>
@@ -65,15 +65,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const double v = tk::Val(text);
         check(std::isfinite(v), "not finite", text);
         check(v == reference(text), "differs from strtod", text);
-
-        static constexpr int bounds[][2] = {{-32768, 32767}, {0, 300}, {1, 5}, {1, 7}, {0, 0}};
-        for (const auto& b : bounds) {
-            const int k = tk::ValInt(text, b[0], b[1]);
-            check(k >= b[0] && k <= b[1], "ValInt out of bounds", text);
-            // Inside the range it is the whole part of the value.
-            if (v > b[0] && v < b[1])
-                check(k == static_cast<int>(v), "ValInt is not the whole part", text);
-        }
     }
     return 0;
 }

@@ -2,6 +2,7 @@
 // survive the round trip: the table read back from what was written is the same table, written
 // again it gives the same bytes, and every number stays finite.
 #include "scores/toptable.h"
+#include "toolkit/codepage.h"
 
 #include <QByteArray>
 #include <cmath>
@@ -25,18 +26,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), qsizetype(size));
 
     kk::TopTable first;
-    const int count = kk::readTopTable(kk::decodeCp1252(bytes), first);
+    const int count = kk::readTopTable(tk::decodeCp1252(bytes), first);
     check(count >= 0 && count <= kk::TopTable::Entries, "record count out of range");
     for (int i = 0; i < kk::TopTable::Entries; ++i)
         check(std::isfinite(first.TopPunten[i]) && std::isfinite(first.TopBeurten[i]), "number not finite");
 
-    const QByteArray written = kk::encodeCp1252(kk::writeTopTable(first));
+    const QByteArray written = tk::encodeCp1252(kk::writeTopTable(first));
     check(written.count("\r\n") == kk::TopTable::Entries && written.endsWith("\r\n"), "not ten lines");
 
     kk::TopTable second;
-    check(kk::readTopTable(kk::decodeCp1252(written), second) == kk::TopTable::Entries, "not ten records read back");
+    check(kk::readTopTable(tk::decodeCp1252(written), second) == kk::TopTable::Entries, "not ten records read back");
     check(second == first, "table changed by the round trip");
-    check(kk::encodeCp1252(kk::writeTopTable(second)) == written, "second write differs");
+    check(tk::encodeCp1252(kk::writeTopTable(second)) == written, "second write differs");
 
     // The merge of a running total never breaks the table either.
     // The merge of a running total never breaks the table either: the game hands it the total as
@@ -49,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     check(entry >= 0 && entry <= kk::TopTable::Entries, "entry out of range");
     if (entry > 0)
         check(!second.TopNaam[entry - 1].isEmpty(), "entered under an empty name");
-    const QByteArray merged = kk::encodeCp1252(kk::writeTopTable(second));
+    const QByteArray merged = tk::encodeCp1252(kk::writeTopTable(second));
     kk::TopTable third;
-    check(kk::readTopTable(kk::decodeCp1252(merged), third) == kk::TopTable::Entries, "merged table not read back");
+    check(kk::readTopTable(tk::decodeCp1252(merged), third) == kk::TopTable::Entries, "merged table not read back");
     return 0;
 }

@@ -463,7 +463,7 @@ int changes()
          named("frmKaartenklim")},
         {"change.game_to_info_ms",
          [] {
-             auto* img = control<tk::Image>("frmKaartenklim", "imgInfo");
+             auto* img = control<tk::IconButton>("frmKaartenklim", "imgInfo");
              return img ? (emit img->clicked(), true) : false;
          },
          named("frmGebruik"), [] { return control<QWidget>("frmKaartenklim", "imgInfo"); }},
@@ -475,14 +475,14 @@ int changes()
          named("frmKaartenklim")},
         {"change.game_to_help_ms",
          [] {
-             auto* img = control<tk::Image>("frmKaartenklim", "imgHelp");
+             auto* img = control<tk::IconButton>("frmKaartenklim", "imgHelp");
              return img ? (emit img->clicked(), true) : false;
          },
          named("frmHelp"), [] { return control<QWidget>("frmKaartenklim", "imgHelp"); }},
         // With the help screen open beside the game, as a player may leave it.
         {"change.close_to_question_ms",
          [] {
-             auto* img = control<tk::Image>("frmKaartenklim", "imgSluiten");
+             auto* img = control<tk::IconButton>("frmKaartenklim", "imgSluiten");
              return img ? (emit img->clicked(), true) : false;
          },
          box<QMessageBox>(), [] { return control<QWidget>("frmKaartenklim", "imgSluiten"); }},

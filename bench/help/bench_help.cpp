@@ -3,6 +3,7 @@
 // beside its floor (the same frame without text). Prints "<key> <value>" lines.
 // Environment: BENCH_FRAMES (default 1000), BENCH_RUNS (5) and BENCH_SECONDS (3) for the share.
 #include "help/frmhelp.h"
+#include "qtbenchutil.h"
 #include "toolkit/folders.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ int main(int argc, char** argv)
     // one frame and one floor frame in turn.
     h->setTekstTop(-18 * 1500);
     for (int i = 0; i < 50; ++i) { // warm the glyph caches
-        emit h->ui().tmrVeld->tick();
+        kkbench::tickNow(h->ui().tmrVeld);
         floorTick();
     }
     const int frames =
@@ -85,7 +86,7 @@ int main(int argc, char** argv)
     QElapsedTimer t;
     for (int i = 0; i < frames; ++i) {
         t.start();
-        emit h->ui().tmrVeld->tick();
+        kkbench::tickNow(h->ui().tmrVeld);
         const double ms = double(t.nsecsElapsed()) / 1e6;
         t.start();
         floorTick();
@@ -96,7 +97,7 @@ int main(int argc, char** argv)
     // The restart tick rereads the file and repaints the gradient.
     h->setTekstTop(-(18 * h->aantalRegels() + 26));
     t.start();
-    emit h->ui().tmrVeld->tick();
+    kkbench::tickNow(h->ui().tmrVeld);
     std::printf("help.restart_tick_ms %.6f\n", double(t.nsecsElapsed()) / 1e6);
 
     // The processor share while the screen scrolls on its own timer, painting included, against
@@ -112,7 +113,7 @@ int main(int argc, char** argv)
         if (floor)
             floorTimer.start();
         else
-            h->ui().tmrVeld->setEnabled(true);
+            h->ui().tmrVeld->start();
         const double cpu0 = cpuSeconds();
         QElapsedTimer wall;
         wall.start();
@@ -122,7 +123,7 @@ int main(int argc, char** argv)
         QTimer::singleShot(seconds * 1000, &loop, &QEventLoop::quit);
         loop.exec();
         floorTimer.stop();
-        h->ui().tmrVeld->setEnabled(false);
+        h->ui().tmrVeld->stop();
         return 100.0 * (cpuSeconds() - cpu0) / (double(wall.nsecsElapsed()) / 1e9);
     };
     for (int i = 0; i < runs; ++i) {

@@ -453,7 +453,7 @@ int main(int argc, char* argv[])
                                        [] { return kk::SpeechVoice::whyNotInstalled(); });
         flow.start();
         settle(300);
-        emit flow.intro()->ui().Timer1->tick();
+        kkbench::tickNow(flow.intro()->ui().Timer1);
         settle(1000);
         kk::KiezenScreen* choice = flow.kiezen();
         if (!choice->isVisible() || !choice->ui().chkVoorlezen->isEnabled()) {

@@ -75,7 +75,7 @@ const ControlRow kControls[] = {
 
 // The icon bar: the same place in both variants.
 struct IconRow {
-    tk::Image* GameControls::*control;
+    tk::IconButton* GameControls::*control;
     const char* name;
     const char* picture;
     const char* tip;
@@ -116,7 +116,6 @@ struct HeldPictureRow {
 const HeldPictureRow kHeldPictures[] = {
     {&G::imgFout, "imgFout", "fout.png", {2520, 8880, 480, 480}},
     {&G::imgGoed, "imgGoed", "goed.png", {3120, 8880, 480, 480}},
-    {&G::curHand, "curHand", "hand.png", {1680, 8880, 465, 480}},
 };
 
 // Makes the control of one row of the table on the screen, in its place in the variant's layout.
@@ -184,13 +183,12 @@ void buildIconBar(GameControls& ui, QWidget* screen)
     ui.shp1->setAttribute(Qt::WA_StyledBackground);
     ui.shp1->setAttribute(Qt::WA_TransparentForMouseEvents); // a shape takes no clicks: they reach the screen
     for (const IconRow& row : kIcons) {
-        auto* img = new tk::Image(screen, QString::fromLatin1(row.name));
+        auto* img = new tk::IconButton(screen, QString::fromLatin1(row.name));
         img->setGeometry(tk::twipsRect(row.left, kIconTop, kIconSize, kIconSize));
         img->setPicture(tk::resourcePicture(QString::fromLatin1(row.picture)));
         img->setToolTip(QString::fromLatin1(row.tip));
         img->setAccessibleName(QString::fromLatin1(row.tip));
         tk::setSpokenName(img, QString::fromUtf8(row.spoken));
-        img->setPushButton(true);
         ui.*row.control = img;
     }
 

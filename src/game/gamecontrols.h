@@ -22,7 +22,7 @@ struct GameControls {
     tk::Image *img01, *imgControle;
     tk::Label *lbl1, *lblScore, *lbl2, *lblBeurt, *Label2, *lblTijd;
     QWidget *shp1, *Line1, *Line2;
-    tk::Image *imgInfo, *imgMuziek, *imgMuziek2, *imgHelp, *imgInstellen, *imgSluiten;
+    tk::IconButton *imgInfo, *imgMuziek, *imgMuziek2, *imgHelp, *imgInstellen, *imgSluiten;
     QGroupBox* fraMuziek;
     QList<QRadioButton*> optMuziek;
     QList<int> optMuziekTune; // the tune each option chooses: its number, not its index
@@ -30,7 +30,7 @@ struct GameControls {
     QGroupBox* fraInstellen3;
     QCheckBox* chkGeluid;
     tk::Button* cmdInstellen;
-    tk::Image *imgFout, *imgGoed, *curHand;
+    tk::Image *imgFout, *imgGoed;
     tk::Timer *tmrTijd = nullptr, *tmrTitel = nullptr; // made by the screen, which owns its timers
 };
 

@@ -10,7 +10,6 @@
 #include "toolkit/numeric.h"
 #include "toolkit/toolkit.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -44,12 +43,12 @@ void GameScreen::connectControls()
     tk::onClickArray(m_ui.cmdInzet, this, [this](int i) { cmdInzet_Click(i); });
     connect(m_ui.cmdLager, &QPushButton::clicked, this, &GameScreen::cmdLager_Click);
     connect(m_ui.cmdHoger, &QPushButton::clicked, this, &GameScreen::cmdHoger_Click);
-    connect(m_ui.imgInfo, &tk::Image::clicked, this, &GameScreen::imgInfo_Click);
-    connect(m_ui.imgMuziek, &tk::Image::clicked, this, &GameScreen::imgMuziek_Click);
-    connect(m_ui.imgMuziek2, &tk::Image::clicked, this, &GameScreen::imgMuziek2_Click);
-    connect(m_ui.imgHelp, &tk::Image::clicked, this, &GameScreen::imgHelp_Click);
-    connect(m_ui.imgInstellen, &tk::Image::clicked, this, &GameScreen::imgInstellen_Click);
-    connect(m_ui.imgSluiten, &tk::Image::clicked, this, &GameScreen::imgSluiten_Click);
+    connect(m_ui.imgInfo, &tk::IconButton::clicked, this, &GameScreen::imgInfo_Click);
+    connect(m_ui.imgMuziek, &tk::IconButton::clicked, this, &GameScreen::imgMuziek_Click);
+    connect(m_ui.imgMuziek2, &tk::IconButton::clicked, this, &GameScreen::imgMuziek2_Click);
+    connect(m_ui.imgHelp, &tk::IconButton::clicked, this, &GameScreen::imgHelp_Click);
+    connect(m_ui.imgInstellen, &tk::IconButton::clicked, this, &GameScreen::imgInstellen_Click);
+    connect(m_ui.imgSluiten, &tk::IconButton::clicked, this, &GameScreen::imgSluiten_Click);
     tk::onClickArray(m_ui.optMuziek, this, [this](int index) { optMuziek_Click(index); });
     connect(m_ui.cmdMuziekKeuze, &QPushButton::clicked, this, &GameScreen::cmdMuziekKeuze_Click);
     connect(m_ui.cmdInstellen, &QPushButton::clicked, this, &GameScreen::cmdInstellen_Click);

@@ -2,7 +2,6 @@
 
 #include "toolkit/folders.h"
 #include "toolkit/logging.h"
-#include "toolkit/numeric.h"
 #include "toolkit/toolkit.h"
 
 #include <QFontMetricsF>
@@ -106,8 +105,10 @@ HelpScreen::HelpScreen() : tk::Screen(QStringLiteral("frmHelp"))
                                    tk::twipsRect(3720, 4320, 1215, 495), tk::arial(15.75), 0x00FFFF);
     connect(m_ui.cmdEinde, &QPushButton::clicked, this, &HelpScreen::cmdEinde_Click);
     tk::setSpokenName(m_ui.cmdEinde, QStringLiteral("terug naar het spel"));
-    m_ui.tmrVeld = addTimer(QStringLiteral("tmrVeld"), 100, false);
-    connect(m_ui.tmrVeld, &tk::Timer::tick, this, &HelpScreen::tmrVeld_Timer);
+    m_ui.tmrVeld = new QTimer(this);
+    m_ui.tmrVeld->setObjectName(QStringLiteral("tmrVeld"));
+    m_ui.tmrVeld->setInterval(100);
+    connect(m_ui.tmrVeld, &QTimer::timeout, this, &HelpScreen::tmrVeld_Timer);
 
     m_font = tk::arial(12, true);
     m_lineHeight = QFontMetricsF(m_font, &m_buffer.image).height();
@@ -147,8 +148,7 @@ bool HelpScreen::loadStep(bool fatal)
 
     m_tekstTop = m_buffer.logicalSize().height();
     TekenVerloop(m_backBuffer);
-    m_ui.tmrVeld->setInterval(100);
-    m_ui.tmrVeld->setEnabled(true);
+    m_ui.tmrVeld->start(100);
     m_ui.cmdEinde->hide();
     return true;
 }
@@ -190,7 +190,7 @@ void HelpScreen::tmrVeld_Timer()
         if (help::restarts(y, i, m_aantalRegels)) {
             // The last line has left the top: start again from the bottom, now with "Sluiten".
             // A text that cannot be read again leaves the screen standing still, with its button.
-            m_ui.tmrVeld->setEnabled(false);
+            m_ui.tmrVeld->stop();
             if (!loadStep(false))
                 qCWarning(lcKaartenklim, "the help text %s could not be read again; the help screen stops scrolling",
                           qUtf8Printable(helpTextPath()));
@@ -210,7 +210,7 @@ void HelpScreen::tmrVeld_Timer()
 
 void HelpScreen::cmdEinde_Click()
 {
-    m_ui.tmrVeld->setEnabled(false);
+    m_ui.tmrVeld->stop();
     // The game that opened this screen switches its countdown on again.
     emit closedWithButton();
     Unload();
@@ -219,12 +219,13 @@ void HelpScreen::cmdEinde_Click()
 // A help screen may be closed from the desktop; the game screen beside it stays as it is.
 void HelpScreen::closeRequested()
 {
-    m_ui.tmrVeld->setEnabled(false);
+    m_ui.tmrVeld->stop();
     Unload();
 }
 
 void HelpScreen::Form_Unload()
 {
+    m_ui.tmrVeld->stop(); // however it is closed (the flow closes it with its game)
     emit closed();
 }
 

@@ -7,6 +7,7 @@
 #include <QFrame>
 #include <QImage>
 #include <QStringList>
+#include <QTimer>
 
 namespace kk {
 
@@ -49,7 +50,7 @@ protected:
 struct HelpControls {
     PictureBox* picEinde;
     tk::Button* cmdEinde;
-    tk::Timer* tmrVeld;
+    QTimer* tmrVeld; // runs while the text scrolls
 };
 
 class HelpScreen : public tk::Screen {

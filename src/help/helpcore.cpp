@@ -1,14 +1,13 @@
 #include "help/helpcore.h"
+#include "toolkit/codepage.h"
 #include "toolkit/folders.h"
 #include "toolkit/logging.h"
 
 #include <QFile>
-#include <QStringDecoder>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <fcntl.h>
-#include <iconv.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,44 +19,9 @@ int roundEven(double v)
     return static_cast<int>(std::nearbyint(v));
 }
 
-QString fromCp1252ByIconv(const QByteArray& bytes)
-{
-    iconv_t cd = iconv_open("UTF-16LE", "CP1252");
-    if (cd == iconv_t(-1))
-        return QString::fromLatin1(bytes);
-    QString out;
-    out.reserve(bytes.size());
-    QByteArray in = bytes;
-    char* src = in.data();
-    size_t left = size_t(in.size());
-    char16_t buf[512];
-    while (left > 0) {
-        char* dst = reinterpret_cast<char*>(buf);
-        size_t room = sizeof buf;
-        const size_t r = iconv(cd, &src, &left, &dst, &room);
-        out.append(QStringView(buf, (sizeof buf - room) / sizeof(char16_t)));
-        if (r == size_t(-1) && errno != E2BIG) {
-            out.append(QChar::ReplacementCharacter);
-            ++src;
-            --left;
-        }
-    }
-    iconv_close(cd);
-    return out;
-}
-
-QString fromCp1252(const QByteArray& bytes)
-{
-    // The system code page of a Dutch desktop; Qt reaches it through ICU.
-    QStringDecoder decode("windows-1252");
-    if (decode.isValid())
-        return decode(bytes);
-    return fromCp1252ByIconv(bytes);
-}
-
 QStringList splitLines(const QByteArray& bytes)
 {
-    const QString text = fromCp1252(bytes);
+    const QString text = tk::decodeCp1252(bytes);
 
     QStringList lines;
     qsizetype start = 0;

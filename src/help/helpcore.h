@@ -15,11 +15,6 @@ constexpr int MaxLines = 3000;
 // The buffer's font size as the line formula uses it (points taken as pixels).
 constexpr int FontSize = 12;
 
-// Windows-1252 text as Unicode, through Qt's ICU codec; fromCp1252ByIconv is the C library's
-// converter, used when Qt has no such codec (bytes the code page leaves undefined become U+FFFD).
-QString fromCp1252(const QByteArray& bytes);
-QString fromCp1252ByIconv(const QByteArray& bytes);
-
 // Decodes Windows-1252 text and cuts it into lines. A line ends at CR, CR LF or LF (files saved
 // by Unix editors end their lines with LF alone); none of these becomes part of a line. The last
 // line needs no line end. At most MaxLines lines are kept.

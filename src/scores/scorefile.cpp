@@ -1,5 +1,6 @@
 #include "scores/scorefile.h"
 
+#include "toolkit/codepage.h"
 #include "toolkit/folders.h"
 #include "toolkit/logging.h"
 
@@ -582,13 +583,13 @@ void seedUserTable(const QString& shipped, const QString& own)
     if (file.error != 0)
         return;
     TopTable table;
-    readTopTable(decodeCp1252(file.bytes), table);
+    readTopTable(tk::decodeCp1252(file.bytes), table);
     for (QString& naam : table.TopNaam) {
         naam.remove(QChar(u'\0'));
         if (naam.size() > MaxSeedNameChars)
             naam.truncate(naam[MaxSeedNameChars - 1].isHighSurrogate() ? MaxSeedNameChars - 1 : MaxSeedNameChars);
     }
-    const QByteArray bytes = encodeCp1252(writeTopTable(table));
+    const QByteArray bytes = tk::encodeCp1252(writeTopTable(table));
     const QByteArray target = QFile::encodeName(own);
     QByteArray tempName;
     const int fd = openTemporary(target, tempName);
@@ -642,7 +643,7 @@ bool readTableFile(const QByteArray& name, TopTable& table, bool noFollow)
     const tk::FileStart file = tk::readPlainFile(QFile::decodeName(name), MaxReadBytes, noFollow);
     if (file.error != 0)
         return file.error == ENOENT || file.error == ENOTDIR;
-    readTopTable(decodeCp1252(file.bytes), table);
+    readTopTable(tk::decodeCp1252(file.bytes), table);
     return true;
 }
 
@@ -694,7 +695,7 @@ UpdateResult updateWith(const QString& path, TopTable& table, const QList<ScoreE
         return UpdateResult::NotWritten;
     }
     const char* failed = "";
-    if (!replaceFile(real.path, encodeCp1252(writeTopTable(now)), &failed)) {
+    if (!replaceFile(real.path, tk::encodeCp1252(writeTopTable(now)), &failed)) {
         why = QString::fromLatin1(failed);
         return UpdateResult::NotWritten;
     }

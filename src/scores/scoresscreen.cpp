@@ -3,10 +3,8 @@
 #include "scores/scorefile.h"
 #include "voice/speakable.h"
 
-#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QListWidget>
-#include <QScreen>
 #include <algorithm>
 
 namespace kk {
@@ -109,12 +107,7 @@ void ScoresScreen::cmdSluiten_Click()
 
 void ScoresScreen::showWindow()
 {
-    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(0, 0), size());
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
-    show();
+    showCentred();
     m_ui.cmdSluiten->setFocus();
 }
 

@@ -2,15 +2,11 @@
 
 #include "toolkit/numeric.h"
 
-#include <QStringDecoder>
-#include <QStringEncoder>
 #include <cmath>
 
 namespace kk {
 
 namespace {
-
-constexpr char Codec[] = "windows-1252";
 
 bool isLineEnd(QChar c)
 {
@@ -130,48 +126,6 @@ QString writeTopTable(const TopTable& table)
     for (int i = 0; i < TopTable::Entries; ++i) {
         out += u'"' + nameForFile(table.TopNaam[i]) + QStringLiteral("\",") + tk::formatNumber(table.TopPunten[i]) +
                u',' + tk::formatNumber(table.TopBeurten[i]) + QStringLiteral("\r\n");
-    }
-    return out;
-}
-
-QString decodeCp1252(QByteArrayView bytes)
-{
-    QStringDecoder decoder(Codec);
-    if (!decoder.isValid()) // a Qt built without ICU: the nearest codec it has
-        return QString::fromLatin1(bytes);
-    return decoder.decode(bytes);
-}
-
-QByteArray encodeCp1252(QStringView text)
-{
-    {
-        QStringEncoder encoder(Codec);
-        if (!encoder.isValid())
-            return text.toLatin1();
-        QByteArray whole = encoder.encode(text);
-        if (!encoder.hasError())
-            return whole;
-    }
-    // Some character has no place in the code page: encode one character at a time, so that each
-    // one that fails becomes a single '?'.
-    QByteArray out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        qsizetype len = 1;
-        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
-            len = 2;
-        const QStringView ch = text.sliced(i, len);
-        i += len - 1;
-        if (ch.size() == 1 && ch[0].unicode() < 0x80) {
-            out += static_cast<char>(ch[0].unicode());
-            continue;
-        }
-        QStringEncoder encoder(Codec);
-        const QByteArray b = encoder.encode(ch);
-        if (encoder.hasError() || b.size() != 1)
-            out += '?';
-        else
-            out += b;
     }
     return out;
 }

@@ -36,11 +36,6 @@ int readTopTable(QStringView text, TopTable& table);
 // three fields.
 QString writeTopTable(const TopTable& table);
 
-// Windows-1252, the code page of the score files, through the library codec. Characters the code
-// page cannot hold are encoded as '?'.
-QString decodeCp1252(QByteArrayView bytes);
-QByteArray encodeCp1252(QStringView text);
-
 // Merges the player's running total into the table (in memory), under the player's name as the
 // game holds it (spelerNaamOf in gamemodel.h: accents joined to their letters, "vriendje" for
 // none). Only a score strictly greater than entry 10 enters, directly below every entry with an

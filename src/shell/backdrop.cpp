@@ -16,16 +16,9 @@ QImage backgroundPicture(qreal scale)
 {
     // The sharpest picture needed is the smallest one that covers the scale; it is scaled down
     // to the exact size once, so the screen never shows the small picture enlarged.
-    const QString base = QStringLiteral(":/pictures/background");
-    QString path = base + QStringLiteral(".png");
-    for (int s : {2, 3, 4}) {
-        if (scale <= 1.0)
-            break;
-        path = base + QStringLiteral("@%1x.png").arg(s);
-        if (s >= scale)
-            break;
-    }
-    QImage picture = tk::readPicture(path);
+    const QString plain = QStringLiteral(":/pictures/background.png");
+    const tk::SharperVariant sharper = scale > 1.0 ? tk::sharperVariant(plain, scale) : tk::SharperVariant{};
+    QImage picture = tk::readPicture(sharper.path.isEmpty() ? plain : sharper.path);
     const QSize designed(850, 580);
     const QSize device = (QSizeF(designed) * scale).toSize();
     if (picture.size() != device)

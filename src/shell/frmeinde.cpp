@@ -48,8 +48,10 @@ EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde")), m_spelerNaa
     // grows rather than cut the descenders of its last line.
     m_ui.Label1->resize(m_ui.Label1->width(), std::max(m_ui.Label1->height(), m_ui.Label1->neededHeight()));
 
-    m_ui.Timer1 = addTimer(QStringLiteral("Timer1"), 3500, true);
-    connect(m_ui.Timer1, &tk::Timer::tick, this, &EindeScreen::Timer1_Timer);
+    m_ui.Timer1 = new QTimer(this);
+    m_ui.Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_ui.Timer1->setInterval(3500);
+    connect(m_ui.Timer1, &QTimer::timeout, this, &EindeScreen::Timer1_Timer);
 }
 
 void EindeScreen::Form_Load()
@@ -59,6 +61,12 @@ void EindeScreen::Form_Load()
     m_ui.lblNaam->move(std::max(naamBox.left(), naamBox.center().x() - width / 2), naamBox.top());
     m_ui.imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));
     m_ui.imgEinde->setAccessibleName(QStringLiteral("joker"));
+    m_ui.Timer1->start();
+}
+
+void EindeScreen::Form_Unload()
+{
+    m_ui.Timer1->stop();
 }
 
 QList<tk::PictureWork> EindeScreen::picturesAhead(qreal scale)

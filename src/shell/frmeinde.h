@@ -3,6 +3,8 @@
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
 
+#include <QTimer>
+
 namespace kk {
 
 struct EindeControls {
@@ -10,7 +12,7 @@ struct EindeControls {
     tk::Label* Label2 = nullptr;
     tk::Label* lblNaam = nullptr;
     tk::Label* Label1 = nullptr;
-    tk::Timer* Timer1 = nullptr;
+    QTimer* Timer1 = nullptr; // runs from the load on
 };
 
 class EindeScreen : public tk::Screen {
@@ -29,6 +31,7 @@ public:
 
 protected:
     void Form_Load() override;
+    void Form_Unload() override;
     void showWindow() override;
     void paintEvent(QPaintEvent*) override;
 

@@ -3,7 +3,6 @@
 #include "shell/backdrop.h"
 #include "shell/pointer.h"
 #include "shell/settings.h"
-#include "toolkit/numeric.h"
 #include "toolkit/toolkit.h"
 
 #include <QFile>
@@ -120,11 +119,6 @@ GebruikScreen::GebruikScreen() : tk::Screen(QStringLiteral("frmGebruik"))
                        wrapCaption(sluit, QFontMetrics(sluitFont), sluitRect.width() - 12), sluitRect, sluitFont);
     connect(m_ui.cmdSluit, &QPushButton::clicked, this, &GebruikScreen::cmdSluit_Click);
     tk::setSpokenName(m_ui.cmdSluit, QStringLiteral("terug naar het spel"));
-
-    m_ui.curHand = new tk::Image(this, QStringLiteral("curHand"), true);
-    tk::placeTwips(m_ui.curHand, 2400, 8640, 465, 480);
-    m_ui.curHand->setPicture(tk::resourcePicture(QStringLiteral("hand.png")));
-    m_ui.curHand->hide();
 }
 
 void GebruikScreen::setKeuze(int keuze)

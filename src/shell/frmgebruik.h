@@ -19,7 +19,6 @@ struct GebruikControls {
     tk::Label* lblGebruik;
     QPlainTextEdit* Text2;
     tk::Button* cmdSluit;
-    tk::Image* curHand;
 };
 
 class GebruikScreen : public tk::Screen {

@@ -1,9 +1,7 @@
 #include "shell/frmintro.h"
 
 #include <QFrame>
-#include <QGuiApplication>
 #include <QIcon>
-#include <QScreen>
 
 namespace kk {
 
@@ -76,18 +74,25 @@ IntroScreen::IntroScreen() : tk::Screen(QStringLiteral("frmIntro"))
     m_ui.lblDank->setBackground(0xE0E0E0);
     m_ui.lblDank->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    m_ui.Timer1 = addTimer(QStringLiteral("Timer1"), 3000, true);
-    connect(m_ui.Timer1, &tk::Timer::tick, this, &IntroScreen::Timer1_Timer);
+    m_ui.Timer1 = new QTimer(this);
+    m_ui.Timer1->setObjectName(QStringLiteral("Timer1"));
+    m_ui.Timer1->setInterval(3000);
+    connect(m_ui.Timer1, &QTimer::timeout, this, &IntroScreen::Timer1_Timer);
+}
+
+void IntroScreen::Form_Load()
+{
+    m_ui.Timer1->start();
+}
+
+void IntroScreen::Form_Unload()
+{
+    m_ui.Timer1->stop();
 }
 
 void IntroScreen::showWindow()
 {
-    if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        QRect r(QPoint(0, 0), size());
-        r.moveCenter(s->availableGeometry().center());
-        move(r.topLeft());
-    }
-    show();
+    showCentred();
 }
 
 // The flow unloads this screen on it, and its timer goes with it, so this tick is the only one.

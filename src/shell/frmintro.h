@@ -3,6 +3,8 @@
 // program; three seconds later it says it has finished.
 #include "toolkit/screen.h"
 
+#include <QTimer>
+
 class QFrame;
 
 namespace kk {
@@ -16,7 +18,7 @@ struct IntroControls {
     tk::Label* lblIntro2 = nullptr;
     tk::Label* lblIntro3 = nullptr;
     tk::Label* lblDank = nullptr;
-    tk::Timer* Timer1 = nullptr;
+    QTimer* Timer1 = nullptr; // runs from the load on
 };
 
 class IntroScreen : public tk::Screen {
@@ -32,6 +34,8 @@ signals:
     void finished();
 
 protected:
+    void Form_Load() override;
+    void Form_Unload() override;
     void showWindow() override;
 
 private:

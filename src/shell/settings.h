@@ -5,7 +5,7 @@
 namespace kk::settings {
 
 inline const QString MailAdres = QStringLiteral("info@taviro.example");
-// Without a trailing slash; the info screen adds it when it opens the site.
+// The info screen shows it without a trailing slash and opens it with one, whichever is written here.
 inline const QString WebAdres = QStringLiteral("https://www.taviro.example");
 
 } // namespace kk::settings

@@ -66,10 +66,8 @@ void KiesMuziek(int k)
 
 void startAtStartup(MuziekHost& host)
 {
+    // The host's load step starts the music.
     host.Load();
-    StartMuziek();
-    WisselMuziek();
-    WisselMuziek();
 }
 
 } // namespace Muziek

@@ -32,8 +32,7 @@ void StartMuziek();
 void WisselMuziek();
 // Halts, opens tune k (1 to 8; any other number keeps the file the player has), plays it 20 times.
 void KiesMuziek(int k);
-// Loads the host hidden (its load step starts the music), then starts it once more, as at the
-// splash screen's end.
+// At the splash screen's end: loads the host hidden, whose load step starts the music.
 void startAtStartup(MuziekHost& host);
 } // namespace Muziek
 

@@ -153,33 +153,6 @@ protected:
     }
 };
 
-// An image for screen readers: a picture, or a push button with a press action.
-class ImageAccessible : public PlacedAccessible {
-public:
-    explicit ImageAccessible(Image* image) : PlacedAccessible(image, QAccessible::Graphic) {}
-    QAccessible::Role role() const override
-    {
-        return image()->isPushButton() ? QAccessible::Button : QAccessible::Graphic;
-    }
-    QStringList actionNames() const override
-    {
-        QStringList names = QAccessibleWidget::actionNames();
-        if (image()->isPushButton())
-            names.prepend(pressAction());
-        return names;
-    }
-    void doAction(const QString& action) override
-    {
-        if (action == pressAction() && image()->isPushButton())
-            pressLater(image(), [](Image* i) { i->press(); });
-        else
-            QAccessibleWidget::doAction(action);
-    }
-
-private:
-    Image* image() const { return static_cast<Image*>(widget()); }
-};
-
 // A label for screen readers: its text, or as a link named by its text and pressed by its action.
 class LabelAccessible : public PlacedAccessible {
 public:
@@ -271,7 +244,7 @@ private:
 QAccessibleInterface* accessibleControl(const QString& className, QObject* object)
 {
     if (className == QLatin1String("tk::Image"))
-        return new ImageAccessible(static_cast<Image*>(object));
+        return new PlacedAccessible(static_cast<Image*>(object), QAccessible::Graphic);
     if (className == QLatin1String("tk::Label"))
         return new LabelAccessible(static_cast<Label*>(object));
     // A screen is a window with its title as name (a screen reader says it when it opens).
@@ -306,14 +279,12 @@ public:
     }
 };
 
-// Whether a press makes the control act: a button of any kind (ours, an option, a check box, a
-// box's OK, Ja or Nee), an image that is a button, a link.
+// Whether a press makes the control act: a button of any kind (ours, an icon, an option, a check
+// box, a box's OK, Ja or Nee), a link.
 bool actsOnPress(const QObject* o)
 {
     if (qobject_cast<const QAbstractButton*>(o))
         return true;
-    if (const auto* image = qobject_cast<const Image*>(o))
-        return image->isPushButton();
     if (const auto* label = qobject_cast<const Label*>(o))
         return label->isLink();
     return false;
@@ -437,50 +408,7 @@ void paintFocusFrame(QPainter& p, const QRect& area)
     p.restore();
 }
 
-Image::Image(QWidget* parent, const QString& name, bool stretch) : QWidget(parent), m_stretch(stretch)
-{
-    installAccessibleControls();
-    setObjectName(name);
-    setAttribute(Qt::WA_TranslucentBackground);
-}
-
-void Image::setPushButton(bool on)
-{
-    m_pushButton = on;
-    setFocusPolicy(on ? Qt::TabFocus : Qt::NoFocus);
-    update();
-}
-
-void Image::press()
-{
-    if (isVisible() && isEnabled())
-        emit clicked();
-}
-
-void Image::keyPressEvent(QKeyEvent* e)
-{
-    if (!m_pushButton || !isPressKey(e)) {
-        QWidget::keyPressEvent(e);
-        return;
-    }
-    // A held key presses once.
-    if (!e->isAutoRepeat())
-        press();
-}
-
-void Image::focusInEvent(QFocusEvent* e)
-{
-    QWidget::focusInEvent(e);
-    update();
-}
-
-void Image::focusOutEvent(QFocusEvent* e)
-{
-    QWidget::focusOutEvent(e);
-    update();
-}
-
-void Image::setPicture(const Picture& p)
+void PictureCanvas::setPicture(const Picture& p)
 {
     m_picture = p;
     m_large = {};
@@ -488,35 +416,28 @@ void Image::setPicture(const Picture& p)
     m_scaled = QImage();
     m_natural = QPixmap();
     if (!m_stretch && !p.isNull())
-        resize(p.size());
+        m_control->resize(p.size());
     // On a screen that is up, the worker starts on the sharper picture at once, beside whatever
-    // else comes before this image paints, and the paint takes it from there. On a screen still
+    // else comes before this control paints, and the paint takes it from there. On a screen still
     // being made, it starts when the screen is shown.
-    if (isVisible())
+    if (m_control->isVisible())
         prepareSharper();
-    update();
+    m_control->update();
 }
 
-void Image::prepareSharper()
+void PictureCanvas::prepareSharper()
 {
     if (!needsLarge())
         return;
-    const QSize logical = m_stretch ? size() : m_picture.size();
-    if (m_scaled.size() != deviceSize(logical, devicePixelRatioF()))
-        preparePictures({PictureWork{m_picture.path, logical, devicePixelRatioF(), {}, {}}});
+    const QSize logical = m_stretch ? m_control->size() : m_picture.size();
+    const qreal dpr = m_control->devicePixelRatioF();
+    if (m_scaled.size() != deviceSize(logical, dpr))
+        preparePictures({PictureWork{m_picture.path, logical, dpr, {}, {}}});
 }
 
-void Image::showEvent(QShowEvent* e)
+const SharperVariant& PictureCanvas::large() const
 {
-    // Sent as the window goes up, before it is mapped: the sharper picture is made beside the
-    // mapping and the painting of the rest of the window's first frame.
-    QWidget::showEvent(e);
-    prepareSharper();
-}
-
-const SharperVariant& Image::large() const
-{
-    const QSize device = deviceSize(m_stretch ? size() : m_picture.size(), devicePixelRatioF());
+    const QSize device = deviceSize(m_stretch ? m_control->size() : m_picture.size(), m_control->devicePixelRatioF());
     if (device != m_largeFor) {
         m_largeFor = device;
         // A file's variant was found when it was loaded; a built-in picture has several to choose from.
@@ -526,72 +447,119 @@ const SharperVariant& Image::large() const
     return m_large;
 }
 
-bool Image::needsLarge() const
+bool PictureCanvas::needsLarge() const
 {
     if (m_picture.largePath.isEmpty())
         return false;
-    const QSizeF target = QSizeF(m_stretch ? size() : m_picture.size()) * devicePixelRatioF();
+    const QSizeF target = QSizeF(m_stretch ? m_control->size() : m_picture.size()) * m_control->devicePixelRatioF();
     const QSize nat = m_picture.size();
     return (target.width() > nat.width() || target.height() > nat.height()) && !large().path.isEmpty();
 }
 
-QSize Image::sourceSize() const
+QSize PictureCanvas::sourceSize() const
 {
     return needsLarge() ? large().size : m_picture.size();
 }
 
-void Image::paintEvent(QPaintEvent*)
+void PictureCanvas::paint(QPainter& p)
 {
     if (m_picture.isNull())
         return;
-    QPainter p(this);
+    p.save();
     p.setRenderHint(QPainter::SmoothPixmapTransform);
-    if (!isEnabled())
+    if (!m_control->isEnabled())
         p.setOpacity(0.4); // a disabled icon looks it
-    const QRect area = m_stretch ? rect() : QRect(QPoint(0, 0), m_picture.size());
+    const QRect area = m_stretch ? m_control->rect() : QRect(QPoint(0, 0), m_picture.size());
     if (!needsLarge()) {
         if (m_natural.isNull())
             m_natural = m_picture.natural();
         p.drawPixmap(area, m_natural);
-        return;
-    }
-    const qreal dpr = devicePixelRatioF();
-    const QSize target = deviceSize(area.size(), dpr);
-    if (m_scaled.size() != target) {
-        // Scaled down once in one smooth pass (area averaging), sharper than a bilinear draw, and
-        // shared with every image showing the same picture at the same size.
-        m_scaled = scaledPicture(large().path, target, dpr);
-        if (m_scaled.isNull()) {
+    } else {
+        const qreal dpr = m_control->devicePixelRatioF();
+        const QSize target = deviceSize(area.size(), dpr);
+        if (m_scaled.size() != target)
+            // Scaled down once in one smooth pass (area averaging), sharper than a bilinear draw, and
+            // shared with every control showing the same picture at the same size.
+            m_scaled = scaledPicture(large().path, target, dpr);
+        if (m_scaled.isNull())
             p.drawPixmap(area, m_picture.natural());
-            return;
-        }
+        else
+            p.drawImage(area.topLeft(), m_scaled);
     }
-    p.drawImage(area.topLeft(), m_scaled);
+    p.restore();
 }
 
-bool Image::event(QEvent* e)
+Image::Image(QWidget* parent, const QString& name, bool stretch) : QWidget(parent), m_canvas(this, stretch)
 {
-    const bool handled = QWidget::event(e);
-    // The focus frame goes over whatever the paint drew, still inside the same paint.
-    if (e->type() == QEvent::Paint && m_pushButton && hasKeyboardFocus(this)) {
-        QPainter p(this);
+    installAccessibleControls();
+    setObjectName(name);
+    setAttribute(Qt::WA_TranslucentBackground);
+}
+
+void Image::setPicture(const Picture& p)
+{
+    m_canvas.setPicture(p);
+}
+
+void Image::showEvent(QShowEvent* e)
+{
+    // Sent as the window goes up, before it is mapped: the sharper picture is made beside the
+    // mapping and the painting of the rest of the window's first frame.
+    QWidget::showEvent(e);
+    m_canvas.prepareSharper();
+}
+
+void Image::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    m_canvas.paint(p);
+}
+
+IconButton::IconButton(QWidget* parent, const QString& name) : QAbstractButton(parent), m_canvas(this, true)
+{
+    installAccessibleControls();
+    setObjectName(name);
+    setAttribute(Qt::WA_TranslucentBackground);
+    setFocusPolicy(Qt::TabFocus);
+}
+
+void IconButton::setPicture(const Picture& p)
+{
+    m_canvas.setPicture(p);
+}
+
+void IconButton::showEvent(QShowEvent* e)
+{
+    QAbstractButton::showEvent(e);
+    m_canvas.prepareSharper();
+}
+
+void IconButton::paintEvent(QPaintEvent*)
+{
+    QPainter p(this);
+    m_canvas.paint(p);
+    if (hasKeyboardFocus(this))
         paintFocusFrame(p, rect());
+}
+
+void IconButton::keyPressEvent(QKeyEvent* e)
+{
+    switch (e->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        // Enter presses it, as Space does (a held key presses once).
+        if (!e->isAutoRepeat())
+            click();
+        return;
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+    case Qt::Key_Escape:
+        QAbstractButton::keyPressEvent(e);
+        return;
+    default:
+        // Other keys, the arrows too, are the screen's (a button would move the focus on an arrow).
+        QWidget::keyPressEvent(e);
     }
-    return handled;
-}
-
-void Image::mousePressEvent(QMouseEvent* e)
-{
-    if (e->button() == Qt::LeftButton)
-        m_pressed = true;
-}
-
-void Image::mouseReleaseEvent(QMouseEvent* e)
-{
-    const bool wasPressed = m_pressed;
-    m_pressed = false;
-    if (wasPressed && e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && isEnabled())
-        emit clicked();
 }
 
 Label::Label(QWidget* parent, const QString& name, const QString& caption, const QRect& geometry, const QFont& font,
@@ -722,13 +690,6 @@ void Button::keyPressEvent(QKeyEvent* e)
         return;
     }
     QPushButton::keyPressEvent(e);
-}
-
-void setPointer(QWidget* control, const QPixmap& pointer, QPoint hotSpot)
-{
-    if (pointer.isNull())
-        return;
-    control->setCursor(QCursor(pointer, hotSpot.x(), hotSpot.y()));
 }
 
 Timer::Timer(QObject* owner, const QString& name, int intervalMs, bool enabled) : QObject(owner), m_enabled(enabled)

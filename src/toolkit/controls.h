@@ -1,10 +1,12 @@
 #pragma once
 // The controls the screens are built from, with the behaviour the screens rely on:
 // positions in twips, labels that size themselves to their text, buttons painted in their own
-// colour, images that stretch their picture or take its size, and timers that
-// tick only while enabled and while their screen is loaded.
+// colour, images that stretch their picture or take its size, icons that are push buttons, and
+// timers that tick only while enabled and while their screen is loaded.
 #include "toolkit/pictures.h"
 
+#include <QAbstractButton>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFont>
 #include <QFrame>
@@ -60,49 +62,29 @@ Picture LoadPicture(const QString& path);
 // Their sharper variant is the best of "@2x", "@3x" and "@4x" for the screen's scale.
 Picture resourcePicture(const QString& name);
 
-// An image control: stretches its picture to its own size, or, when not stretching, takes the
-// size of its picture. Emits clicked() on a click. For screen readers it is a picture named by its
-// accessible name; an image that acts as a button is a push button for them and for the keyboard.
-class Image : public QWidget {
-    Q_OBJECT
+// A picture drawn on a control: stretched to the control's size, or at its own size, from its
+// sharper variant where the control covers more device pixels than the picture has. Images and
+// icons draw theirs through one of these.
+class PictureCanvas {
 public:
-    explicit Image(QWidget* parent, const QString& name, bool stretch = true);
-    // As a button: Tab reaches it (a click does not give it the focus), Space and Enter press it,
-    // a screen reader's press action presses it, and it draws a focus frame while it has the
-    // keyboard focus.
-    void setPushButton(bool on);
-    bool isPushButton() const { return m_pushButton; }
-    // Presses it as a click does, when it is visible and enabled.
-    void press();
+    PictureCanvas(QWidget* control, bool stretch) : m_control(control), m_stretch(stretch) {}
+    // Takes the picture; a control that does not stretch takes its size.
     void setPicture(const Picture& p);
     const Picture& picture() const { return m_picture; }
     bool stretch() const { return m_stretch; }
     // The size of the picture that a paint at the current size draws from (for tests of sharpness).
     QSize sourceSize() const;
-
-signals:
-    void clicked();
-
-protected:
-    bool event(QEvent* e) override;
-    void paintEvent(QPaintEvent*) override;
-    void showEvent(QShowEvent*) override;
-    void mousePressEvent(QMouseEvent*) override;
-    void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
-    void focusInEvent(QFocusEvent*) override;
-    void focusOutEvent(QFocusEvent*) override;
+    // Starts the worker on the sharper picture at the size the control draws it, unless it is made.
+    void prepareSharper();
+    void paint(QPainter& p);
 
 private:
     bool needsLarge() const;
-    // Starts the worker on the sharper picture at the size this image draws it, unless it is made.
-    void prepareSharper();
     // The sharper variant for the device size the picture is drawn at.
     const SharperVariant& large() const;
+    QWidget* m_control;
     Picture m_picture;
     bool m_stretch;
-    bool m_pushButton = false;
-    bool m_pressed = false;
     // The sharper variant scaled to the size it is drawn at (shared through the picture store). The
     // variant itself is not kept (a card's has 16 times the pixels of its slot).
     QImage m_scaled;
@@ -110,6 +92,48 @@ private:
     // The sharper variant chosen for a device size (chosen again when that size changes).
     mutable SharperVariant m_large;
     mutable QSize m_largeFor;
+};
+
+// An image control: stretches its picture to its own size, or, when not stretching, takes the
+// size of its picture. For screen readers it is a picture named by its accessible name. A click on
+// it goes no further (the screen beneath never sees it).
+class Image : public QWidget {
+    Q_OBJECT
+public:
+    explicit Image(QWidget* parent, const QString& name, bool stretch = true);
+    void setPicture(const Picture& p);
+    const Picture& picture() const { return m_canvas.picture(); }
+    bool stretch() const { return m_canvas.stretch(); }
+    QSize sourceSize() const { return m_canvas.sourceSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void mousePressEvent(QMouseEvent*) override {}
+    void mouseReleaseEvent(QMouseEvent*) override {}
+
+private:
+    PictureCanvas m_canvas;
+};
+
+// An icon that is a push button: its picture stretched to its size, pressed by a click, by Space
+// or Enter, and by a screen reader's press action. Tab reaches it (a click does not give it the
+// focus), and it draws the focus frame while it has the keyboard focus.
+class IconButton : public QAbstractButton {
+    Q_OBJECT
+public:
+    IconButton(QWidget* parent, const QString& name);
+    void setPicture(const Picture& p);
+    const Picture& picture() const { return m_canvas.picture(); }
+    QSize sourceSize() const { return m_canvas.sourceSize(); }
+
+protected:
+    void paintEvent(QPaintEvent*) override;
+    void showEvent(QShowEvent*) override;
+    void keyPressEvent(QKeyEvent* e) override;
+
+private:
+    PictureCanvas m_canvas;
 };
 
 // A label that can size itself to its text, keeping its left and top edge.
@@ -185,19 +209,32 @@ bool hasKeyboardFocus(const QWidget* w);
 // logical pixels (so that the program's scale grows it with everything else).
 void paintFocusFrame(QPainter& p, const QRect& area);
 
-// A control array: one handler for all, given the index (from 0).
+// A control array: one handler for all, given the index (from 0). The buttons answer through one
+// button group, each with its index as id: the group they already share (whose ids become their
+// indexes), or a new one that leaves their checking alone.
 template <class W, class F> void onClickArray(const QList<W*>& controls, QObject* context, F handler)
 {
-    for (int i = 0; i < controls.size(); ++i)
-        QObject::connect(controls[i], &W::clicked, context, [handler, i] { handler(i); });
+    QButtonGroup* group = controls.isEmpty() ? nullptr : controls.first()->group();
+    if (!group) {
+        group = new QButtonGroup(context);
+        group->setExclusive(false);
+    }
+    for (int i = 0; i < controls.size(); ++i) {
+        if (controls[i]->group() == group)
+            group->setId(controls[i], i);
+        else
+            group->addButton(controls[i], i);
+    }
+    QObject::connect(group, &QButtonGroup::idClicked, context, handler);
 }
-
-// Makes a picture the mouse pointer over a control. The hot spot is taken from the picture's
-// "hotspot" text (x y) when it has one, else its centre.
-void setPointer(QWidget* control, const QPixmap& pointer, QPoint hotSpot);
 
 // A timer as the screens know it: ticks on the UI thread every interval while it is enabled and
 // its screen is loaded (and not held); the first tick comes one interval after loading or enabling.
+// A plain QTimer serves a screen whose timer only starts and stops; this one stays for the game
+// screen's countdown and marquee, which three things switch at once: the design's Enabled (that
+// keeps the interval), the screen's load, and holds that nest (a set-up waiting for a modal prompt
+// holds every timer of its screen and releases them however it ends). isRunning() is what the three
+// come to, which the tests of that read without waiting; tick() is a signal they may emit.
 class Timer : public QObject {
     Q_OBJECT
 public:

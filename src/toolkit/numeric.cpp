@@ -54,16 +54,6 @@ double Val(QStringView text)
     return v;
 }
 
-int ValInt(QStringView text, int lo, int hi)
-{
-    const double v = Val(text);
-    if (v <= lo)
-        return lo;
-    if (v >= hi)
-        return hi;
-    return static_cast<int>(v);
-}
-
 namespace {
 // Keeps numbers finite, so that nothing downstream meets an infinity or NaN.
 double finite(double v)

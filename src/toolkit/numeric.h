@@ -5,13 +5,10 @@
 namespace tk {
 
 // The numeric value of a text: the decimal number written at its very start (an optional sign,
-// digits, an optional fraction), 0 when the text does not start with a number. Hidden text boxes
-// and label captions are read back through this, so "12abc" is 12 and "abc" or " 7" is 0.
+// digits, an optional fraction), 0 when the text does not start with a number. The score table's
+// fields are read through this, so "12abc" is 12 and "abc" or " 7" is 0.
 // Never infinite or NaN: a number too large for a double gives the largest finite value.
 double Val(QStringView text);
-
-// Val clamped into a range, for places that keep the value in a fixed-width integer.
-int ValInt(QStringView text, int lo, int hi);
 
 // A number as the score file, the viewer and the game's labels show it: whole numbers as plain
 // digits, fractions with '.'; never infinite or NaN (infinities clamp to the largest finite value,

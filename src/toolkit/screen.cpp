@@ -1,6 +1,8 @@
 #include "toolkit/screen.h"
 
 #include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
 
 namespace tk {
@@ -76,6 +78,16 @@ void Screen::showWindow()
     show();
 }
 
+void Screen::showCentred()
+{
+    if (const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen()) {
+        QRect r(QPoint(0, 0), size());
+        r.moveCenter(s->availableGeometry().center());
+        move(r.topLeft());
+    }
+    show();
+}
+
 void Screen::Hide()
 {
     Load();
@@ -101,14 +113,6 @@ void Screen::closeEvent(QCloseEvent* e)
     e->ignore();
     if (m_loaded && isVisible())
         closeRequested();
-}
-
-Timer* Screen::timer(const QString& name) const
-{
-    for (Timer* t : m_timers)
-        if (t->objectName() == name)
-            return t;
-    return nullptr;
 }
 
 Timer* Screen::addTimer(const QString& name, int intervalMs, bool enabled)

@@ -31,9 +31,6 @@ public:
     bool isLoaded() const { return m_loaded; }
     bool isUnloaded() const { return m_unloaded; }
 
-    // Timers of this screen, by name.
-    Timer* timer(const QString& name) const;
-
 protected:
     virtual void Form_Load() {}
     virtual void Form_Unload() {}
@@ -41,8 +38,10 @@ protected:
     // Holds or releases every timer of the screen, e.g. while a set-up waits for a modal prompt.
     void holdTimers();
     void releaseTimers();
-    // How the window is shown: maximised screens override this.
+    // How the window is shown: maximised and centred screens override this.
     virtual void showWindow();
+    // Shows the window in the middle of the free area of its screen.
+    void showCentred();
     // A request to close the window from outside the program (the window manager's close
     // button, Alt+F4, a compositor). The window itself never closes on such a request: a hidden
     // window would leave the program running with nothing on screen. A screen that has a way out

@@ -1,6 +1,22 @@
 #pragma once
-// The thin layer between the screens and the outside world: modal boxes, ending the program and
-// loading pictures. Each of these can be replaced, so that tests can script the answers and
+// The screen toolkit (namespace tk), the ground floor under the screens: it includes nothing above
+// it, and keeps only what Qt alone does not give the program.
+// - Placement in twips (controls.h): the design's positions at 15 twips a logical pixel, and fonts
+//   in points at 96 to the inch, so that a layout never follows the screen's reported resolution.
+// - The picture worker (pictures.h): sharper variants found, decoded and scaled ahead on a thread
+//   of their own, so that a screen's first frame never waits for a card's @4x picture.
+// - The signal pipe (signals.h): SIGTERM, SIGINT and SIGHUP carried to the UI thread's event loop,
+//   so that the program ends in order; Qt has no hook for a signal.
+// - Plain-file reads (folders.h): opened without blocking, only as a plain file, capped, so that a
+//   pipe or a device in place of a data file neither hangs nor floods the program.
+// - The boxes behind one interface (this file): message and input boxes and the program's end,
+//   which tests script and record where QMessageBox, QInputDialog and exit() would block or end
+//   them.
+// What Qt does give, Qt does: the icons are QAbstractButtons, a control array answers through a
+// QButtonGroup, and a screen's timer is a QTimer unless it must be held (controls.h, tk::Timer).
+//
+// This file: the thin layer between the screens and the outside world: modal boxes, ending the
+// program and loading pictures. Each of these can be replaced, so that tests can script the answers and
 // observe what the program would have shown.
 #include <QPixmap>
 #include <QString>

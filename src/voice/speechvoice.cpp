@@ -84,7 +84,8 @@ Address serviceAddress()
     return address;
 }
 
-// The service's program, found as its client library finds it; empty when it is not installed.
+// The service's program: a path as given, else found on the PATH or at /usr/bin (where Debian puts
+// it, also when the PATH leaves that out); empty when it is not installed.
 QString findProgram(const QString& program)
 {
     if (program.contains(u'/'))

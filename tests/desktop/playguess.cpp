@@ -6,6 +6,7 @@
 #include "game/gamescreen.h"
 #include "scores/scorefile.h"
 #include "sound/audio.h"
+#include "support/scriptedrandom.h"
 #include "toolkit/folders.h"
 #include "toolkit/screen.h"
 #include "toolkit/toolkit.h"
@@ -20,13 +21,6 @@ class Player : public tk::Dialogs {
 public:
     int messageBox(const QString&, int style, const QString&) override { return style == 68 ? tk::vbNo : tk::vbOK; }
     QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
-};
-// The deal turns up the lowest card; the guessed card is the king of hearts, so "Hoger" is right.
-class LowThenKing : public kk::Random {
-public:
-    QList<float> fractions;
-    void Randomize() override {}
-    float Rnd() override { return fractions.isEmpty() ? 0.0f : fractions.takeFirst(); }
 };
 class Silence : public kk::SoundOut {
 public:
@@ -48,12 +42,13 @@ int main(int argc, char* argv[])
     tk::setDialogs(&player);
     Silence silence;
     kk::setSoundOut(&silence);
-    LowThenKing cards;
+    kktest::ScriptedRandom cards;
     kk::setRandom(&cards);
     kk::Flow flow;
 
     auto* game = flow.game(1);
     game->Show();
+    // The deal turns up the lowest card; the guessed card is the king of hearts, so "Hoger" is right.
     cards.fractions = {0.3f, 0.99f};
     game->ui().cmdInzet[2]->click();
     game->ui().cmdHoger->click();

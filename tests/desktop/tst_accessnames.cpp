@@ -40,19 +40,14 @@ QString caption(QWidget* w)
     return text.remove(u'&').simplified();
 }
 
-// The controls of a screen that a click reaches: every button, option button and check box; every
-// image whose click is handled; every control that shows the hand pointer (the links).
+// The controls of a screen that a click reaches: every button, icon, option button and check box;
+// every control that shows the hand pointer (the links).
 QList<QWidget*> clickable(tk::Screen* screen)
 {
     QList<QWidget*> found;
     for (QWidget* w : screen->findChildren<QWidget*>()) {
         const bool hand = w->testAttribute(Qt::WA_SetCursor) && w->cursor().shape() == Qt::BitmapCursor;
-        bool clicks = qobject_cast<QAbstractButton*>(w) || hand;
-        // Whether an image's click has a handler: disconnecting reports whether there was one.
-        // The screen is thrown away after the check, so nothing needs to be connected again.
-        if (auto* img = qobject_cast<tk::Image*>(w))
-            clicks = QObject::disconnect(img, &tk::Image::clicked, nullptr, nullptr) || clicks;
-        if (clicks)
+        if (qobject_cast<QAbstractButton*>(w) || hand)
             found << w;
     }
     return found;
@@ -150,7 +145,8 @@ private slots:
         kktest::Game g(1);
         g.open();
         const kk::GameControls& ui = g.screen->ui();
-        for (tk::Image* icon : {ui.imgInfo, ui.imgMuziek, ui.imgMuziek2, ui.imgHelp, ui.imgInstellen, ui.imgSluiten}) {
+        for (tk::IconButton* icon :
+             {ui.imgInfo, ui.imgMuziek, ui.imgMuziek2, ui.imgHelp, ui.imgInstellen, ui.imgSluiten}) {
             QAccessibleInterface* a = iface(icon);
             QCOMPARE(a->role(), QAccessible::Button);
             QCOMPARE(a->text(QAccessible::Name), icon->toolTip());
@@ -182,7 +178,7 @@ private slots:
         kktest::Game g(1);
         g.open();
         const kk::GameControls& ui = g.screen->ui();
-        ui.imgInstellen->press();
+        ui.imgInstellen->click();
         QVERIFY(ui.fraInstellen3->isVisible());
         // The real boxes from here on: the outcome box is a modal window over the game.
         tk::setDialogs(nullptr);

@@ -10,24 +10,41 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QTest>
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
 namespace {
+
+// The picture a control shows and the size its paint draws it from: an image's or an icon's.
+struct Shown {
+    const QWidget* control = nullptr;
+    tk::Picture picture;
+    QSize source;
+};
+QList<Shown> shownPictures(tk::Screen* screen)
+{
+    QList<Shown> out;
+    for (const tk::Image* img : screen->findChildren<tk::Image*>())
+        out.append({img, img->picture(), img->sourceSize()});
+    for (const tk::IconButton* icon : screen->findChildren<tk::IconButton*>())
+        out.append({icon, icon->picture(), icon->sourceSize()});
+    return out;
+}
 
 // Every picture a screen shows (or shows later: marks and hand are hidden until needed) whose
 // drawn source has fewer pixels than the control covers on the screen.
 QStringList blurry(tk::Screen* screen)
 {
     QStringList found;
-    for (tk::Image* img : screen->findChildren<tk::Image*>()) {
-        if (img->picture().isNull())
+    for (const Shown& shown : shownPictures(screen)) {
+        if (shown.picture.isNull())
             continue;
-        const QSizeF need = QSizeF(img->size()) * img->devicePixelRatioF();
-        const QSize have = img->sourceSize();
+        const QSizeF need = QSizeF(shown.control->size()) * shown.control->devicePixelRatioF();
+        const QSize have = shown.source;
         if (have.width() + 1 < need.width() || have.height() + 1 < need.height())
             found << QStringLiteral("%1: %2x%3 drawn at %4x%5")
-                         .arg(img->objectName())
+                         .arg(shown.control->objectName())
                          .arg(have.width())
                          .arg(have.height())
                          .arg(need.width())
@@ -64,11 +81,11 @@ private slots:
         QTest::addColumn<QString>("screen");
         QTest::addColumn<QStringList>("pictures"); // that must be among those checked
         QTest::newRow("frmKaartenklim") << QStringLiteral("frmKaartenklim")
-                                        << QStringList{"imgKaart1", "img01", "imgInfo", "imgGoed", "curHand"};
+                                        << QStringList{"imgKaart1", "img01", "imgInfo", "imgGoed"};
         QTest::newRow("frmKaartenklim2") << QStringLiteral("frmKaartenklim2")
                                          << QStringList{"imgKaart10", "imgSluiten", "imgFout"};
         QTest::newRow("frmIntro") << QStringLiteral("frmIntro") << QStringList{"imgTaviro"};
-        QTest::newRow("frmGebruik") << QStringLiteral("frmGebruik") << QStringList{"imgTaviro", "curHand"};
+        QTest::newRow("frmGebruik") << QStringLiteral("frmGebruik") << QStringList{"imgTaviro"};
     }
 
     void picturesHaveEnoughPixels()
@@ -81,12 +98,14 @@ private slots:
         s->Show();
         QVERIFY(QTest::qWaitForWindowExposed(s));
         QCOMPARE(s->devicePixelRatioF(), 2.0);
+        const QList<Shown> shown = shownPictures(s);
         for (const QString& name : pictures) {
-            auto* img = s->findChild<tk::Image*>(name);
-            QVERIFY2(img && !img->picture().isNull(), qPrintable(name));
+            const auto it = std::find_if(shown.begin(), shown.end(),
+                                         [&name](const Shown& p) { return p.control->objectName() == name; });
+            QVERIFY2(it != shown.end() && !it->picture.isNull(), qPrintable(name));
             // The built-in pictures carry their @2x picture for this scale, not a larger one.
-            if (img->picture().path.startsWith(u':') && img->picture().largeSize.isValid())
-                QVERIFY2(img->picture().largeSize.width() <= 4 * img->picture().size().width(), qPrintable(name));
+            if (it->picture.path.startsWith(u':') && it->picture.largeSize.isValid())
+                QVERIFY2(it->picture.largeSize.width() <= 4 * it->picture.size().width(), qPrintable(name));
         }
         const QStringList found = blurry(s);
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));

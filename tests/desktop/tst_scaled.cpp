@@ -8,6 +8,7 @@
 #include "help/frmhelp.h"
 #include "shell/backdrop.h"
 #include "shell/frmeinde.h"
+#include "support/tick.h"
 #include "toolkit/displayscale.h"
 
 #include <QAccessible>
@@ -186,7 +187,7 @@ private slots:
         // A line of text is drawn into the device pixels at its scaled place: text columns lie
         // across the middle of the full device width.
         h->setTekstTop(h->buffer().logicalSize().height() / 2);
-        emit h->ui().tmrVeld->tick();
+        kktest::tick(h->ui().tmrVeld);
         const QImage& shown = h->ui().picEinde->image;
         int textColumns = 0;
         for (int x = 0; x < shown.width(); ++x)
@@ -232,8 +233,8 @@ private slots:
         kk::Flow flow;
         auto* einde = flow.einde();
         einde->setSpelerNaam(QStringLiteral("Anna"));
-        einde->timer(QStringLiteral("Timer1"))->setEnabled(false);
         einde->Show();
+        einde->ui().Timer1->stop(); // it starts when the screen loads
         QVERIFY(QTest::qWaitForWindowExposed(einde));
         const QRect naamBox = tk::twipsRect(5880, 5760, 1590, 480);
         const QRect drawn = drawnRect(einde->ui().lblNaam);
@@ -246,7 +247,7 @@ private slots:
         QCOMPARE(background.size(), QSize(1488, 1015));
         // The goodbye still ends the program after its pause.
         try {
-            emit einde->ui().Timer1->tick();
+            kktest::tick(einde->ui().Timer1);
         } catch (const tk::ProgramEnded&) {
         }
         QCOMPARE(env.endCodes, QList<int>{0});

@@ -5,25 +5,12 @@
 #include "game/card.h"
 #include "game/gamescreen.h"
 #include "sound/audio.h"
+#include "support/scriptedrandom.h"
 #include "support/testenv.h"
 
 #include <QList>
 
 namespace kktest {
-
-// Fractions handed out in order; Randomize does nothing, so a test decides every card.
-class ScriptedRandom : public kk::Random {
-public:
-    QList<float> fractions;
-    void Randomize() override {}
-    float Rnd() override { return fractions.isEmpty() ? 0.0f : fractions.takeFirst(); }
-    // Queues the two fractions that draw this card: suit letter and value 1 to 13.
-    void card(char suit, int value)
-    {
-        const int s = QByteArray("SHKR").indexOf(suit);
-        fractions << (s + 0.5f) / 4.0f << (value - 0.5f) / 13.0f;
-    }
-};
 
 class RecordingSound : public kk::SoundOut {
 public:

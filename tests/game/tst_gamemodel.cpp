@@ -2,6 +2,7 @@
 // order, and what it refuses (a guess without a stake, a second question).
 #include "game/gamemodel.h"
 #include "scores/scorefile.h"
+#include "support/scriptedrandom.h"
 #include "toolkit/folders.h"
 
 #include <QDir>
@@ -22,17 +23,6 @@ using kk::GuessResult;
 using kk::Keuze;
 
 namespace {
-// Fractions handed out in order; a test queues the cards it wants.
-class Cards : public kk::Random {
-public:
-    QList<float> next;
-    void Randomize() override {}
-    float Rnd() override { return next.isEmpty() ? 0.0f : next.takeFirst(); }
-    void card(char suit, int value)
-    {
-        next << (float(QByteArray("SHKR").indexOf(suit)) + 0.5f) / 4.0f << (float(value) - 0.5f) / 13.0f;
-    }
-};
 
 QString name(const kk::Card& c)
 {
@@ -101,7 +91,7 @@ private:
 class TstGameModel : public QObject {
     Q_OBJECT
     QTemporaryDir* m_dir = nullptr;
-    Cards m_cards;
+    kktest::ScriptedRandom m_cards;
 
 private slots:
     void init()
@@ -110,7 +100,7 @@ private slots:
         QVERIFY(m_dir->isValid());
         tk::setAppPath(m_dir->path());
         kk::treatAppFolderAsReadOnly(false);
-        m_cards.next.clear();
+        m_cards.fractions.clear();
         kk::setRandom(&m_cards);
     }
     void cleanup()

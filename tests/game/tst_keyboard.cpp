@@ -90,7 +90,7 @@ private slots:
         QCOMPARE(tabRound(), QStringList({QStringLiteral("cmdLager"), QStringLiteral("cmdHoger")}) + kIcons);
 
         // The frame: drawn with the keyboard focus, not at rest, not after a mouse press.
-        tk::Image* icon = g.screen->ui().imgHelp;
+        tk::IconButton* icon = g.screen->ui().imgHelp;
         const QImage atRest = icon->grab().toImage();
         QVERIFY(tabTo(QStringLiteral("imgHelp")));
         QVERIFY(tk::hasKeyboardFocus(icon));

@@ -9,6 +9,7 @@
 #include "shell/frmgebruik.h"
 #include "shell/frmkiezen.h"
 #include "sound/recordingplayer.h"
+#include "support/tick.h"
 #include "support/touch.h"
 
 #include <QCheckBox>
@@ -178,7 +179,7 @@ private slots:
         QPointer<kk::HelpScreen> help = helps.first();
         QVERIFY(!ui.tmrTijd->isEnabled());
         while (help->ui().cmdEinde->isHidden())
-            emit help->ui().tmrVeld->tick();
+            kktest::tick(help->ui().tmrVeld);
         QVERIFY(QTest::qWaitForWindowExposed(help));
         tap(help->ui().cmdEinde);
         QVERIFY(gone(help.data()));

@@ -2,6 +2,7 @@
 // with its floor at 0, and where a series ends.
 #include "game/turn.h"
 #include "game/variant.h"
+#include "support/scriptedrandom.h"
 
 #include <QTest>
 
@@ -21,13 +22,6 @@ kk::Card card(int value)
     return kk::cardFromFractions(0.1f, (float(value) - 0.5f) / 13.0f);
 }
 
-// Fractions handed out in order, as the program's random source.
-class Fractions : public kk::Random {
-public:
-    QList<float> next;
-    void Randomize() override {}
-    float Rnd() override { return next.isEmpty() ? 0.0f : next.takeFirst(); }
-};
 } // namespace
 
 class TstTurnCore : public QObject {
@@ -182,10 +176,10 @@ private slots:
     // draws nothing and changes nothing.
     void cardsComeFromTheProgramsSource()
     {
-        Fractions source;
+        kktest::ScriptedRandom source;
         kk::setRandom(&source);
-        source.next << 0.3f << (8 - 0.5f) / 13.0f;  // harten 8
-        source.next << 0.9f << (12 - 0.5f) / 13.0f; // ruiten 12
+        source.fractions << 0.3f << (8 - 0.5f) / 13.0f;  // harten 8
+        source.fractions << 0.9f << (12 - 0.5f) / 13.0f; // ruiten 12
         Turn t(6);
         const kk::Card first = t.NieuweReeks();
         QCOMPARE(first.KleurLetter, QStringLiteral("H"));
@@ -193,7 +187,7 @@ private slots:
         QCOMPARE(t.oudeWaarde(), 8.0);
         t.stake(3);
         QVERIFY(!t.guess(Keuze::Geen));
-        QCOMPARE(source.next.size(), 2);
+        QCOMPARE(source.fractions.size(), 2);
         QCOMPARE(t.kaartPositie(), qint16(1));
         const std::optional<GuessResult> r = t.guess(Keuze::Hoger);
         kk::setRandom(nullptr);
@@ -202,7 +196,7 @@ private slots:
         QCOMPARE(r->card.WaardeNummer, 12);
         QCOMPARE(r->outcome, Outcome::GoedHoger);
         QCOMPARE(r->total, 3.0);
-        QVERIFY(source.next.isEmpty());
+        QVERIFY(source.fractions.isEmpty());
     }
 };
 

@@ -3,6 +3,7 @@
 #include "flow.h"
 #include "help/frmhelp.h"
 #include "support/testenv.h"
+#include "support/tick.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -60,9 +61,9 @@ private slots:
         const int restartTick = 18 * lines + H + 26;
         const int ticks = std::min(restartTick + 1, 3000);
         for (int tick = 0; tick < ticks; ++tick)
-            emit h->ui().tmrVeld->tick();
+            kktest::tick(h->ui().tmrVeld);
         QVERIFY(env.endCodes.isEmpty());
-        QVERIFY(h->ui().tmrVeld->isEnabled());
+        QVERIFY(h->ui().tmrVeld->isActive());
         QCOMPARE(h->ui().cmdEinde->isHidden(), ticks <= restartTick);
     }
 };

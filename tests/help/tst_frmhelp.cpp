@@ -1,6 +1,7 @@
 #include "flow.h"
 #include "help/frmhelp.h"
 #include "support/testenv.h"
+#include "support/tick.h"
 
 #include <QPointer>
 #include <QRegularExpression>
@@ -35,7 +36,7 @@ HelpScreen* openHelp(int keuze = 1)
 void tickUntilTop(HelpScreen* h, int tekstTop)
 {
     while (h->tekstTop() > tekstTop)
-        emit h->ui().tmrVeld->tick();
+        kktest::tick(h->ui().tmrVeld);
 }
 
 // The visible box as it paints itself, without its border.
@@ -109,7 +110,7 @@ private slots:
         QCOMPARE(h->ui().cmdEinde->text(), QStringLiteral("Sluiten"));
         QVERIFY(h->ui().cmdEinde->isHidden());
         QCOMPARE(h->ui().tmrVeld->interval(), 100);
-        QVERIFY(h->ui().tmrVeld->isEnabled());
+        QVERIFY(h->ui().tmrVeld->isActive());
         QCOMPARE(h->aantalRegels(), 3);
         QCOMPARE(h->regels(), (QStringList{"een", "twee", "drie"}));
         QCOMPARE(h->tekstTop(), 277);
@@ -134,14 +135,14 @@ private slots:
         HelpScreen* h = openHelp();
         const int restartTick = 18 * 2 + h->buffer().image.height() + 26;
         for (int tick = 0; tick < restartTick; ++tick)
-            emit h->ui().tmrVeld->tick();
+            kktest::tick(h->ui().tmrVeld);
         env.removeFile("Data/Help.txt");
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression("^the help text .*Help\\.txt could not be read again; the help "
                                                 "screen stops scrolling$"));
-        emit h->ui().tmrVeld->tick();
+        kktest::tick(h->ui().tmrVeld);
         QVERIFY(!h->ui().cmdEinde->isHidden());
-        QVERIFY(!h->ui().tmrVeld->isEnabled());
+        QVERIFY(!h->ui().tmrVeld->isActive());
         QVERIFY(env.dialogs.messages().isEmpty());
         QVERIFY(!h->isUnloaded());
     }
@@ -155,20 +156,20 @@ private slots:
         const int H = h->buffer().image.height();
         const int restartTick = 18 * n + H + 26;
         for (int tick = 0; tick < restartTick; ++tick) {
-            emit h->ui().tmrVeld->tick();
+            kktest::tick(h->ui().tmrVeld);
             QVERIFY2(h->ui().cmdEinde->isHidden(), qPrintable(QString("tick %1").arg(tick)));
         }
         QVERIFY(!allBlack(h->ui().picEinde->image));
         env.writeFile("Data/Help.txt", helpText(n + 1)); // shows from the next pass on
-        emit h->ui().tmrVeld->tick();                    // tick restartTick
+        kktest::tick(h->ui().tmrVeld);                   // tick restartTick
         QVERIFY(!h->ui().cmdEinde->isHidden());
-        QVERIFY(h->ui().tmrVeld->isEnabled());
-        QVERIFY(h->ui().tmrVeld->isRunning());
+        QVERIFY(h->ui().tmrVeld->isActive());
+        QVERIFY(h->ui().tmrVeld->isActive());
         QCOMPARE(h->aantalRegels(), n + 1);
         QCOMPARE(h->tekstTop(), H - 1);
         QVERIFY(allBlack(h->ui().picEinde->image));
         QVERIFY(allBlack(grabInner(h)));
-        emit h->ui().tmrVeld->tick();
+        kktest::tick(h->ui().tmrVeld);
         QVERIFY(!allBlack(h->ui().picEinde->image)); // the gradient is back
         QVERIFY(!h->ui().cmdEinde->isHidden());
         QCOMPARE(h->tekstTop(), H - 2);
@@ -181,9 +182,9 @@ private slots:
         HelpScreen* h = openHelp();
         QCOMPARE(h->aantalRegels(), 0);
         for (int tick = 0; tick < 2000; ++tick)
-            emit h->ui().tmrVeld->tick();
+            kktest::tick(h->ui().tmrVeld);
         QVERIFY(h->ui().cmdEinde->isHidden());
-        QVERIFY(h->ui().tmrVeld->isEnabled());
+        QVERIFY(h->ui().tmrVeld->isActive());
         QCOMPARE(h->tekstTop(), 277 - 2000);
         QCOMPARE(h->ui().picEinde->image, h->backBuffer().image); // only the gradient
     }
@@ -205,7 +206,7 @@ private slots:
         env.writeFile("Data/Help.txt", text + "\r\n");
         HelpScreen* h = openHelp();
         tickUntilTop(h, 100 - 18); // line 1 at y = 100
-        emit h->ui().tmrVeld->tick();
+        kktest::tick(h->ui().tmrVeld);
         const QImage frame = grabInner(h);
         const QList<int> cols = textColumns(frame, h->backBuffer().image, 100, 118);
         QVERIFY(!cols.isEmpty());
@@ -250,13 +251,13 @@ private slots:
         HelpScreen* h = openHelp();
         const int restartTick = 18 + 277 + 26;
         for (int tick = 0; tick < restartTick; ++tick)
-            emit h->ui().tmrVeld->tick();
+            kktest::tick(h->ui().tmrVeld);
         env.removeFile("Data/Help.txt");
-        emit h->ui().tmrVeld->tick();
+        kktest::tick(h->ui().tmrVeld);
         QVERIFY(env.endCodes.isEmpty());
         QVERIFY(env.dialogs.calls.isEmpty());
-        QVERIFY(!h->ui().tmrVeld->isEnabled());
-        QVERIFY(!h->ui().tmrVeld->isRunning());
+        QVERIFY(!h->ui().tmrVeld->isActive());
+        QVERIFY(!h->ui().tmrVeld->isActive());
         QVERIFY(!h->ui().cmdEinde->isHidden());
         QVERIFY(allBlack(grabInner(h)));
         // "Sluiten" still closes it.
@@ -283,8 +284,8 @@ private slots:
         HelpScreen* h = openHelp(1);
         QSignalSpy spy(h, &HelpScreen::closedWithButton);
         while (h->ui().cmdEinde->isHidden())
-            emit h->ui().tmrVeld->tick();
-        QPointer<tk::Timer> veld = h->ui().tmrVeld;
+            kktest::tick(h->ui().tmrVeld);
+        QPointer<QTimer> veld = h->ui().tmrVeld;
         if (how == QStringLiteral("button"))
             QTest::mouseClick(h->ui().cmdEinde, Qt::LeftButton);
         else if (how == QStringLiteral("desktop"))
@@ -293,7 +294,7 @@ private slots:
             flow->closeHelp();
         QCOMPARE(spy.count(), told);
         QVERIFY(h->isUnloaded());
-        QVERIFY(veld && !veld->isRunning());
+        QVERIFY(veld && !veld->isActive());
         QVERIFY(kktest::screensNamed("frmHelp").isEmpty());
     }
 
@@ -303,32 +304,32 @@ private slots:
         env.writeFile("Data/Help.txt", helpText(3));
         HelpScreen* a = openHelp();
         for (int i = 0; i < 200; ++i)
-            emit a->ui().tmrVeld->tick();
+            kktest::tick(a->ui().tmrVeld);
         HelpScreen* b = openHelp();
         QVERIFY(a != b);
         QCOMPARE(kktest::screensNamed("frmHelp").size(), 2);
         QCOMPARE(b->pos(), a->pos());
         const QImage aFrame = a->ui().picEinde->image;
         for (int i = 0; i < 30; ++i)
-            emit b->ui().tmrVeld->tick();
+            kktest::tick(b->ui().tmrVeld);
         QCOMPARE(a->tekstTop(), 277 - 200);
         QCOMPARE(b->tekstTop(), 277 - 30);
         QCOMPARE(a->ui().picEinde->image, aFrame);
         QVERIFY(b->ui().picEinde->image != aFrame);
         // Running a to its restart leaves b in its first pass.
         while (a->ui().cmdEinde->isHidden())
-            emit a->ui().tmrVeld->tick();
+            kktest::tick(a->ui().tmrVeld);
         QVERIFY(b->ui().cmdEinde->isHidden());
         a->ui().cmdEinde->click();
         QCOMPARE(kktest::screensNamed("frmHelp"), QList<tk::Screen*>{b});
-        QVERIFY(b->ui().tmrVeld->isRunning());
+        QVERIFY(b->ui().tmrVeld->isActive());
     }
 
     void closeAllHelpScreens()
     {
         TestEnv env(false);
         env.writeFile("Data/Help.txt", helpText(3));
-        QList<QPointer<tk::Timer>> timers;
+        QList<QPointer<QTimer>> timers;
         QList<HelpScreen*> screens;
         for (int i = 0; i < 3; ++i) {
             screens << openHelp();
@@ -339,7 +340,7 @@ private slots:
         for (HelpScreen* h : screens)
             QVERIFY(h->isUnloaded());
         for (const auto& t : timers)
-            QVERIFY(t && !t->isRunning());
+            QVERIFY(t && !t->isActive());
         flow->closeHelp(); // nothing open: nothing happens
     }
 
@@ -353,7 +354,7 @@ private slots:
         // Line i's top at 9 + 18 (i - 1): line 2 at 27, line 7 at 117, line 13 at 225, line 14 at 243,
         // line 15 at 261.
         tickUntilTop(h, 9 - 18);
-        emit h->ui().tmrVeld->tick();
+        kktest::tick(h->ui().tmrVeld);
         const QImage frame = grabInner(h);
         QCOMPARE(frame.size(), QSize(557, 277));
 

@@ -182,27 +182,6 @@ private slots:
         QCOMPARE(lines.last(), QStringLiteral("regel 3000"));
     }
 
-    // The C library's converter stands in when Qt has no codec; both must read the same text.
-    void bothCodecsAgree()
-    {
-        QByteArray all;
-        for (int b = 1; b < 256; ++b)
-            all += char(b);
-        const QString qt = fromCp1252(all);
-        const QString c = fromCp1252ByIconv(all);
-        QCOMPARE(qt.size(), 255);
-        QCOMPARE(c.size(), 255);
-        const QList<int> undefined{0x81, 0x8D, 0x8F, 0x90, 0x9D};
-        for (int b = 1; b < 256; ++b) {
-            if (undefined.contains(b))
-                continue;
-            QCOMPARE(c.at(b - 1), qt.at(b - 1));
-        }
-        QCOMPARE(qt.at(0x80 - 1), QChar(0x20AC));
-        QCOMPARE(qt.at(0xE9 - 1), QChar(0xE9));
-        QCOMPARE(qt.at(0x9F - 1), QChar(0x178)); // Ÿ
-    }
-
     void readLines()
     {
         QTemporaryDir dir;

@@ -2,6 +2,7 @@
 // Reading and writing whole files in the score tests, the table a previous game saved, and an
 // application folder of the test's own.
 #include "scores/toptable.h"
+#include "toolkit/codepage.h"
 #include "toolkit/folders.h"
 
 #include <QByteArray>
@@ -38,7 +39,7 @@ inline QByteArray savedTable()
 // Writes the table as the game writes a score file.
 inline bool writeTable(const QString& path, const kk::TopTable& table)
 {
-    return writeBytes(path, kk::encodeCp1252(kk::writeTopTable(table)));
+    return writeBytes(path, tk::encodeCp1252(kk::writeTopTable(table)));
 }
 
 // A temporary folder that is the application folder while it lives: the score files go to its

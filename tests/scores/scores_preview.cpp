@@ -3,6 +3,7 @@
 #include "flow.h"
 #include "scores/scorefile.h"
 #include "scores/scoresscreen.h"
+#include "toolkit/codepage.h"
 #include "toolkit/folders.h"
 
 #include <QApplication>
@@ -41,7 +42,7 @@ int main(int argc, char** argv)
     QDir().mkpath(QFileInfo(kk::scoreFile(variant)).absolutePath());
     QFile file(kk::scoreFile(variant));
     if (file.open(QIODevice::WriteOnly))
-        file.write(kk::encodeCp1252(kk::writeTopTable(t)));
+        file.write(tk::encodeCp1252(kk::writeTopTable(t)));
     file.close();
 
     kk::Flow flow;

@@ -5,6 +5,7 @@
 #include "game/card.h"
 #include "game/gamemodel.h"
 #include "scores/scorefile.h"
+#include "support/scriptedrandom.h"
 #include "toolkit/folders.h"
 
 #include <QDir>
@@ -97,18 +98,6 @@ QMap<QString, QByteArray> snapshot(const QString& folder)
     return files;
 }
 
-// The cards a game draws, queued by the test.
-class Cards : public kk::Random {
-public:
-    QList<float> next;
-    void Randomize() override {}
-    float Rnd() override { return next.isEmpty() ? 0.0f : next.takeFirst(); }
-    void card(char suit, int value)
-    {
-        next << (float(QByteArray("SHKR").indexOf(suit)) + 0.5f) / 4.0f << (float(value) - 0.5f) / 13.0f;
-    }
-};
-
 // A link made by the account, so that the account owns it.
 bool linkAs(uid_t uid, const QString& target, const QString& link)
 {
@@ -169,7 +158,7 @@ private slots:
         tk::setAppPath(app);
         kk::treatAppFolderAsReadOnly(false);
         const auto noAppFolder = qScopeGuard([] { tk::setAppPath(QString()); });
-        Cards cards;
+        kktest::ScriptedRandom cards;
         kk::setRandom(&cards);
         const auto noCards = qScopeGuard([] { kk::setRandom(nullptr); });
         QTest::ignoreMessage(QtWarningMsg,

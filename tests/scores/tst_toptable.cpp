@@ -1,4 +1,5 @@
 #include "scores/toptable.h"
+#include "toolkit/codepage.h"
 #include "toolkit/numeric.h"
 
 #include "game/gamemodel.h"
@@ -194,27 +195,6 @@ private slots:
         QCOMPARE(back.TopNaam[1], QStringLiteral("B"));
     }
 
-    void codePage_data()
-    {
-        QTest::addColumn<QString>("text");
-        QTest::addColumn<QByteArray>("bytes");
-        QTest::addColumn<QString>("decoded"); // what the bytes read back as
-        QTest::newRow("ascii") << QStringLiteral("Piet") << QByteArray("Piet") << QStringLiteral("Piet");
-        QTest::newRow("accents and euro") << QStringLiteral("Zo\u00eb \u20ac \u0160") << QByteArray("Zo\xeb \x80 \x8a")
-                                          << QStringLiteral("Zo\u00eb \u20ac \u0160");
-        QTest::newRow("outside the code page")
-            << QStringLiteral("a\u4e2db\U0001F600c") << QByteArray("a?b?c") << QStringLiteral("a?b?c");
-        QTest::newRow("lone surrogate") << QString(QChar(0xD800)) + u'x' << QByteArray("?x") << QStringLiteral("?x");
-    }
-    void codePage()
-    {
-        QFETCH(QString, text);
-        QFETCH(QByteArray, bytes);
-        QFETCH(QString, decoded);
-        QCOMPARE(kk::encodeCp1252(text), bytes);
-        QCOMPARE(kk::decodeCp1252(bytes), decoded);
-    }
-
     void mergeScore_data()
     {
         QTest::addColumn<QString>("before");
@@ -362,7 +342,7 @@ private slots:
         t.TopBeurten[2] = 1;
         QCOMPARE(kk::scoreLine(t, 3), line);
         TopTable back;
-        QCOMPARE(kk::readTopTable(kk::decodeCp1252(kk::encodeCp1252(kk::writeTopTable(t))), back), TopTable::Entries);
+        QCOMPARE(kk::readTopTable(tk::decodeCp1252(tk::encodeCp1252(kk::writeTopTable(t))), back), TopTable::Entries);
         QCOMPARE(back.TopNaam[2], name);
     }
 };

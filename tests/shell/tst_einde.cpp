@@ -3,6 +3,7 @@
 #include "game/gamemodel.h"
 #include "shell/frmeinde.h"
 #include "shellfixture.h"
+#include "support/tick.h"
 #include "toolkit/folders.h"
 
 #include <QTest>
@@ -148,9 +149,9 @@ private slots:
         auto* einde = flow->einde();
         einde->Show();
         QCOMPARE(einde->ui().Timer1->interval(), 3500);
-        QVERIFY(einde->ui().Timer1->isRunning());
+        QVERIFY(einde->ui().Timer1->isActive());
         QVERIFY(env->endCodes.isEmpty());
-        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, emit einde->ui().Timer1->tick());
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, kktest::tick(einde->ui().Timer1));
         QCOMPARE(env->endCodes, QList<int>{0});
         QVERIFY(env->dialogs.calls.isEmpty());
     }

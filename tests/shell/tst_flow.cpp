@@ -11,6 +11,7 @@
 #include "shell/frmkiezen.h"
 #include "shellfixture.h"
 #include "sound/muziek.h"
+#include "support/tick.h"
 
 #include <QBackingStore>
 #include <QListWidget>
@@ -95,7 +96,7 @@ private slots:
         QCOMPARE(visible(), QStringList{"frmIntro"});
 
         // The splash's three seconds: the music host (hidden, loaded) and the choice; the splash gone.
-        emit flow->intro()->ui().Timer1->tick();
+        kktest::tick(flow->intro()->ui().Timer1);
         QCOMPARE(alive(), (QStringList{"frmMuziek", "frmKiezen"}));
         QCOMPARE(visible(), QStringList{"frmKiezen"});
         QVERIFY(flow->muziek().isLoaded());
@@ -157,7 +158,7 @@ private slots:
         QCOMPARE(visible(), QStringList{"frmEinde"});
         QCOMPARE(flow->einde()->ui().lblNaam->caption(), QStringLiteral("Jan"));
         QVERIFY(env->endCodes.isEmpty());
-        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, emit flow->einde()->ui().Timer1->tick());
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, kktest::tick(flow->einde()->ui().Timer1));
         QCOMPARE(env->endCodes, QList<int>{0});
     }
 

@@ -99,7 +99,9 @@ private slots:
             QCOMPARE(link->cursor().pixmap().size(), QSize(32, 32));
         }
         QVERIFY(info->ui().lblEmail->cursor().shape() != Qt::BitmapCursor);
-        QVERIFY(!info->ui().curHand->isVisible());
+        // The hand is a pointer only: the one picture on the screen is the logo.
+        for (const tk::Image* img : info->findChildren<tk::Image*>())
+            QVERIFY2(!img->isVisible() || img == info->ui().imgTaviro, qPrintable(img->objectName()));
     }
 
     void hotSpotText_data()

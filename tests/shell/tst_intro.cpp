@@ -4,6 +4,7 @@
 #include "shell/frmintro.h"
 #include "shell/frmkiezen.h"
 #include "shellfixture.h"
+#include "support/tick.h"
 #include "toolkit/folders.h"
 #include "toolkit/pictures.h"
 
@@ -53,7 +54,7 @@ private slots:
         QCOMPARE(intro->frameGeometry().center(), QGuiApplication::primaryScreen()->availableGeometry().center());
         QVERIFY(!intro->windowIcon().isNull());
         QCOMPARE(intro->ui().Timer1->interval(), 3000);
-        QVERIFY(intro->ui().Timer1->isRunning());
+        QVERIFY(intro->ui().Timer1->isActive());
     }
 
     void backgroundWorkStartsOnceTheSplashIsUp()
@@ -71,7 +72,7 @@ private slots:
     {
         flow->start();
         QPointer<kk::IntroScreen> intro = kktest::screenNamed<kk::IntroScreen>(QStringLiteral("frmIntro"));
-        emit intro->ui().Timer1->tick();
+        kktest::tick(intro->ui().Timer1);
 
         // The music host is loaded, hidden, and the start tune plays; it started before the choice.
         tk::Screen* host = kktest::screenNamed(QStringLiteral("frmMuziek"));
@@ -88,7 +89,7 @@ private slots:
         // The splash is gone with its timer: no second tick can come.
         QVERIFY(!kktest::screenNamed(QStringLiteral("frmIntro")));
         QVERIFY(intro->isUnloaded());
-        QVERIFY(!intro->ui().Timer1->isRunning());
+        QVERIFY(!intro->ui().Timer1->isActive());
         QVERIFY(!intro->isVisible());
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
         QVERIFY(intro.isNull());

@@ -140,19 +140,18 @@ private slots:
         QCOMPARE(m_player.state, 2);
     }
 
-    // Start-up: the host's load step and the start-up's own calls, each a start and two toggles.
-    // The real player reports busy from a play request until the UI thread has seen the tune
-    // start, so all four toggles do nothing and the start tune is left playing.
+    // Start-up: the host's load step, a start and two toggles, once. The real player reports busy
+    // from a play request until the UI thread has seen the tune start, so both toggles do nothing
+    // and the start tune is left playing.
     void startUpEndsWithTheStartTunePlaying_data()
     {
         QTest::addColumn<int>("afterPlay");
         QTest::addColumn<QStringList>("calls");
         const QString start = QStringLiteral("file ") + tunePath(QStringLiteral("cooleys.mid"));
         const QString count = QStringLiteral("count 20");
-        QTest::newRow("busy while opening") << 1 << QStringList{start, count, "play", start, count, "play"};
-        // Were it to report playing at once, each first toggle halts and each second plays again.
-        QTest::newRow("playing at once") << 2 << QStringList{start, count, "play", "halt", "play",
-                                                             start, count, "play", "halt", "play"};
+        QTest::newRow("busy while opening") << 1 << QStringList{start, count, "play"};
+        // Were it to report playing at once, the first toggle halts and the second plays again.
+        QTest::newRow("playing at once") << 2 << QStringList{start, count, "play", "halt", "play"};
     }
 
     void startUpEndsWithTheStartTunePlaying()

@@ -66,9 +66,6 @@ private slots:
         const QString huge = QString(400, u'9');
         QCOMPARE(tk::Val(huge), std::numeric_limits<double>::max());
         QCOMPARE(tk::Val(u'-' + huge), std::numeric_limits<double>::lowest());
-        QCOMPARE(tk::ValInt(huge, 0, 32767), 32767);
-        QCOMPARE(tk::ValInt(QStringLiteral("-5"), 0, 32767), 0);
-        QCOMPARE(tk::ValInt(QStringLiteral("12"), 0, 32767), 12);
     }
 
     void appPathHasNoTrailingSeparator()

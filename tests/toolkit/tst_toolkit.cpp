@@ -4,11 +4,13 @@
 #include "toolkit/toolkit.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QDialogButtonBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -155,19 +157,33 @@ private slots:
         QCOMPARE(own.size(), QSize(71, 96));
     }
 
-    void imageClickAndPointer()
+    // An icon acts on a click inside it and on Space and Enter, once for a held key; a click
+    // that ends beside it or a press on a disabled one does nothing.
+    void iconClicksAndKeys()
     {
         QWidget host;
-        tk::Image img(&host, QStringLiteral("imgInfo"));
-        img.setGeometry(0, 0, 42, 42);
-        QSignalSpy spy(&img, &tk::Image::clicked);
-        QTest::mouseClick(&img, Qt::LeftButton, {}, QPoint(5, 5));
+        tk::IconButton icon(&host, QStringLiteral("imgInfo"));
+        icon.setGeometry(0, 0, 42, 42);
+        icon.setPicture(tk::resourcePicture(QStringLiteral("info.png")));
+        QSignalSpy spy(&icon, &tk::IconButton::clicked);
+        QTest::mouseClick(&icon, Qt::LeftButton, {}, QPoint(5, 5));
         QCOMPARE(spy.count(), 1);
-        QPixmap hand(32, 32);
-        hand.fill(Qt::red);
-        tk::setPointer(&img, hand, QPoint(9, 1));
-        QCOMPARE(img.cursor().shape(), Qt::BitmapCursor);
-        QCOMPARE(img.cursor().hotSpot(), QPoint(9, 1));
+        QTest::mousePress(&icon, Qt::LeftButton, {}, QPoint(5, 5));
+        QTest::mouseRelease(&icon, Qt::LeftButton, {}, QPoint(60, 5));
+        QCOMPARE(spy.count(), 1);
+        QTest::keyClick(&icon, Qt::Key_Space);
+        QCOMPARE(spy.count(), 2);
+        QTest::keyClick(&icon, Qt::Key_Return);
+        QTest::keyClick(&icon, Qt::Key_Enter);
+        QCOMPARE(spy.count(), 4);
+        QTest::keyPress(&icon, Qt::Key_Return);
+        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true); // held: repeats
+        QCoreApplication::sendEvent(&icon, &repeat);
+        QCOMPARE(spy.count(), 5);
+        icon.setEnabled(false);
+        icon.click();
+        QCOMPARE(spy.count(), 5);
+        QCOMPARE(icon.focusPolicy(), Qt::TabFocus); // Tab reaches it, a click does not focus it
     }
 
     void controlArrayHandsTheIndex()
@@ -183,6 +199,27 @@ private slots:
         arr[0]->click();
         arr[4]->click();
         QCOMPARE(got, (QList<int>{2, 0, 4}));
+    }
+
+    // Options that already share a group answer through it, each by its index whatever id it had,
+    // and the group still lets one of them be chosen at a time.
+    void controlArrayOfOptionsAnswersThroughTheirGroup()
+    {
+        QWidget host;
+        auto* group = new QButtonGroup(&host);
+        QList<QRadioButton*> options;
+        for (int i = 0; i < 3; ++i) {
+            options << new QRadioButton(QString::number(i), &host);
+            group->addButton(options.last(), 10 + i);
+        }
+        QList<int> got;
+        tk::onClickArray(options, &host, [&](int i) { got << i; });
+        options[2]->click();
+        options[0]->click();
+        QCOMPARE(got, (QList<int>{2, 0}));
+        QCOMPARE(group->buttons().size(), 3);
+        QVERIFY(options[0]->isChecked());
+        QVERIFY(!options[2]->isChecked());
     }
 
     void autosizeLabelFitsItsTextAndKeepsItsCorner()

@@ -18,7 +18,7 @@ namespace {
 struct Controls {
     QWidget window;
     tk::Button* button;
-    tk::Image* icon;
+    tk::IconButton* icon;
     QRadioButton* option;
     QCheckBox* check;
     QMap<QString, int> acted;
@@ -28,10 +28,9 @@ struct Controls {
         window.resize(600, 400);
         button = new tk::Button(&window, QStringLiteral("button"), QStringLiteral("Hoger"), QRect(10, 10, 120, 50),
                                 tk::arial(18), 0x00FFFF);
-        icon = new tk::Image(&window, QStringLiteral("icon"));
+        icon = new tk::IconButton(&window, QStringLiteral("icon"));
         icon->setGeometry(150, 10, 42, 42);
         icon->setPicture(tk::resourcePicture(QStringLiteral("help.png")));
-        icon->setPushButton(true);
         option = new QRadioButton(QStringLiteral("even dansen ?"), &window);
         option->setObjectName(QStringLiteral("option"));
         option->move(10, 80);
@@ -41,7 +40,7 @@ struct Controls {
         check->move(10, 130);
         check->resize(check->sizeHint());
         QObject::connect(button, &QPushButton::clicked, [this] { ++acted[QStringLiteral("button")]; });
-        QObject::connect(icon, &tk::Image::clicked, [this] { ++acted[QStringLiteral("icon")]; });
+        QObject::connect(icon, &tk::IconButton::clicked, [this] { ++acted[QStringLiteral("icon")]; });
         QObject::connect(option, &QRadioButton::clicked, [this] { ++acted[QStringLiteral("option")]; });
         QObject::connect(check, &QCheckBox::clicked, [this] { ++acted[QStringLiteral("check")]; });
         window.show();
@@ -107,8 +106,8 @@ private slots:
         QCOMPARE(c.acted.value(QStringLiteral("icon")), 2);
         clock.clickAt(c.icon, clock.now + 3000);
         QCOMPARE(c.acted.value(QStringLiteral("icon")), 3);
-        c.icon->press();
-        c.icon->press();
+        c.icon->click();
+        c.icon->click();
         QCOMPARE(c.acted.value(QStringLiteral("icon")), 5);
     }
 

@@ -7,6 +7,7 @@
 #include "flow.h"
 #include "shell/frmintro.h"
 #include "shell/frmkiezen.h"
+#include "support/tick.h"
 #include "voice/speechvoice.h"
 
 #include <QCheckBox>
@@ -198,7 +199,7 @@ private slots:
                 },
                 [] { return kk::SpeechVoice::whyNotInstalled(); });
             flow.start();
-            emit flow.intro()->ui().Timer1->tick();
+            kktest::tick(flow.intro()->ui().Timer1);
             QCoreApplication::processEvents();
             QCheckBox* box = flow.kiezen()->ui().chkVoorlezen;
             QVERIFY(box->isEnabled());

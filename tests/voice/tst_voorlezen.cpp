@@ -20,6 +20,7 @@
 #include "voice/voicesetting.h"
 
 #include "../support/touch.h"
+#include "support/tick.h"
 
 #include <QAccessible>
 #include <QCursor>
@@ -88,7 +89,7 @@ struct Voorlezen {
     kk::KiezenScreen* toTheChoice()
     {
         flow->start();
-        emit flow->intro()->ui().Timer1->tick();
+        kktest::tick(flow->intro()->ui().Timer1);
         settle();
         return flow->kiezen();
     }
@@ -440,7 +441,7 @@ private slots:
         v.flow->start();
         QTRY_VERIFY(v.flow->backgroundStarted());
         settle();
-        emit v.flow->intro()->ui().Timer1->tick();
+        kktest::tick(v.flow->intro()->ui().Timer1);
         kk::KiezenScreen* choice = v.flow->kiezen();
         QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
         QTRY_VERIFY(!v.said.isEmpty());
@@ -524,7 +525,7 @@ private slots:
         v.flow->start();
         QTRY_VERIFY(v.flow->backgroundStarted());
         QCOMPARE(v.voices.size(), 1);
-        emit v.flow->intro()->ui().Timer1->tick();
+        kktest::tick(v.flow->intro()->ui().Timer1);
         settle();
         QVERIFY(v.flow->kiezen()->ui().chkVoorlezen->isChecked());
         QTRY_VERIFY(v.flow->readAloud().voorlezer().speaks());
@@ -780,7 +781,7 @@ private slots:
         QTRY_VERIFY(voice->speaking.startsWith(QStringLiteral("Bedankt")));
         QVERIFY(!voice->events.contains(QStringLiteral("end")));
         if (signal == 0) {
-            QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, emit v.flow->einde()->ui().Timer1->tick());
+            QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, kktest::tick(v.flow->einde()->ui().Timer1));
             QCOMPARE(v.env.endCodes, QList<int>{0});
         } else {
             static int ended = 0;

@@ -3,6 +3,7 @@
 #include "game/gamemodel.h"
 #include "game/turn.h"
 #include "recordingvoice.h"
+#include "support/scriptedrandom.h"
 #include "toolkit/folders.h"
 #include "voice/speakable.h"
 #include "voice/voorlezer.h"
@@ -19,18 +20,6 @@ QString heard(const QString& text)
 {
     return kk::speakable(text);
 }
-
-// Fractions handed out in order; a test queues the cards it wants.
-class Cards : public kk::Random {
-public:
-    QList<float> next;
-    void Randomize() override {}
-    float Rnd() override { return next.isEmpty() ? 0.0f : next.takeFirst(); }
-    void card(char suit, int value)
-    {
-        next << (float(QByteArray("SHKR").indexOf(suit)) + 0.5f) / 4.0f << (float(value) - 0.5f) / 13.0f;
-    }
-};
 
 // The boxes of a guess and of a series' end, opened and closed as the game screen does.
 void openBoxesAsTheScreen(kk::GameModel& game, Voorlezer& v)
@@ -88,7 +77,7 @@ private slots:
     {
         QTemporaryDir dir;
         tk::setAppPath(dir.path());
-        Cards cards;
+        kktest::ScriptedRandom cards;
         kk::setRandom(&cards);
         RecordingVoice voice;
         Voorlezer v;

@@ -57,6 +57,15 @@ void holdAfter(tk::Timer* timer, int ticks)
             timer->hold();
     });
 }
+
+// Stops a timer once it has ticked the given number of times.
+void stopAfter(QTimer* timer, int ticks)
+{
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, ticks, count = 0]() mutable {
+        if (++count == ticks)
+            timer->stop();
+    });
+}
 } // namespace
 
 int main(int argc, char* argv[])
@@ -114,7 +123,7 @@ int main(int argc, char* argv[])
             emit g->ui().imgMuziek2->clicked();
         }
     } else if (what == QStringLiteral("help")) {
-        holdAfter(flow.openHelp(1)->ui().tmrVeld, 110);
+        stopAfter(flow.openHelp(1)->ui().tmrVeld, 110);
     } else if (what == QStringLiteral("gebruik")) {
         auto* info = flow.info();
         info->Show();
@@ -122,8 +131,8 @@ int main(int argc, char* argv[])
     } else if (what == QStringLiteral("einde")) {
         auto* einde = flow.einde();
         einde->setSpelerNaam(playerName());
-        einde->ui().Timer1->setEnabled(false);
         einde->Show();
+        einde->ui().Timer1->stop(); // it starts when the screen loads
     } else {
         const QMap<QString, std::function<tk::Screen*()>> screens = {
             {u"intro"_s, [&flow] { return flow.intro(); }},
