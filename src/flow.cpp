@@ -147,7 +147,9 @@ void Flow::connectScreen(KiezenScreen* kiezen)
     connect(kiezen, &KiezenScreen::tenCardsPicked, this,
             [kiezen] { tk::preparePictures(GameScreen::picturesAhead(2, kiezen->devicePixelRatioF())); });
     connect(kiezen, &KiezenScreen::chosen, this, [this, choice = QPointer<KiezenScreen>(kiezen)](int variant) {
-        game(variant)->Show();
+        GameScreen* chosen = game(variant);
+        chosen->askName();
+        chosen->Show();
         if (choice)
             choice->Unload();
     });

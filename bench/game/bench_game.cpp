@@ -254,7 +254,7 @@ int guess(int runs, const QString& appFolder)
     for (int i = -1; i < runs; ++i) {
         g->ui().cmdInzet[0]->click();
         settle(50);
-        const int k = g->turn().kaartPositie();
+        const int k = g->model().turn().kaartPositie();
         watch.target = g->ui().imgKaart[k];
         watch.target->installEventFilter(&watch);
         watch.paintedAt = -1;

@@ -385,8 +385,61 @@ void installAccessibleControls()
     (void)installed;
 }
 
+namespace {
+int g_inputHolds = 0;
+
+// Drops what the child does while input is held; everything else (paint, timers, the pointer's
+// moves) goes on.
+class InputHoldFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (g_inputHolds == 0)
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+} // namespace
+
+InputHold::InputHold()
+{
+    static QObject* const filter = [] {
+        QCoreApplication* app = QCoreApplication::instance();
+        auto* f = new InputHoldFilter(app);
+        if (app)
+            app->installEventFilter(f);
+        return f;
+    }();
+    (void)filter;
+    ++g_inputHolds;
+}
+
+InputHold::~InputHold()
+{
+    --g_inputHolds;
+}
+
 bool blockedByModal(const QWidget* w)
 {
+    if (g_inputHolds > 0)
+        return true;
     // The newest modal box is the active one; a box opened from it is its child.
     const QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !w)

@@ -53,6 +53,7 @@ int main(int argc, char* argv[])
     kk::Flow flow;
 
     auto* game = flow.game(1);
+    game->askName();
     game->Show();
     cards.fractions = {0.3f, 0.99f};
     game->ui().cmdInzet[2]->click();

@@ -45,7 +45,12 @@ struct Game {
         kk::setRandom(nullptr);
         kk::setSoundOut(nullptr);
     }
-    void open() { screen->Show(); }
+    // As the flow opens it: the name asked, then the screen shown.
+    void open()
+    {
+        screen->askName();
+        screen->Show();
+    }
     // Stakes and guesses one card: 'L' for Lager, 'H' for Hoger.
     void play(int stakeIndex, char button, char suit, int value)
     {

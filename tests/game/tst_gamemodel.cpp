@@ -65,6 +65,13 @@ struct Recorder {
     QStringList take() { return std::exchange(said, {}); }
 };
 
+// What a screen does whose boxes close at once: it says shown() until nothing is shown any more.
+void showAll(GameModel& m)
+{
+    while (m.judging())
+        m.shown();
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
@@ -136,6 +143,10 @@ private slots:
         m_cards.card('H', 13);
         m.guess(Keuze::Hoger);
         QCOMPARE(r.take(), (QStringList{"stake 3", "turned H13 in slot 1", "PRIMA ! total 3"}));
+        QCOMPARE(m.phase(), GameModel::Phase::ShowingOutcome);
+        m.shown();
+        QCOMPARE(r.take(), QStringList());
+        QCOMPARE(m.phase(), GameModel::Phase::Playing);
         QVERIFY(fileAtOutcome.startsWith("\"Anna\",3,1\r\n"));
 
         // Down to the series' last card: at its end, the next series is dealt.
@@ -146,7 +157,16 @@ private slots:
             if (suit == 'H')
                 m_cards.card('K', 7); // the first card of series 2
             m.guess(Keuze::Lager);
+            if (suit != 'H')
+                m.shown();
         }
+        // The series' last card: its end is shown after its outcome, and the next deal after that.
+        QCOMPARE(r.said.last(), QStringLiteral("PRIMA ! total 3"));
+        m.shown();
+        QCOMPARE(r.said.last(), QStringLiteral("series ended at 3"));
+        QCOMPARE(m.phase(), GameModel::Phase::ShowingSeriesEnd);
+        m.shown();
+        QCOMPARE(m.phase(), GameModel::Phase::Playing);
         QCOMPARE(r.take(),
                  (QStringList{"stake 1", "turned K2 in slot 2", "PRIMA ! total 4", "stake 1", "turned R2 in slot 3",
                               "OEPS ! total 3", "stake 1", "turned S9 in slot 4", "OEPS ! total 2", "stake 1",
@@ -191,6 +211,14 @@ private slots:
         m_cards.card('H', 9);
         m_cards.card('H', 1);
         m.guess(Keuze::Hoger);
+        // Its box stays open after the call: the same inputs under it change nothing either.
+        QVERIFY(m.judging());
+        QVERIFY(!m.canGuess());
+        m.guess(Keuze::Lager);
+        m.leave();
+        m.start(QStringLiteral("Els"));
+        m.stake(3);
+        m.shown();
         QCOMPARE(r.take(), (QStringList{"stake 2", "turned H9 in slot 1", "PRIMA ! total 2"}));
         QVERIFY(!canGuessWhileJudged);
         QVERIFY(judging);
@@ -229,6 +257,8 @@ private slots:
             m.stake(1);
             m_cards.card('H', 9);
             m.guess(Keuze::Hoger);
+            QCOMPARE(m.phase(), GameModel::Phase::ShowingOutcome);
+            showAll(m);
             QCOMPARE(r.take(), (QStringList{"stake 1", "turned H9 in slot 1", "PRIMA ! total 1", "tijd 0",
                                             "clock stopped", "leave asked, time up: 1"}));
         } else {
@@ -243,6 +273,31 @@ private slots:
         m.stake(1);
         QVERIFY(!m.canGuess());
         QCOMPARE(r.take(), QStringList{"tijd 0"});
+    }
+
+    // The countdown is switched off and on by the model (the screen's timer follows each switch);
+    // once the time ran out it stays off.
+    void clockSwitches()
+    {
+        GameModel m(1);
+        QList<bool> switched;
+        connect(&m, &GameModel::clockSwitched, this, [&](bool running) { switched << running; });
+        m_cards.card('S', 4);
+        m.start(QString());
+        QVERIFY(m.clockRunning());
+        m.pauseClock();
+        QVERIFY(!m.clockRunning());
+        m.resumeClock();
+        m.resumeClock();
+        QVERIFY(m.clockRunning());
+        QCOMPARE(switched, (QList<bool>{false, true, true}));
+        switched.clear();
+        for (int i = 0; i < GameModel::StartTijd; ++i)
+            m.tick();
+        QCOMPARE(switched, QList<bool>{false});
+        m.resumeClock();
+        QVERIFY(!m.clockRunning());
+        QCOMPARE(switched, QList<bool>{false});
     }
 
     // Another copy of the program holds the table's lock while guesses are written (for one guess,
@@ -283,6 +338,7 @@ private slots:
             m->stake(5);
             m_cards.card(suit, value);
             m->guess(keuze);
+            showAll(*m);
         }
         QCOMPARE(m->turn().scoreOrZero(), 5.0);
         const QByteArray best = "\"Pim\",10,1\r\n\"Pim\",5,1\r\n\"Pim\",5,1\r\n";

@@ -167,6 +167,7 @@ private slots:
     {
         env->dialogs.answers << QStringLiteral("Els");
         kk::GameScreen* game = flow->game(1);
+        game->askName();
         game->Show();
         QCOMPARE(alive(), (QStringList{"frmMuziek", "frmKaartenklim"}));
 
@@ -228,6 +229,7 @@ private slots:
     {
         env->dialogs.answers << QStringLiteral("Els");
         kk::GameScreen* game = flow->game(1);
+        game->askName();
         game->Show();
         tk::Timer* clock = game->ui().tmrTijd;
         QVERIFY(clock->isEnabled());
@@ -282,6 +284,7 @@ private slots:
     {
         env->dialogs.answers << QStringLiteral("Els");
         kk::GameScreen* game = flow->game(2);
+        game->askName();
         game->Show();
         bool madeDuringQuestion = false;
         QPointer<kk::ScoresScreen> made;
@@ -339,6 +342,7 @@ private slots:
                 kiezen->ui().cmdEinde->click();
         } else if (way.startsWith(QStringLiteral("game"))) {
             kk::GameScreen* game = flow->game(1);
+            game->askName();
             game->Show();
             // Two help screens, both gone by either way.
             emit game->ui().imgHelp->clicked();

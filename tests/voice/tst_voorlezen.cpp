@@ -496,7 +496,7 @@ private slots:
         kktest::tap(ui.cmdInzet[2]);
         QVERIFY(!talking->held());
         QVERIFY(game->model().stakePending());
-        QCOMPARE(game->turn().inzet(), qint16(3));
+        QCOMPARE(game->model().turn().inzet(), qint16(3));
     }
 
     // The switch by keys: Tab reaches it, Space ticks it; it is remembered in the user's own
@@ -682,7 +682,7 @@ private slots:
         box->click(); // disabled: nothing
         kk::GameScreen* game = v.playOneTurn(choice);
         QCOMPARE(v.env.dialogs.messages().size(), 1);
-        QCOMPARE(game->turn().scoreOrZero(), 3.0);
+        QCOMPARE(game->model().turn().scoreOrZero(), 3.0);
         QVERIFY(v.said.isEmpty());
     }
 
