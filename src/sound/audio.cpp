@@ -182,7 +182,7 @@ public:
             m_effect.join();
         if (!m_relay)
             m_relay = new QObject;
-        auto report = [guard = QPointer<const QObject>(context), ended = std::move(ended)] {
+        auto report = [guard = QPointer<const QObject>(context), ended] {
             if (guard)
                 ended();
         };

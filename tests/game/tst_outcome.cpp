@@ -1,0 +1,227 @@
+// The outcome of a guess on the real window: its sound plays while the window paints, and its box
+// opens once the sound has ended. Meanwhile, and under the box, what the child does reaches nothing
+// of the game, as it never did (the sound held the program, the box was modal); once the box has
+// closed the same input acts.
+#include "gamefixture.h"
+#include "sound/recordingplayer.h"
+#include "support/touch.h"
+
+#include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QDialog>
+#include <QGroupBox>
+#include <QSignalSpy>
+
+using namespace kktest;
+
+namespace {
+
+// A sound that plays until the test ends it.
+class HeldSound : public kk::SoundOut {
+public:
+    QList<QByteArray> played;
+    std::function<void()> ended;
+    void playMemory(const QByteArray& wav) override { played << wav; }
+    void startMemory(const QByteArray& wav, const QObject*, std::function<void()> then) override
+    {
+        played << wav;
+        ended = std::move(then);
+    }
+    bool playing() const { return bool(ended); }
+    void end() { std::exchange(ended, nullptr)(); }
+};
+
+// Counts the paint events a widget gets.
+class PaintCount : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::Paint)
+            ++count;
+        return false;
+    }
+};
+
+// A left click at a point of a window, through the window system as the desktop sends it.
+void clickIn(QWidget* top, QPoint at, ulong ms)
+{
+    QWindow* window = top->windowHandle();
+    const QPointF local = QPointF(at) * window->devicePixelRatio();
+    const QPointF global = local + QPointF(window->handle()->geometry().topLeft());
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, ms, local, global, Qt::LeftButton, Qt::LeftButton, QEvent::MouseButtonPress);
+    QWindowSystemInterface::handleMouseEvent<QWindowSystemInterface::SynchronousDelivery>(
+        window, ms + 40, local, global, Qt::NoButton, Qt::LeftButton, QEvent::MouseButtonRelease);
+}
+
+// A game on screen with the real boxes, a held sound and recorded music, a stake placed.
+struct ShownGame {
+    Game g{1};
+    HeldSound sound;
+    RecordingPlayer player;
+    ShownGame()
+    {
+        g.open();
+        kk::setSoundOut(&sound);
+        kk::setMusicPlayer(&player);
+        tk::setDialogs(nullptr);
+    }
+    ~ShownGame()
+    {
+        tk::setDialogs(&g.env.dialogs);
+        kk::setMusicPlayer(nullptr);
+    }
+    // Stakes 2 and guesses Hoger on a king of hearts: the sound of a right guess starts.
+    void guess()
+    {
+        g.rng.card('H', 13);
+        g.screen->ui().cmdInzet[1]->click();
+        g.screen->ui().cmdHoger->click();
+    }
+};
+
+} // namespace
+
+class TstOutcome : public QObject {
+    Q_OBJECT
+private slots:
+    // The window paints while the sound plays: the new card is drawn before the sound ends, and
+    // the mark and the box come after it.
+    void theWindowPaintsWhileTheSoundPlays()
+    {
+        ShownGame t;
+        kk::GameScreen* s = t.g.screen;
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        PaintCount screenPaints, cardPaints;
+        s->installEventFilter(&screenPaints);
+        s->ui().imgKaart[1]->installEventFilter(&cardPaints);
+        t.guess();
+        QVERIFY(t.sound.playing());
+        QCOMPARE(t.sound.played, QList<QByteArray>{s->geluid(true)});
+        QCOMPARE(s->ui().imgKaart[1]->accessibleName(), QStringLiteral("harten heer"));
+        QVERIFY(!QApplication::activeModalWidget());
+        QVERIFY(s->ui().imgControle->isHidden());
+
+        QCoreApplication::processEvents();
+        QVERIFY(cardPaints.count > 0);
+        const int before = screenPaints.count;
+        s->update();
+        QCoreApplication::processEvents();
+        QVERIFY(screenPaints.count > before);
+        QVERIFY(t.sound.playing());
+        QVERIFY(s->model().judging());
+
+        t.sound.end();
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("PRIMA !"));
+        QVERIFY(s->ui().imgControle->isVisible());
+        boxButton(box, QDialogButtonBox::Ok)->click();
+        QCOMPARE(s->model().phase(), kk::GameModel::Phase::Playing);
+        QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("2"));
+    }
+
+    // A click, a key or a screen reader's press on the game while the sound plays or under the
+    // box: nothing happens; after the box the same input acts.
+    void inputDuringTheOutcomeReachesNothing_data()
+    {
+        QTest::addColumn<QString>("input");
+        QTest::addColumn<bool>("underTheBox");
+        const QStringList inputs{"click Inzet 1",   "click Hoger",      "click free surface",  "click info icon",
+                                 "click help icon", "click close icon", "click settings icon", "click music icon",
+                                 "key 1",           "key F1",           "press help icon"};
+        for (const QString& input : inputs) {
+            QTest::newRow(qPrintable(input + QStringLiteral(", while the sound plays"))) << input << false;
+            QTest::newRow(qPrintable(input + QStringLiteral(", under the box"))) << input << true;
+        }
+    }
+    void inputDuringTheOutcomeReachesNothing()
+    {
+        QFETCH(QString, input);
+        QFETCH(bool, underTheBox);
+        ShownGame t;
+        kk::GameScreen* s = t.g.screen;
+        const kk::GameControls& ui = s->ui();
+        QVERIFY(QTest::qWaitForWindowExposed(s));
+        QSignalSpy stakes(&s->model(), &kk::GameModel::stakeSet);
+        QSignalSpy outcomes(&s->model(), &kk::GameModel::outcome);
+        QSignalSpy infos(s, &kk::GameScreen::infoAsked);
+        QSignalSpy helps(s, &kk::GameScreen::helpAsked);
+        QSignalSpy dismissed(s, &kk::GameScreen::helpDismissed);
+        QSignalSpy leaving(s, &kk::GameScreen::leaving);
+        TouchClock clock;
+
+        auto act = [&] {
+            const QString what = input.section(u' ', 1);
+            if (input.startsWith(QStringLiteral("click free surface"))) {
+                clock.now += 5000;
+                clickIn(s, QPoint(tk::twips(11000), tk::twips(8000)), clock.now);
+                clock.now += 40;
+            } else if (input.startsWith(QStringLiteral("click "))) {
+                const QMap<QString, QWidget*> controls{
+                    {"Inzet 1", ui.cmdInzet[0]}, {"Hoger", ui.cmdHoger},        {"info icon", ui.imgInfo},
+                    {"help icon", ui.imgHelp},   {"close icon", ui.imgSluiten}, {"settings icon", ui.imgInstellen},
+                    {"music icon", ui.imgMuziek}};
+                clock.clickAt(controls.value(what), clock.now + 5000);
+            } else if (input == QStringLiteral("key 1")) {
+                QTest::keyClick(s->windowHandle(), Qt::Key_1);
+            } else if (input == QStringLiteral("key F1")) {
+                QTest::keyClick(s->windowHandle(), Qt::Key_F1);
+            } else {
+                QAccessible::queryAccessibleInterface(ui.imgHelp)
+                    ->actionInterface()
+                    ->doAction(QAccessibleActionInterface::pressAction());
+            }
+            QCoreApplication::processEvents();
+        };
+        // Whether the input did what it does.
+        auto acted = [&] {
+            return stakes.count() > 0 || outcomes.count() > 0 || infos.count() > 0 || helps.count() > 0 ||
+                   dismissed.count() > 0 || leaving.count() > 0 || ui.fraInstellen3->isVisible() ||
+                   !t.player.calls.isEmpty();
+        };
+
+        t.guess();
+        QVERIFY(t.sound.playing());
+        QCOMPARE(stakes.count(), 1);
+        QCOMPARE(outcomes.count(), 1);
+        stakes.clear();
+        outcomes.clear();
+        if (underTheBox) {
+            t.sound.end();
+            QVERIFY(QApplication::activeModalWidget());
+        }
+        act();
+        QVERIFY(!acted());
+        QVERIFY(s->model().judging());
+        QVERIFY(s->isVisible());
+        if (!underTheBox) {
+            QVERIFY(!QApplication::activeModalWidget());
+            t.sound.end();
+        }
+        QWidget* box = QApplication::activeModalWidget();
+        QVERIFY(box);
+        QCOMPARE(box->windowTitle(), QStringLiteral("PRIMA !"));
+        boxButton(box, QDialogButtonBox::Ok)->click();
+        QCoreApplication::processEvents();
+        QVERIFY(!acted());
+        QCOMPARE(s->model().phase(), kk::GameModel::Phase::Playing);
+        QCOMPARE(ui.lblScore->caption(), QStringLiteral("2"));
+
+        // The same input with nothing open acts (a guess needs its stake first).
+        if (input == QStringLiteral("click Hoger")) {
+            t.g.rng.card('S', 2);
+            ui.cmdInzet[2]->click();
+            stakes.clear();
+        }
+        act();
+        QVERIFY(acted());
+        // The close icon's question is left as No would.
+        if (auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            question->reject();
+    }
+};
+
+QTEST_MAIN(TstOutcome)
+#include "tst_outcome.moc"
