@@ -388,8 +388,8 @@ void installAccessibleControls()
 namespace {
 int g_inputHolds = 0;
 
-// Drops what the child does while input is held; everything else (paint, timers, the pointer's
-// moves) goes on.
+// Drops what the child does while input is held, and the pointer's coming onto a control (which
+// a control that says its name would answer); everything else (paint, timers) goes on.
 class InputHoldFilter : public QObject {
 public:
     using QObject::QObject;
@@ -410,6 +410,7 @@ public:
         case QEvent::TouchUpdate:
         case QEvent::TouchEnd:
         case QEvent::ContextMenu:
+        case QEvent::Enter:
             return true;
         default:
             return false;
@@ -420,14 +421,14 @@ public:
 
 InputHold::InputHold()
 {
-    static QObject* const filter = [] {
-        QCoreApplication* app = QCoreApplication::instance();
-        auto* f = new InputHoldFilter(app);
-        if (app)
-            app->installEventFilter(f);
-        return f;
-    }();
-    (void)filter;
+    static QPointer<QObject> filter;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (!filter)
+            filter = new InputHoldFilter(app);
+        // Installed anew, the filter goes before every other one (a control that says its name,
+        // the one press for a double tap), which then sees nothing of what is dropped.
+        app->installEventFilter(filter);
+    }
     ++g_inputHolds;
 }
 

@@ -9,6 +9,9 @@
 
 #include <QList>
 
+#include <functional>
+#include <utility>
+
 namespace kktest {
 
 // Fractions handed out in order; Randomize does nothing, so a test decides every card.
@@ -29,6 +32,21 @@ class RecordingSound : public kk::SoundOut {
 public:
     QList<QByteArray> played;
     void playMemory(const QByteArray& wav) override { played << wav; }
+};
+
+// A sound that plays until the test ends it: what the game does meanwhile can be looked at.
+class HeldSound : public kk::SoundOut {
+public:
+    QList<QByteArray> played;
+    std::function<void()> ended;
+    void playMemory(const QByteArray& wav) override { played << wav; }
+    void startMemory(const QByteArray& wav, const QObject*, std::function<void()> then) override
+    {
+        played << wav;
+        ended = std::move(then);
+    }
+    bool playing() const { return bool(ended); }
+    void end() { std::exchange(ended, nullptr)(); }
 };
 
 // A game of either variant, opened with a scripted name and scripted cards.

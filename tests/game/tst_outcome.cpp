@@ -16,21 +16,6 @@ using namespace kktest;
 
 namespace {
 
-// A sound that plays until the test ends it.
-class HeldSound : public kk::SoundOut {
-public:
-    QList<QByteArray> played;
-    std::function<void()> ended;
-    void playMemory(const QByteArray& wav) override { played << wav; }
-    void startMemory(const QByteArray& wav, const QObject*, std::function<void()> then) override
-    {
-        played << wav;
-        ended = std::move(then);
-    }
-    bool playing() const { return bool(ended); }
-    void end() { std::exchange(ended, nullptr)(); }
-};
-
 // Counts the paint events a widget gets.
 class PaintCount : public QObject {
 public:

@@ -427,6 +427,19 @@ private slots:
         QTest::keyClick(ui.cmdLager, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), ui.cmdHoger);
         QCOMPARE(voice->speaking, kk::speakable(QStringLiteral("hoger")));
+
+        // While a guess's sound plays, as under the box that follows it, the pointer brought onto
+        // a control starts no wait: nothing is said before the verdict.
+        HeldSound held;
+        kk::setSoundOut(&held);
+        v.rng.card('S', 2);
+        ui.cmdLager->click();
+        QVERIFY(held.playing());
+        enterControl(ui.imgInfo);
+        QVERIFY(!talking->resting());
+        held.end();
+        kk::setSoundOut(&v.sound);
+        QCOMPARE(rest(ui.imgInfo), kk::speakable(QStringLiteral("informatie")));
     }
 
     // Reading aloud on from the start: the choice says its question and how to start; the info
