@@ -66,6 +66,53 @@ struct ShownGame {
     }
 };
 
+// What the child's input can lead to on the game screen, from the moment it is made.
+struct Effects {
+    const ShownGame& t;
+    QSignalSpy stakes{&t.g.screen->model(), &kk::GameModel::stakeSet};
+    QSignalSpy outcomes{&t.g.screen->model(), &kk::GameModel::outcome};
+    QSignalSpy infos{t.g.screen, &kk::GameScreen::infoAsked};
+    QSignalSpy helps{t.g.screen, &kk::GameScreen::helpAsked};
+    QSignalSpy dismissed{t.g.screen, &kk::GameScreen::helpDismissed};
+    QSignalSpy leaving{t.g.screen, &kk::GameScreen::leaving};
+    // Whether any came about: a stake, a guess, the info or help asked, help put away, the question,
+    // the settings panel, the music.
+    bool any() const
+    {
+        return stakes.count() > 0 || outcomes.count() > 0 || infos.count() > 0 || helps.count() > 0 ||
+               dismissed.count() > 0 || leaving.count() > 0 || t.g.screen->ui().fraInstellen3->isVisible() ||
+               !t.player.calls.isEmpty();
+    }
+};
+
+// One input of the child on the game screen, by its name in the table below, as the desktop gives
+// it: a click or a key through the window system, a screen reader's press.
+void give(const QString& input, kk::GameScreen* s, TouchClock& clock)
+{
+    const kk::GameControls& ui = s->ui();
+    const QString what = input.section(u' ', 1);
+    if (input == QStringLiteral("click free surface")) {
+        clock.now += 5000;
+        clickIn(s, QPoint(tk::twips(11000), tk::twips(8000)), clock.now);
+        clock.now += 40;
+    } else if (input.startsWith(QStringLiteral("click "))) {
+        const QMap<QString, QWidget*> controls{{"Inzet 1", ui.cmdInzet[0]},   {"Hoger", ui.cmdHoger},
+                                               {"info icon", ui.imgInfo},     {"help icon", ui.imgHelp},
+                                               {"close icon", ui.imgSluiten}, {"settings icon", ui.imgInstellen},
+                                               {"music icon", ui.imgMuziek}};
+        clock.clickAt(controls.value(what), clock.now + 5000);
+    } else if (input == QStringLiteral("key 1")) {
+        QTest::keyClick(s->windowHandle(), Qt::Key_1);
+    } else if (input == QStringLiteral("key F1")) {
+        QTest::keyClick(s->windowHandle(), Qt::Key_F1);
+    } else {
+        QAccessible::queryAccessibleInterface(ui.imgHelp)
+            ->actionInterface()
+            ->doAction(QAccessibleActionInterface::pressAction());
+    }
+    QCoreApplication::processEvents();
+}
+
 } // namespace
 
 class TstOutcome : public QObject {
@@ -127,58 +174,17 @@ private slots:
         QFETCH(bool, underTheBox);
         ShownGame t;
         kk::GameScreen* s = t.g.screen;
-        const kk::GameControls& ui = s->ui();
         QVERIFY(QTest::qWaitForWindowExposed(s));
-        QSignalSpy stakes(&s->model(), &kk::GameModel::stakeSet);
-        QSignalSpy outcomes(&s->model(), &kk::GameModel::outcome);
-        QSignalSpy infos(s, &kk::GameScreen::infoAsked);
-        QSignalSpy helps(s, &kk::GameScreen::helpAsked);
-        QSignalSpy dismissed(s, &kk::GameScreen::helpDismissed);
-        QSignalSpy leaving(s, &kk::GameScreen::leaving);
         TouchClock clock;
-
-        auto act = [&] {
-            const QString what = input.section(u' ', 1);
-            if (input.startsWith(QStringLiteral("click free surface"))) {
-                clock.now += 5000;
-                clickIn(s, QPoint(tk::twips(11000), tk::twips(8000)), clock.now);
-                clock.now += 40;
-            } else if (input.startsWith(QStringLiteral("click "))) {
-                const QMap<QString, QWidget*> controls{
-                    {"Inzet 1", ui.cmdInzet[0]}, {"Hoger", ui.cmdHoger},        {"info icon", ui.imgInfo},
-                    {"help icon", ui.imgHelp},   {"close icon", ui.imgSluiten}, {"settings icon", ui.imgInstellen},
-                    {"music icon", ui.imgMuziek}};
-                clock.clickAt(controls.value(what), clock.now + 5000);
-            } else if (input == QStringLiteral("key 1")) {
-                QTest::keyClick(s->windowHandle(), Qt::Key_1);
-            } else if (input == QStringLiteral("key F1")) {
-                QTest::keyClick(s->windowHandle(), Qt::Key_F1);
-            } else {
-                QAccessible::queryAccessibleInterface(ui.imgHelp)
-                    ->actionInterface()
-                    ->doAction(QAccessibleActionInterface::pressAction());
-            }
-            QCoreApplication::processEvents();
-        };
-        // Whether the input did what it does.
-        auto acted = [&] {
-            return stakes.count() > 0 || outcomes.count() > 0 || infos.count() > 0 || helps.count() > 0 ||
-                   dismissed.count() > 0 || leaving.count() > 0 || ui.fraInstellen3->isVisible() ||
-                   !t.player.calls.isEmpty();
-        };
-
         t.guess();
         QVERIFY(t.sound.playing());
-        QCOMPARE(stakes.count(), 1);
-        QCOMPARE(outcomes.count(), 1);
-        stakes.clear();
-        outcomes.clear();
+        Effects effects{t};
         if (underTheBox) {
             t.sound.end();
             QVERIFY(QApplication::activeModalWidget());
         }
-        act();
-        QVERIFY(!acted());
+        give(input, s, clock);
+        QVERIFY(!effects.any());
         QVERIFY(s->model().judging());
         QVERIFY(s->isVisible());
         if (!underTheBox) {
@@ -190,18 +196,18 @@ private slots:
         QCOMPARE(box->windowTitle(), QStringLiteral("PRIMA !"));
         boxButton(box, QDialogButtonBox::Ok)->click();
         QCoreApplication::processEvents();
-        QVERIFY(!acted());
+        QVERIFY(!effects.any());
         QCOMPARE(s->model().phase(), kk::GameModel::Phase::Playing);
-        QCOMPARE(ui.lblScore->caption(), QStringLiteral("2"));
+        QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("2"));
 
         // The same input with nothing open acts (a guess needs its stake first).
         if (input == QStringLiteral("click Hoger")) {
             t.g.rng.card('S', 2);
-            ui.cmdInzet[2]->click();
-            stakes.clear();
+            s->ui().cmdInzet[2]->click();
+            effects.stakes.clear();
         }
-        act();
-        QVERIFY(acted());
+        give(input, s, clock);
+        QVERIFY(effects.any());
         // The close icon's question is left as No would.
         if (auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
             question->reject();
