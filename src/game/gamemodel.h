@@ -125,7 +125,7 @@ private:
     qint16 m_tijd = 0;
     bool m_stakePending = false;
     bool m_clockRunning = true;
-    // The time ran out while an outcome was shown: the question comes when it is done.
+    // The time ran out: the clock stays off, and an outcome being shown asks when it is done.
     bool m_timeUp = false;
     // Whether the guess being shown ended its series.
     bool m_seriesEnds = false;
