@@ -177,6 +177,7 @@ protected:
 kk::GameScreen* openGame()
 {
     auto* g = theFlow->game(1);
+    g->askName();
     g->Show();
     settle(500);
     return g;

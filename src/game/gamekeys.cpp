@@ -5,7 +5,7 @@
 
 namespace kk {
 
-GameKeys::GameKeys(QWidget* screen, const GameControls& ui) : QObject(screen), m_screen(screen), m_ui(ui)
+GameKeys::GameKeys(QWidget* screen, const GameControls& ui) : m_screen(screen), m_ui(ui)
 {
     screen->installEventFilter(this);
     watch(screen);

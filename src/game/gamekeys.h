@@ -19,7 +19,8 @@ namespace kk {
 class GameKeys : public QObject {
     Q_OBJECT
 public:
-    // Watches `screen` and every control on it now.
+    // Watches `screen` and every control on it now. The screen holds it as a member, so that it
+    // goes before the screen's own parts, and says nothing while they go.
     GameKeys(QWidget* screen, const GameControls& ui);
 
 signals:

@@ -1,7 +1,5 @@
 #include "game/gamescreen.h"
 
-#include "game/gamekeys.h"
-
 #include "game/marquee.h"
 #include "shell/backdrop.h"
 #include "shell/pointer.h"
@@ -131,11 +129,10 @@ GameScreen::GameScreen(int variantCode, MuziekHost& muziek)
     connect(m_ui.tmrTijd, &tk::Timer::tick, this, &GameScreen::tmrTijd_Timer);
     connect(m_ui.tmrTitel, &tk::Timer::tick, this, &GameScreen::tmrTitel_Timer);
 
-    // Keys reach the game whichever control has the focus.
-    auto* keys = new GameKeys(this, m_ui);
-    connect(keys, &GameKeys::helpPressed, this, &GameScreen::imgHelp_Click);
-    connect(keys, &GameKeys::infoNear, this, &GameScreen::infoNear);
-    connect(keys, &GameKeys::helpNear, this, &GameScreen::helpNear);
+    m_keys = std::make_unique<GameKeys>(this, m_ui);
+    connect(m_keys.get(), &GameKeys::helpPressed, this, &GameScreen::imgHelp_Click);
+    connect(m_keys.get(), &GameKeys::infoNear, this, &GameScreen::infoNear);
+    connect(m_keys.get(), &GameKeys::helpNear, this, &GameScreen::helpNear);
     connectModel();
 }
 

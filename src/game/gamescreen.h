@@ -6,6 +6,7 @@
 // sounds and opens the boxes. It opens no other screen: it says what the child asked for (info,
 // help, leaving) and the program's flow shows what comes next.
 #include "game/gamecontrols.h"
+#include "game/gamekeys.h"
 #include "game/gamemodel.h"
 #include "game/variant.h"
 #include "sound/muziek.h"
@@ -110,6 +111,8 @@ private:
     QByteArray m_geluidGoed, m_geluidFout;
     // While the outcome's sound plays, the game takes no input, as under the box that follows it.
     std::unique_ptr<tk::InputHold> m_soundHold;
+    // Keys reach the game whichever control has the focus.
+    std::unique_ptr<GameKeys> m_keys;
 };
 
 } // namespace kk
