@@ -237,6 +237,7 @@ private slots:
         QTest::addColumn<QString>("when");
         QTest::newRow("between guesses") << QStringLiteral("idle");
         QTest::newRow("while a guess is judged") << QStringLiteral("judging");
+        QTest::newRow("while a series' end is shown") << QStringLiteral("series end");
         QTest::newRow("after the player asked to leave") << QStringLiteral("left");
     }
     void timeAndLeaving()
@@ -261,6 +262,20 @@ private slots:
             showAll(m);
             QCOMPARE(r.take(), (QStringList{"stake 1", "turned H9 in slot 1", "PRIMA ! total 1", "tijd 0",
                                             "clock stopped", "leave asked, time up: 1"}));
+        } else if (when == QStringLiteral("series end")) {
+            // The time runs out under the box "EINDE !": the next series is dealt, then the question.
+            connect(&m, &GameModel::seriesEnded, this, [&] { m.tick(); });
+            for (int value = 5; value <= 9; ++value) {
+                m.stake(1);
+                m_cards.card('H', value);
+                if (value == 9)
+                    m_cards.card('K', 7); // the first card of series 2
+                m.guess(Keuze::Hoger);
+                showAll(m);
+            }
+            const QStringList said = r.take();
+            QCOMPARE(said.mid(said.size() - 5), (QStringList{"series ended at 5", "tijd 0", "clock stopped",
+                                                             "dealt K7 series 2", "leave asked, time up: 1"}));
         } else {
             m.leave();
             m.tick();
