@@ -154,6 +154,52 @@ private slots:
         QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("2"));
     }
 
+    // With the real boxes, each opens when the one before has closed: the outcome, the series'
+    // end, and, when the time ran out under them, the question after the next deal.
+    void theBoxesOfASeriesEndComeInTurn()
+    {
+        ShownGame t;
+        kk::GameScreen* s = t.g.screen;
+        const kk::GameControls& ui = s->ui();
+        QSignalSpy answered(s, &kk::GameScreen::answered);
+        for (int i = 0; i < kk::GameModel::StartTijd - 1; ++i)
+            emit ui.tmrTijd->tick();
+        auto closeBox = [](const QString& title) {
+            QWidget* box = QApplication::activeModalWidget();
+            if (!box || box->windowTitle() != title)
+                return false;
+            boxButton(box, QDialogButtonBox::Ok)->click();
+            return true;
+        };
+        // Five right guesses up the hearts: the last card of the series.
+        for (int value = 2; value <= 6; ++value) {
+            t.g.rng.card('H', value);
+            if (value == 6)
+                t.g.rng.card('K', 7); // the first card of series 2
+            ui.cmdInzet[0]->click();
+            ui.cmdHoger->click();
+            t.sound.end();
+            if (value < 6)
+                QVERIFY(closeBox(QStringLiteral("PRIMA !")));
+        }
+        // The time runs out under the outcome's box: nothing else opens yet.
+        emit ui.tmrTijd->tick();
+        QVERIFY(!ui.tmrTijd->isEnabled());
+        QCOMPARE(QApplication::activeModalWidget()->windowTitle(), QStringLiteral("PRIMA !"));
+        QVERIFY(closeBox(QStringLiteral("PRIMA !")));
+        QCOMPARE(ui.lblBeurt->caption(), QStringLiteral("1"));
+        QVERIFY(closeBox(QStringLiteral("EINDE !")));
+        QCOMPARE(ui.lblBeurt->caption(), QStringLiteral("2"));
+        QCOMPARE(ui.imgKaart[0]->accessibleName(), QStringLiteral("klaveren 7"));
+        auto* question = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        QVERIFY(question);
+        QCOMPARE(question->windowTitle(), QStringLiteral("EINDE VAN 'KAARTENKLIM'."));
+        QCOMPARE(answered.count(), 0);
+        question->reject();
+        QCOMPARE(answered.count(), 1);
+        QCOMPARE(answered.first().first().toBool(), false);
+    }
+
     // A click, a key or a screen reader's press on the game while the sound plays or under the
     // box: nothing happens; after the box the same input acts.
     void inputDuringTheOutcomeReachesNothing_data()
