@@ -90,7 +90,11 @@ void ToonNieuweKaart(const GameControls& ui, const Variant& v, const GuessResult
 {
     if (r.slot < 1 || r.slot > v.cards - 1)
         return;
-    showCard(ui.imgKaart[r.slot], r.card);
+    tk::Image* slot = ui.imgKaart[r.slot];
+    showCard(slot, r.card);
+    // The card is on screen before its sound starts.
+    if (slot->isVisible())
+        slot->repaint();
 }
 
 // Back to staking, the total shown; at a series' end the model announces it next and deals anew.
