@@ -98,7 +98,9 @@ void Flow::connectScreen(KiezenScreen* kiezen)
 {
     connect(kiezen, &KiezenScreen::tenCardsPicked, this, [this, kiezen] { m_ahead.tenCardsPicked(kiezen); });
     connect(kiezen, &KiezenScreen::chosen, this, [this, choice = QPointer<KiezenScreen>(kiezen)](int variant) {
-        game(variant)->Show();
+        GameScreen* chosen = game(variant);
+        chosen->askName();
+        chosen->Show();
         if (choice)
             choice->Unload();
     });

@@ -177,6 +177,7 @@ protected:
 kk::GameScreen* openGame()
 {
     auto* g = theFlow->game(1);
+    g->askName();
     g->Show();
     settle(500);
     return g;
@@ -254,7 +255,7 @@ int guess(int runs, const QString& appFolder)
     for (int i = -1; i < runs; ++i) {
         g->ui().cmdInzet[0]->click();
         settle(50);
-        const int k = g->turn().kaartPositie();
+        const int k = g->model().turn().kaartPositie();
         watch.target = g->ui().imgKaart[k];
         watch.target->installEventFilter(&watch);
         watch.paintedAt = -1;

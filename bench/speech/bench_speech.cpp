@@ -474,6 +474,7 @@ int main(int argc, char* argv[])
     }
     if (idle && !withVoice) {
         kk::GameScreen* g = flow.game(1);
+        g->askName();
         g->Show();
         settle(1000);
         restAndEnd("speech.idle_cpu_s.floor", runs);
@@ -498,6 +499,7 @@ int main(int argc, char* argv[])
     player.voice = &voice;
 
     kk::GameScreen* g = flow.game(1);
+    g->askName();
     g->Show();
     settle(500);
     if (idle) {

@@ -22,12 +22,13 @@ GameModel::~GameModel()
 
 void GameModel::start(const QString& naam)
 {
-    // A new game never starts under a guess being judged: its boxes are still open.
+    // A new game never starts under an outcome being shown: its boxes are still open.
     if (judging())
         return;
     m_spelerNaam = spelerNaamOf(naam);
     m_turn.restart();
     m_stakePending = false;
+    m_timeUp = false;
     m_tijd = StartTijd;
     emit tijdChanged(m_tijd);
     NieuweReeks();
@@ -51,28 +52,48 @@ void GameModel::stake(qint16 inzet)
 void GameModel::guess(Keuze keuze)
 {
     // A guess only stands while its stake waits; a stray key or a second click that arrives while
-    // a turn is being judged is not a new guess.
+    // an outcome is shown is not a new guess.
     if (!canGuess() || keuze == Keuze::Geen)
         return;
-    m_phase = Phase::Judging;
-    if (const std::optional<GuessResult> r = m_turn.guess(keuze)) {
-        emit cardTurned(*r);
-        m_updates.update(m_top, m_spelerNaam, r->total, r->beurtAfter);
-        emit outcome(*r);
+    const std::optional<GuessResult> r = m_turn.guess(keuze);
+    if (!r)
+        return;
+    m_phase = Phase::ShowingOutcome;
+    m_seriesEnds = r->seriesEnded;
+    emit cardTurned(*r);
+    m_updates.update(m_top, m_spelerNaam, r->total, r->beurtAfter);
+    // The screen may say shown() inside this, or any time later.
+    emit outcome(*r);
+}
+
+void GameModel::shown()
+{
+    switch (m_phase) {
+    case Phase::ShowingOutcome:
         m_stakePending = false;
-        if (r->seriesEnded) {
+        if (m_seriesEnds) {
+            m_phase = Phase::ShowingSeriesEnd;
             emit seriesEnded(m_turn.scoreOrZero());
-            NieuweReeks();
+            return;
         }
+        return playOn();
+    case Phase::ShowingSeriesEnd:
+        NieuweReeks();
+        return playOn();
+    case Phase::Playing:
+    case Phase::Asking:
+        return;
     }
-    // The question, once asked, stays the phase until the game goes.
-    const bool timeUp = m_phase == Phase::TimeUpJudging;
-    if (m_phase != Phase::Asking)
+}
+
+void GameModel::playOn()
+{
+    if (!m_timeUp) {
         m_phase = Phase::Playing;
-    if (timeUp) {
-        m_phase = Phase::Asking;
-        emit leaveAsked(true);
+        return;
     }
+    m_phase = Phase::Asking;
+    emit leaveAsked(true);
 }
 
 void GameModel::tick()
@@ -88,19 +109,37 @@ void GameModel::tick()
     emit tijdChanged(m_tijd);
     if (m_tijd > 0)
         return;
+    m_timeUp = true;
+    setClockRunning(false);
     emit clockStopped();
-    if (m_phase == Phase::Judging || m_phase == Phase::TimeUpJudging) {
-        // The time ran out while a guess is being judged: its boxes finish first.
-        m_phase = Phase::TimeUpJudging;
+    // While an outcome is shown, its boxes finish first (playOn asks then).
+    if (judging())
         return;
-    }
     m_phase = Phase::Asking;
     emit leaveAsked(true);
 }
 
+void GameModel::pauseClock()
+{
+    setClockRunning(false);
+}
+
+void GameModel::resumeClock()
+{
+    // A clock that ran out stays stopped: the question is asked once.
+    if (!m_timeUp)
+        setClockRunning(true);
+}
+
+void GameModel::setClockRunning(bool running)
+{
+    m_clockRunning = running;
+    emit clockSwitched(running);
+}
+
 void GameModel::leave()
 {
-    // Asked once; and not while a guess is being judged, whose box is still open over the game.
+    // Asked once; and not while an outcome is shown, whose box is still open over the game.
     if (m_phase == Phase::Asking || judging())
         return;
     m_phase = Phase::Asking;

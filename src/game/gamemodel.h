@@ -1,7 +1,7 @@
 #pragma once
 // The game of one game screen as one model, without a window: the player's name (SpelerNaam), the
 // series, position and score (the turn), the stake that waits for a guess, where the game stands
-// between the player and the boxes, and the countdown (Tijd). The screen passes the child's input
+// between the player and the screen, and the countdown (Tijd). The screen passes the child's input
 // and the clock's ticks on, and shows what the model announces; whatever else wants to follow the
 // game (a voice, a test) connects to the same signals.
 //
@@ -9,17 +9,21 @@
 // - start(name): tijdChanged(300), then a deal: seriesDealt.
 // - stake(inzet), while playing with no stake waiting: stakeSet.
 // - guess(keuze), while a stake waits: cardTurned; the top-10 update of the guess (written before
-//   any box opens, so that an end of the program while a box is open loses nothing); outcome;
-//   at the series' last card seriesEnded and then the next deal (seriesDealt). A guess that met
-//   the end of the time asks to leave when it is done.
-// - tick(), every 6 seconds of playing time: tijdChanged; at 0 the clock stops (clockStopped) and
-//   the game asks to leave (leaveAsked(true)), once the guess being judged is done.
-// - leave(): leaveAsked(false), unless the question was asked already or a guess is being judged.
-// - start() while a guess is being judged changes nothing.
+//   its outcome is shown, so that an end of the program while a box is open loses nothing);
+//   outcome. The game then shows the outcome (ShowingOutcome) until the screen says shown().
+// - shown() after the outcome: at the series' last card seriesEnded, shown until the next shown(),
+//   and then the next deal (seriesDealt); then play goes on, or, when the time ran out meanwhile,
+//   the game asks to leave (leaveAsked(true)).
+// - tick(), every 6 seconds of playing time, also while an outcome is shown: tijdChanged; at 0 the
+//   clock stops (clockSwitched(false), clockStopped) and the game asks to leave
+//   (leaveAsked(true)), once what is being shown is done.
+// - pauseClock() and resumeClock(): the countdown is switched off and on (clockSwitched); a clock
+//   that ran out stays off.
+// - leave(): leaveAsked(false), unless the question was asked already or an outcome is shown.
+// - start() while an outcome is shown changes nothing.
 // - saveKeptTotals() (the game goes) and the model's end: the totals that could not be written at
 //   their guess are tried once more; nothing is announced.
-// The signals run inside the calls (direct connections): a slot may open a modal box, and the
-// model waits for it, as the screen's own handlers did.
+// No call waits for a box: what the screen shows meanwhile, it shows between the calls.
 #include "game/turn.h"
 #include "scores/scorefile.h"
 #include "scores/toptable.h"
@@ -37,13 +41,12 @@ QString spelerNaamOf(const QString& typed);
 class GameModel : public QObject {
     Q_OBJECT
 public:
-    // Where the game stands between the player and the boxes. A guess is judged inside its call,
-    // with modal boxes in between; the clock and the desktop may still call in meanwhile.
+    // Where the game stands between the player and the screen.
     enum class Phase {
-        Playing,       // waiting for a stake or a guess
-        Judging,       // a guess is being judged (its boxes may be open)
-        TimeUpJudging, // the time ran out while a guess was being judged: asked when it is done
-        Asking,        // the top-10 question was asked: asked once, the game goes after it
+        Playing,          // waiting for a stake or a guess
+        ShowingOutcome,   // a guess was judged: its sound and its box are shown
+        ShowingSeriesEnd, // the series has ended: its box is shown, the next deal comes after it
+        Asking,           // the top-10 question was asked: asked once, the game goes after it
     };
     // Playing time at the start, in ticks of 6 seconds.
     static constexpr qint16 StartTijd = 300;
@@ -64,8 +67,14 @@ public:
     void stake(qint16 inzet);
     // The guess, while a stake waits: the next card is drawn and judged.
     void guess(Keuze keuze);
+    // The screen has shown what the model announced last (the outcome, the series' end): the game
+    // goes on.
+    void shown();
     // The clock's tick.
     void tick();
+    // The countdown stops (a screen over the game) and goes on.
+    void pauseClock();
+    void resumeClock();
     // The player wants to leave (the close icon, the desktop closing the window).
     void leave();
     // The game goes: the totals whose top-10 update could not be written when they were scored
@@ -78,8 +87,11 @@ public:
     Phase phase() const { return m_phase; }
     qint16 tijd() const { return m_tijd; }
     bool stakePending() const { return m_stakePending; }
-    // Whether a guess is being judged (its boxes may be open): no new game, deal or question then.
-    bool judging() const { return m_phase == Phase::Judging || m_phase == Phase::TimeUpJudging; }
+    // Whether the countdown runs: the screen's timer ticks then.
+    bool clockRunning() const { return m_clockRunning; }
+    // Whether a guess's outcome is being shown (its boxes may be open): no new game, deal or
+    // question then.
+    bool judging() const { return m_phase == Phase::ShowingOutcome || m_phase == Phase::ShowingSeriesEnd; }
     // Whether a guess would be taken now: playing, with a stake that waits for it.
     bool canGuess() const { return m_phase == Phase::Playing && m_stakePending; }
     // The variant's top-10 table as the last update left it.
@@ -94,18 +106,29 @@ signals:
     void outcome(const kk::GuessResult& r);
     void seriesEnded(double score);
     void tijdChanged(qint16 tijd);
+    // The countdown is switched off or on (also when it already was): the screen's timer follows.
+    void clockSwitched(bool running);
     // The time ran out: no tick asks again.
     void clockStopped();
     // The top-10 question is to be asked, once: after the time ran out, or asked by the player.
     void leaveAsked(bool timeUp);
 
 private:
+    void setClockRunning(bool running);
+    // What is shown is done: play goes on, or the question comes.
+    void playOn();
+
     int m_code;
     Turn m_turn;
     QString m_spelerNaam = spelerNaamOf(QString());
     Phase m_phase = Phase::Playing;
     qint16 m_tijd = 0;
     bool m_stakePending = false;
+    bool m_clockRunning = true;
+    // The time ran out: the clock stays off, and an outcome being shown asks when it is done.
+    bool m_timeUp = false;
+    // Whether the guess being shown ended its series.
+    bool m_seriesEnds = false;
     TopTable m_top;
     // The top-10 updates, with the totals they could not write yet.
     TopTenUpdates m_updates;

@@ -21,6 +21,91 @@
 
 namespace kk {
 
+namespace {
+
+QString picturePath(const QString& file)
+{
+    return tk::appFile({QStringLiteral("Beeld"), file});
+}
+
+void showCard(tk::Image* slot, const Card& card)
+{
+    slot->setPicture(tk::LoadPicture(picturePath(faceFileName(card))));
+    tk::setAccessibleName(slot, cardName(card));
+}
+
+// A new series: its first card face up, the others face down.
+void showSeries(const GameControls& ui, const Card& first, qint16 beurt)
+{
+    ui.lblBeurt->setCaption(QString::number(beurt));
+    showCard(ui.imgKaart[0], first);
+    for (int n = 1; n < ui.imgKaart.size(); ++n) {
+        ui.imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile)));
+        tk::setAccessibleName(ui.imgKaart[n], kFaceDownName);
+    }
+}
+
+// Back to staking: the stake buttons offered, the choice and its texts put away.
+void showStakeButtons(const GameControls& ui, bool choiceEnabled)
+{
+    // A guess button with the focus hands it to the first stake button, the next thing to press.
+    const bool guessHadFocus = ui.cmdLager->hasFocus() || ui.cmdHoger->hasFocus();
+    for (tk::Button* b : ui.cmdInzet) {
+        b->show();
+        b->setEnabled(true);
+    }
+    ui.lblInzet->hide();
+    ui.lblKiezen->hide();
+    ui.cmdLager->setEnabled(choiceEnabled);
+    ui.cmdLager->hide();
+    ui.cmdHoger->setEnabled(choiceEnabled);
+    ui.cmdHoger->hide();
+    if (guessHadFocus)
+        ui.cmdInzet[0]->setFocus(Qt::TabFocusReason);
+}
+
+// The stake is set: the choice between Lager and Hoger offered. Keyboard players get the focus
+// moved along with it; mouse players keep the focus where Qt puts it, so nothing changes for them.
+void showStake(const GameControls& ui, qint16 inzet, bool keyboardFocusShown)
+{
+    // The stake buttons go disabled: a stake button with the focus hands it to Lager, the next
+    // thing to press, rather than let it wander to whatever control comes next.
+    const bool stakeHadFocus =
+        std::any_of(ui.cmdInzet.begin(), ui.cmdInzet.end(), [](const tk::Button* b) { return b->hasFocus(); });
+    for (tk::Button* b : ui.cmdInzet)
+        b->setEnabled(false);
+    ui.lblInzet->show();
+    ui.lblInzet->setCaption(stakeSentence(inzet));
+    ui.lblKiezen->show();
+    ui.cmdLager->setEnabled(true);
+    ui.cmdLager->show();
+    ui.cmdHoger->setEnabled(true);
+    ui.cmdHoger->show();
+    if (stakeHadFocus && keyboardFocusShown)
+        ui.cmdLager->setFocus(Qt::TabFocusReason);
+}
+
+void ToonNieuweKaart(const GameControls& ui, const Variant& v, const GuessResult& r)
+{
+    if (r.slot < 1 || r.slot > v.cards - 1)
+        return;
+    tk::Image* slot = ui.imgKaart[r.slot];
+    showCard(slot, r.card);
+    // The card is on screen before its sound starts.
+    if (slot->isVisible())
+        slot->repaint();
+}
+
+// Back to staking, the total shown; at a series' end the model announces it next and deals anew.
+void VolgendeKaart(const GameControls& ui, const GuessResult& r)
+{
+    ui.lblScore->setCaption(tk::formatNumber(r.total));
+    ui.imgControle->hide();
+    showStakeButtons(ui, true);
+}
+
+} // namespace
+
 GameScreen::GameScreen(int variantCode, MuziekHost& muziek)
     : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), m_variant(variant(variantCode)), m_muziek(muziek),
       m_game(variantCode)
@@ -31,15 +116,7 @@ GameScreen::GameScreen(int variantCode, MuziekHost& muziek)
     buildGameControls(m_ui, this, m_variant);
     m_ui.tmrTijd = addTimer(QStringLiteral("tmrTijd"), 6000, true);
     m_ui.tmrTitel = addTimer(QStringLiteral("tmrTitel"), 600, true);
-    connectControls();
-    connectModel();
 
-    // Keys reach the game whichever control has the focus.
-    watchKeys(this);
-}
-
-void GameScreen::connectControls()
-{
     tk::onClickArray(m_ui.cmdInzet, this, [this](int i) { cmdInzet_Click(i); });
     connect(m_ui.cmdLager, &QPushButton::clicked, this, &GameScreen::cmdLager_Click);
     connect(m_ui.cmdHoger, &QPushButton::clicked, this, &GameScreen::cmdHoger_Click);
@@ -54,149 +131,32 @@ void GameScreen::connectControls()
     connect(m_ui.cmdInstellen, &QPushButton::clicked, this, &GameScreen::cmdInstellen_Click);
     connect(m_ui.tmrTijd, &tk::Timer::tick, this, &GameScreen::tmrTijd_Timer);
     connect(m_ui.tmrTitel, &tk::Timer::tick, this, &GameScreen::tmrTitel_Timer);
+
+    m_keys = std::make_unique<GameKeys>(this, m_ui);
+    connect(m_keys.get(), &GameKeys::helpPressed, this, &GameScreen::imgHelp_Click);
+    connect(m_keys.get(), &GameKeys::infoNear, this, &GameScreen::infoNear);
+    connect(m_keys.get(), &GameKeys::helpNear, this, &GameScreen::helpNear);
+    connectModel();
 }
 
-// What the model announces, shown as it comes.
 void GameScreen::connectModel()
 {
-    connect(&m_game, &GameModel::seriesDealt, this, &GameScreen::showSeries);
-    connect(&m_game, &GameModel::stakeSet, this, &GameScreen::showStake);
-    connect(&m_game, &GameModel::cardTurned, this, &GameScreen::ToonNieuweKaart);
-    connect(&m_game, &GameModel::outcome, this, &GameScreen::showOutcome);
-    connect(&m_game, &GameModel::seriesEnded, this, &GameScreen::EindeReeks);
+    connect(&m_game, &GameModel::seriesDealt, this,
+            [this](const Card& first, qint16 beurt) { showSeries(m_ui, first, beurt); });
+    connect(&m_game, &GameModel::stakeSet, this,
+            [this](qint16 inzet) { showStake(m_ui, inzet, testAttribute(Qt::WA_KeyboardFocusChange)); });
+    connect(&m_game, &GameModel::cardTurned, this,
+            [this](const GuessResult& r) { ToonNieuweKaart(m_ui, m_variant, r); });
+    connect(&m_game, &GameModel::outcome, this, &GameScreen::announce);
+    // EindeReeks: the series' box; the next deal comes when it has closed.
+    connect(&m_game, &GameModel::seriesEnded, this, [this](double score) {
+        tk::OpenMsgBox(endOfSeriesMessage(score), tk::vbInformation, QStringLiteral("EINDE !"), QString(), this,
+                       [this](int) { m_game.shown(); });
+    });
     connect(&m_game, &GameModel::tijdChanged, this,
             [this](qint16 tijd) { m_ui.lblTijd->setCaption(QString::number(tijd)); });
-    connect(&m_game, &GameModel::clockStopped, this, &GameScreen::clockStopped);
+    connect(&m_game, &GameModel::clockSwitched, m_ui.tmrTijd, &tk::Timer::setEnabled);
     connect(&m_game, &GameModel::leaveAsked, this, &GameScreen::askTopTen);
-}
-
-void GameScreen::watchKeys(QObject* parent)
-{
-    for (QObject* child : parent->children()) {
-        if (child->isWidgetType()) {
-            child->installEventFilter(this);
-            watchKeys(child);
-        }
-    }
-}
-
-bool GameScreen::playKey(const QKeyEvent* e)
-{
-    // A held key acts once: the repeats the keyboard sends while it is down are taken and dropped.
-    const bool act = !e->isAutoRepeat();
-    auto press = [act](QAbstractButton* b) {
-        if (act && b->isVisible() && b->isEnabled())
-            b->click();
-        return true;
-    };
-    switch (e->key()) {
-    case Qt::Key_1:
-    case Qt::Key_2:
-    case Qt::Key_3:
-    case Qt::Key_4:
-    case Qt::Key_5:
-        // Whoever stakes by a key plays by the keyboard: the focus follows the game from here.
-        if (act)
-            setAttribute(Qt::WA_KeyboardFocusChange);
-        return press(m_ui.cmdInzet[e->key() - Qt::Key_1]);
-    case Qt::Key_L:
-    case Qt::Key_Left:
-    case Qt::Key_Down:
-        return press(m_ui.cmdLager);
-    case Qt::Key_H:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-        return press(m_ui.cmdHoger);
-    case Qt::Key_F1:
-        if (act && m_ui.imgHelp->isVisible() && m_ui.imgHelp->isEnabled())
-            imgHelp_Click();
-        return true;
-    default:
-        return false;
-    }
-}
-
-void GameScreen::keyPressEvent(QKeyEvent* e)
-{
-    if (!closePanelKey(e) && !playKey(e))
-        tk::Screen::keyPressEvent(e);
-}
-
-bool GameScreen::closePanelKey(const QKeyEvent* e)
-{
-    if (e->key() != Qt::Key_Escape)
-        return false;
-    // The panel that holds the focus, else the one on top (the music panel).
-    const QWidget* focus = focusWidget();
-    QAbstractButton* close = nullptr;
-    if (m_ui.fraInstellen3->isVisible() && (!m_ui.fraMuziek->isVisible() || m_ui.fraInstellen3->isAncestorOf(focus)))
-        close = m_ui.cmdInstellen;
-    else if (m_ui.fraMuziek->isVisible())
-        close = m_ui.cmdMuziekKeuze;
-    if (!close)
-        return false;
-    if (!e->isAutoRepeat())
-        close->click();
-    return true;
-}
-
-// Keyboard players get the focus moved along with what they open and close; mouse players keep
-// the focus where Qt puts it, so nothing changes for them.
-bool GameScreen::keyboardFocusShown() const
-{
-    return testAttribute(Qt::WA_KeyboardFocusChange);
-}
-
-bool GameScreen::eventFilter(QObject* watched, QEvent* event)
-{
-    watchNear(watched, event->type());
-    // The music and settings panels keep their own keys (arrows move between the options).
-    if (event->type() == QEvent::KeyPress && watched->isWidgetType()) {
-        auto* w = static_cast<QWidget*>(watched);
-        if (closePanelKey(static_cast<QKeyEvent*>(event)))
-            return true;
-        const bool inPanel = m_ui.fraMuziek->isAncestorOf(w) || m_ui.fraInstellen3->isAncestorOf(w);
-        if (!inPanel && playKey(static_cast<QKeyEvent*>(event)))
-            return true;
-    }
-    return tk::Screen::eventFilter(watched, event);
-}
-
-void GameScreen::watchNear(QObject* watched, QEvent::Type type)
-{
-    const int icon = watched == m_ui.imgInfo ? 0 : watched == m_ui.imgHelp ? 1 : -1;
-    if (icon < 0)
-        return;
-    Near& n = m_near[icon];
-    const bool before = n.pointer || n.focus;
-    switch (type) {
-    case QEvent::Enter:
-        n.pointer = true;
-        break;
-    case QEvent::Leave:
-        n.pointer = false;
-        break;
-    case QEvent::FocusIn:
-        n.focus = true;
-        break;
-    case QEvent::FocusOut:
-        n.focus = false;
-        break;
-    default:
-        return;
-    }
-    const bool now = n.pointer || n.focus;
-    if (now == before)
-        return;
-    if (icon == 0)
-        emit infoNear(now);
-    else
-        emit helpNear(now);
-}
-
-QString GameScreen::picturePath(const QString& file) const
-{
-    return tk::appFile({QStringLiteral("Beeld"), file});
 }
 
 void GameScreen::showWindow()
@@ -215,26 +175,26 @@ void GameScreen::mouseReleaseEvent(QMouseEvent* e)
         Form_Click();
 }
 
-void GameScreen::Form_Load()
-{
-    SetUp();
-}
-
-// The set-up: runs when the screen is created and each time the sound settings panel closes.
-void GameScreen::SetUp()
+void GameScreen::askName()
 {
     // No tick may be handled before the set-up has ended, also while the name prompt is open.
     holdTimers();
     const auto release = qScopeGuard([this] { releaseTimers(); });
     // While the name is typed, the window is made ready to show.
     prepareMaximizedScreenSoon(this);
+    m_naam = tk::InputBox(QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)") + tk::CRLF + tk::CRLF +
+                              QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") + tk::CRLF +
+                              QStringLiteral("voor iets meer uitleg bij dit programma."),
+                          QStringLiteral("JE NAAM IS ..."), QStringLiteral("Typ je naam en druk op Enter."));
+    if (isLoaded())
+        Form_Load();
+    else
+        Load();
+}
 
-    const QString naam =
-        tk::InputBox(QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)") + tk::CRLF + tk::CRLF +
-                         QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") + tk::CRLF +
-                         QStringLiteral("voor iets meer uitleg bij dit programma."),
-                     QStringLiteral("JE NAAM IS ..."), QStringLiteral("Typ je naam en druk op Enter."));
-
+// The set-up: runs when the screen loads and each time the sound settings panel closes.
+void GameScreen::Form_Load()
+{
     m_titelTekst = marqueeText(QString::fromLatin1(m_variant.caption));
     m_ui.img01->setPicture(tk::LoadPicture(picturePath(kJokerFile)));
     m_ui.img01->setAccessibleName(kJokerName);
@@ -245,31 +205,12 @@ void GameScreen::SetUp()
         b->setCursor(hand);
     m_ui.cmdLager->setCursor(hand);
     m_ui.cmdHoger->setCursor(hand);
-    showStakeButtons(false);
+    showStakeButtons(m_ui, false);
 
     m_geluidGoed = LaadGeluid(QStringLiteral("goed.wav"));
     m_geluidFout = LaadGeluid(QStringLiteral("fout.wav"));
     // The clock back to its start and the first series dealt.
-    m_game.start(naam);
-}
-
-// Back to staking: the stake buttons offered, the choice and its texts put away.
-void GameScreen::showStakeButtons(bool choiceEnabled)
-{
-    // A guess button with the focus hands it to the first stake button, the next thing to press.
-    const bool guessHadFocus = m_ui.cmdLager->hasFocus() || m_ui.cmdHoger->hasFocus();
-    for (tk::Button* b : m_ui.cmdInzet) {
-        b->show();
-        b->setEnabled(true);
-    }
-    m_ui.lblInzet->hide();
-    m_ui.lblKiezen->hide();
-    m_ui.cmdLager->setEnabled(choiceEnabled);
-    m_ui.cmdLager->hide();
-    m_ui.cmdHoger->setEnabled(choiceEnabled);
-    m_ui.cmdHoger->hide();
-    if (guessHadFocus)
-        m_ui.cmdInzet[0]->setFocus(Qt::TabFocusReason);
+    m_game.start(m_naam);
 }
 
 void GameScreen::tmrTitel_Timer()
@@ -278,33 +219,15 @@ void GameScreen::tmrTitel_Timer()
     setWindowTitle(m_titelTekst);
 }
 
-void GameScreen::showCard(tk::Image* slot, const Card& card)
-{
-    slot->setPicture(tk::LoadPicture(picturePath(faceFileName(card))));
-    tk::setAccessibleName(slot, cardName(card));
-}
-
-void GameScreen::showSeries(const Card& first, qint16 beurt)
-{
-    m_ui.lblBeurt->setCaption(QString::number(beurt));
-    showCard(m_ui.imgKaart[0], first);
-    for (int n = 1; n < m_ui.imgKaart.size(); ++n) {
-        m_ui.imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile)));
-        tk::setAccessibleName(m_ui.imgKaart[n], kFaceDownName);
-    }
-}
-
 void GameScreen::Form_Click()
 {
     emit helpDismissed();
-    m_ui.tmrTijd->setEnabled(true);
+    m_game.resumeClock();
 }
 
 void GameScreen::resumeCountdown()
 {
-    // A clock that ran out stays stopped: the question is asked once.
-    if (m_game.tijd() > 0)
-        m_ui.tmrTijd->setEnabled(true);
+    m_game.resumeClock();
 }
 
 void GameScreen::setScore(std::optional<double> score)
@@ -320,122 +243,46 @@ void GameScreen::cmdInzet_Click(int index)
     m_game.stake(static_cast<qint16>(index + 1));
 }
 
-void GameScreen::showStake(qint16 inzet)
-{
-    // The stake buttons go disabled: a stake button with the focus hands it to Lager, the next
-    // thing to press, rather than let it wander to whatever control comes next.
-    const bool stakeHadFocus =
-        std::any_of(m_ui.cmdInzet.begin(), m_ui.cmdInzet.end(), [](const tk::Button* b) { return b->hasFocus(); });
-    for (tk::Button* b : m_ui.cmdInzet)
-        b->setEnabled(false);
-    m_ui.lblInzet->show();
-    m_ui.lblInzet->setCaption(stakeSentence(inzet));
-    m_ui.lblKiezen->show();
-    m_ui.cmdLager->setEnabled(true);
-    m_ui.cmdLager->show();
-    m_ui.cmdHoger->setEnabled(true);
-    m_ui.cmdHoger->show();
-    if (stakeHadFocus && keyboardFocusShown())
-        m_ui.cmdLager->setFocus(Qt::TabFocusReason);
-}
-
+// A stray key or a second click while an outcome is shown is no new guess: the other button stays
+// as it is.
 void GameScreen::cmdLager_Click()
 {
-    guess(Keuze::Lager, m_ui.cmdHoger);
+    if (!m_game.canGuess())
+        return;
+    m_ui.cmdHoger->setEnabled(false);
+    m_game.guess(Keuze::Lager);
 }
 
 void GameScreen::cmdHoger_Click()
 {
-    guess(Keuze::Hoger, m_ui.cmdLager);
-}
-
-// The whole chain of a guess runs inside the click: the model draws and judges, the screen shows
-// the card, announces the outcome and moves on as the model says.
-void GameScreen::guess(Keuze keuze, tk::Button* other)
-{
-    // A stray key or a second click while a turn is being judged is no new guess: the other button
-    // stays as it is.
     if (!m_game.canGuess())
         return;
-    other->setEnabled(false);
-    m_game.guess(keuze);
+    m_ui.cmdLager->setEnabled(false);
+    m_game.guess(Keuze::Hoger);
 }
 
-void GameScreen::ToonNieuweKaart(const GuessResult& r)
-{
-    if (r.slot < 1 || r.slot > m_variant.cards - 1)
-        return;
-    tk::Image* slot = m_ui.imgKaart[r.slot];
-    showCard(slot, r.card);
-    // The card is on screen before the sound of the outcome holds the screen.
-    if (slot->isVisible())
-        slot->repaint();
-}
-
-void GameScreen::showOutcome(const GuessResult& r)
-{
-    switch (r.outcome) {
-    case Outcome::GoedLager:
-        return GoedLager(r);
-    case Outcome::GoedHoger:
-        return GoedHoger(r);
-    case Outcome::FoutHoger:
-        return FoutHoger(r);
-    case Outcome::FoutLager:
-        return FoutLager(r);
-    case Outcome::KaartGelijk:
-        return KaartGelijk(r);
-    }
-}
-
-void GameScreen::GoedLager(const GuessResult& r)
-{
-    announce(r);
-}
-void GameScreen::GoedHoger(const GuessResult& r)
-{
-    announce(r);
-}
-void GameScreen::FoutHoger(const GuessResult& r)
-{
-    announce(r);
-}
-void GameScreen::FoutLager(const GuessResult& r)
-{
-    announce(r);
-}
-void GameScreen::KaartGelijk(const GuessResult& r)
-{
-    announce(r);
-}
-
-// The sound, the box, then the total shown and the next card. The model has written the guess
-// into the top 10 before this: a desktop that ends the program while a box is open (a logout, a
-// shutdown) loses nothing of it.
+// The sound, the mark and the box, then the total shown and the next card (VolgendeKaart); the
+// model goes on when the box has closed. The model has written the guess into the top 10 before
+// this: a desktop that ends the program while a box is open (a logout, a shutdown) loses nothing
+// of it. The box comes when the sound has ended; meanwhile the window paints and answers, and
+// takes no input, as under the box.
 void GameScreen::announce(const GuessResult& r)
 {
     const bool goed = isGoed(r.outcome);
-    if (m_ui.chkGeluid->isChecked())
-        soundOut().playMemory(goed ? m_geluidGoed : m_geluidFout);
-
-    m_ui.imgControle->show();
-    m_ui.imgControle->setPicture((goed ? m_ui.imgGoed : m_ui.imgFout)->picture());
-    tk::MsgBox(outcomeMessage(r.outcome, r.inzet), tk::vbInformation, outcomeTitle(r.outcome), newCardSentence(r.card));
-
-    m_ui.lblScore->setCaption(tk::formatNumber(r.total));
-    VolgendeKaart(r);
-}
-
-// Back to staking; at a series' end the model announces it next (EindeReeks) and deals anew.
-void GameScreen::VolgendeKaart(const GuessResult&)
-{
-    m_ui.imgControle->hide();
-    showStakeButtons(true);
-}
-
-void GameScreen::EindeReeks()
-{
-    tk::MsgBox(endOfSeriesMessage(m_game.turn().scoreOrZero()), tk::vbInformation, QStringLiteral("EINDE !"));
+    auto showBox = [this, r, goed] {
+        m_soundHold.reset();
+        m_ui.imgControle->show();
+        m_ui.imgControle->setPicture((goed ? m_ui.imgGoed : m_ui.imgFout)->picture());
+        tk::OpenMsgBox(outcomeMessage(r.outcome, r.inzet), tk::vbInformation, outcomeTitle(r.outcome),
+                       newCardSentence(r.card), this, [this, r](int) {
+                           VolgendeKaart(m_ui, r);
+                           m_game.shown();
+                       });
+    };
+    if (!m_ui.chkGeluid->isChecked())
+        return showBox();
+    m_soundHold = std::make_unique<tk::InputHold>();
+    soundOut().startMemory(goed ? m_geluidGoed : m_geluidFout, this, showBox);
 }
 
 // --- Time limit and leaving --------------------------------------------------------------------
@@ -443,12 +290,6 @@ void GameScreen::EindeReeks()
 void GameScreen::tmrTijd_Timer()
 {
     m_game.tick();
-}
-
-// The time has run out: no further tick may start a second question.
-void GameScreen::clockStopped()
-{
-    m_ui.tmrTijd->setEnabled(false);
 }
 
 void GameScreen::imgSluiten_Click()
@@ -473,17 +314,20 @@ void GameScreen::askTopTen(bool timeUp)
                                   : QStringLiteral("Wil je de 10 hoogste scores zien ?");
     // Either answer ends at the goodbye: the flow makes it ready while the player reads the question.
     emit leaving();
-    const int answer = tk::MsgBox(prompt, tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE VAN 'KAARTENKLIM'."));
-    // The game goes: what its guesses could not write is tried once more, before the top 10 shows.
-    m_game.saveKeptTotals();
-    emit answered(answer == tk::vbYes);
+    tk::OpenMsgBox(prompt, tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE VAN 'KAARTENKLIM'."), QString(), this,
+                   [this](int answer) {
+                       // The game goes: what its guesses could not write is tried once more, before
+                       // the top 10 shows.
+                       m_game.saveKeptTotals();
+                       emit answered(answer == tk::vbYes);
+                   });
 }
 
 // --- Info, help, settings and music -------------------------------------------------------------
 
 void GameScreen::imgInfo_Click()
 {
-    m_ui.tmrTijd->setEnabled(false);
+    m_game.pauseClock();
     emit infoAsked();
     Hide();
 }
@@ -496,7 +340,7 @@ void GameScreen::backFromInfo()
 
 void GameScreen::imgHelp_Click()
 {
-    m_ui.tmrTijd->setEnabled(false);
+    m_game.pauseClock();
     emit helpAsked();
 }
 
@@ -510,13 +354,13 @@ void GameScreen::imgInstellen_Click()
 void GameScreen::cmdInstellen_Click()
 {
     // The panel closes into a new set-up (the name prompt, a new deal): never under the box of a
-    // guess being judged.
+    // guess being shown.
     if (m_game.judging())
         return;
     if (m_ui.fraInstellen3->isAncestorOf(focusWidget()))
         m_ui.imgInstellen->setFocus(Qt::TabFocusReason);
     m_ui.fraInstellen3->hide();
-    SetUp();
+    askName();
 }
 
 void GameScreen::imgMuziek_Click()

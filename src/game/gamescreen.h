@@ -6,6 +6,7 @@
 // sounds and opens the boxes. It opens no other screen: it says what the child asked for (info,
 // help, leaving) and the program's flow shows what comes next.
 #include "game/gamecontrols.h"
+#include "game/gamekeys.h"
 #include "game/gamemodel.h"
 #include "game/variant.h"
 #include "sound/muziek.h"
@@ -13,9 +14,8 @@
 #include "toolkit/screen.h"
 
 #include <QByteArray>
-#include <QEvent>
 
-class QKeyEvent;
+#include <memory>
 
 namespace kk {
 
@@ -33,11 +33,8 @@ public:
     // What the screen's tests look at; they play it through its controls and keys.
     const GameControls& ui() const { return m_ui; }
     const GameModel& model() const { return m_game; }
-    const Turn& turn() const { return m_game.turn(); }
-    qint16 tijd() const { return m_game.tijd(); }
-    const TopTable& top() const { return m_game.top(); }
-    const QByteArray& geluidGoed() const { return m_geluidGoed; }
-    const QByteArray& geluidFout() const { return m_geluidFout; }
+    // The sound of a right (goed) or a wrong guess, as loaded.
+    const QByteArray& geluid(bool goed) const { return goed ? m_geluidGoed : m_geluidFout; }
     // The one test seam: sets the running total and its caption, as an earlier part of the game
     // would have left it.
     void setScore(std::optional<double> score);
@@ -46,6 +43,10 @@ public:
     // paragraph each.
     QString spokenText() const;
 
+    // The name prompt, before the screen is first shown: the window is made ready meanwhile, and
+    // the game is set up under the name typed (the load step). Again when the settings panel
+    // closes, into a new set-up.
+    void askName();
     // Back from the info screen: the game shows again where it stood, its countdown on.
     void backFromInfo();
     // The countdown goes on, as when a screen opened over the game closes.
@@ -69,28 +70,14 @@ signals:
     void answered(bool seeScores);
 
 protected:
+    // The set-up under the name asked (askName): the pictures, the sounds, the first deal.
     void Form_Load() override;
     void showWindow() override;
     void paintEvent(QPaintEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
-    void keyPressEvent(QKeyEvent*) override;
     void closeRequested() override;
-    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Procedures.
-    void SetUp();
-    void showSeries(const Card& first, qint16 beurt);
-    void showStake(qint16 inzet);
-    void ToonNieuweKaart(const GuessResult& r);
-    void GoedLager(const GuessResult& r);
-    void GoedHoger(const GuessResult& r);
-    void FoutHoger(const GuessResult& r);
-    void FoutLager(const GuessResult& r);
-    void KaartGelijk(const GuessResult& r);
-    void VolgendeKaart(const GuessResult& r);
-    void EindeReeks();
-
     // Event handlers.
     void cmdInzet_Click(int index);
     void cmdLager_Click();
@@ -108,39 +95,24 @@ private:
     void optMuziek_Click(int index);
     void cmdMuziekKeuze_Click();
 
-    void connectControls();
+    // Shows what the model announces, as it comes.
     void connectModel();
-    void watchKeys(QObject* parent);
-    void showOutcome(const GuessResult& r);
+    // The outcome of a guess: its sound, then its box; the game goes on when the box has closed.
     void announce(const GuessResult& r);
-    void guess(Keuze keuze, tk::Button* other);
-    void clockStopped();
-    void showCard(tk::Image* slot, const Card& card);
-    void showStakeButtons(bool choiceEnabled);
     void askTopTen(bool timeUp);
-    QString picturePath(const QString& file) const;
-    // Keyboard play: the key presses the button it stands for, only where that button is
-    // visible and enabled. Returns whether the key was one of the game's.
-    bool playKey(const QKeyEvent* e);
-    // Escape closes an open panel as its own button does. Returns whether it did.
-    bool closePanelKey(const QKeyEvent* e);
-    bool keyboardFocusShown() const;
-    // Follows the pointer and the focus on the info and help icons, and says when either comes or
-    // goes.
-    void watchNear(QObject* watched, QEvent::Type type);
 
     const Variant& m_variant;
     MuziekHost& m_muziek;
     GameControls m_ui;
 
     GameModel m_game;
+    QString m_naam;
     QString m_titelTekst;
     QByteArray m_geluidGoed, m_geluidFout;
-    // Whether the pointer and the focus are on the info icon [0] and the help icon [1].
-    struct Near {
-        bool pointer = false;
-        bool focus = false;
-    } m_near[2];
+    // While the outcome's sound plays, the game takes no input, as under the box that follows it.
+    std::unique_ptr<tk::InputHold> m_soundHold;
+    // Keys reach the game whichever control has the focus.
+    std::unique_ptr<GameKeys> m_keys;
 };
 
 } // namespace kk

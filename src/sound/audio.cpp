@@ -6,6 +6,9 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
 
 #include <condition_variable>
 #include <dlfcn.h>
@@ -159,7 +162,41 @@ Loader& loader()
 // kept as it is: from a play request it reports busy until the UI thread has seen it settled.
 class SoundProxy : public SoundOut {
 public:
+    // The loader outlives the proxy: an effect still playing at the end is waited for first.
+    SoundProxy() { loader(); }
+    ~SoundProxy() override
+    {
+        if (m_effect.joinable())
+            m_effect.join();
+        delete m_relay;
+    }
+
     void playMemory(const QByteArray& wav) override { loader().players().sound->playMemory(wav); }
+
+    // The effect plays on a thread of its own, to its end as playMemory plays it; its end is handed
+    // back through an object of the asking thread, which lives as long as this proxy.
+    void startMemory(const QByteArray& wav, const QObject* context, std::function<void()> ended) override
+    {
+        // The effect before has ended: its end has been reported, or is on its way.
+        if (m_effect.joinable())
+            m_effect.join();
+        if (!m_relay)
+            m_relay = new QObject;
+        auto report = [guard = QPointer<const QObject>(context), ended] {
+            if (guard)
+                ended();
+        };
+        const bool started = tk::startThread(m_effect, [wav, relay = m_relay, report = std::move(report)]() mutable {
+            loader().players().sound->playMemory(wav);
+            QMetaObject::invokeMethod(relay, std::move(report), Qt::QueuedConnection);
+        });
+        if (!started)
+            SoundOut::startMemory(wav, context, std::move(ended));
+    }
+
+private:
+    std::thread m_effect;
+    QObject* m_relay = nullptr;
 };
 
 class MusicProxy : public MusicPlayer {

@@ -4,6 +4,10 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
+
+class QObject;
+
 namespace kk {
 
 // Plays a complete WAV file image held in memory and returns when the sound has finished.
@@ -12,6 +16,15 @@ class SoundOut {
 public:
     virtual ~SoundOut() = default;
     virtual void playMemory(const QByteArray& wav) = 0;
+    // The same sound without waiting for it: `ended` runs on the thread that asked, from its event
+    // loop, once the sound has finished (or, when it cannot be played apart, inside this call after
+    // it), and not at all when `context` has gone by then. By default: playMemory, then `ended`.
+    virtual void startMemory(const QByteArray& wav, const QObject* context, std::function<void()> ended)
+    {
+        (void)context;
+        playMemory(wav);
+        ended();
+    }
 };
 
 // The background music player: one current tune at a time, played in the background.

@@ -8,7 +8,7 @@ namespace kk {
 
 // Raised whenever these declarations or the interfaces in audio.h change, so that a module left
 // over from another build is refused (and the program is silent) instead of misread.
-inline constexpr int AudioModuleAbi = 3;
+inline constexpr int AudioModuleAbi = 4;
 
 // The module's players; they live until the process ends.
 struct AudioModule {

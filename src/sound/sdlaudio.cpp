@@ -359,8 +359,9 @@ public:
         const int channel = Mix_PlayChannel(-1, chunk.get(), 0);
         if (channel < 0)
             return;
-        // Blocks the caller until the sound has ended, as the game expects; the bound keeps a
-        // stalled device from hanging the program.
+        // Blocks the caller until the sound has ended (the program plays an effect on a thread of
+        // its own and hears of its end from there); the bound keeps a stalled device from hanging
+        // the program.
         const Uint64 limit = m_device.durationMs(chunk->alen) + 1000;
         const Uint64 start = SDL_GetTicks64();
         while (Mix_Playing(channel)) {

@@ -356,8 +356,62 @@ void installAccessibleControls()
     (void)installed;
 }
 
+namespace {
+int g_inputHolds = 0;
+
+// Drops what the child does while input is held, and the pointer's coming onto a control (which
+// a control that says its name would answer); everything else (paint, timers) goes on.
+class InputHoldFilter : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (g_inputHolds == 0)
+            return false;
+        switch (e->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::TouchBegin:
+        case QEvent::TouchUpdate:
+        case QEvent::TouchEnd:
+        case QEvent::ContextMenu:
+        case QEvent::Enter:
+            return true;
+        default:
+            return false;
+        }
+    }
+};
+} // namespace
+
+InputHold::InputHold()
+{
+    static QPointer<QObject> filter;
+    if (QCoreApplication* app = QCoreApplication::instance()) {
+        if (!filter)
+            filter = new InputHoldFilter(app);
+        // Installed anew, the filter goes before every other one (a control that says its name,
+        // the one press for a double tap), which then sees nothing of what is dropped.
+        app->installEventFilter(filter);
+    }
+    ++g_inputHolds;
+}
+
+InputHold::~InputHold()
+{
+    --g_inputHolds;
+}
+
 bool blockedByModal(const QWidget* w)
 {
+    if (g_inputHolds > 0)
+        return true;
     // The newest modal box is the active one; a box opened from it is its child.
     const QWidget* modal = QApplication::activeModalWidget();
     if (!modal || !w)

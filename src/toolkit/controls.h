@@ -199,8 +199,20 @@ QString spokenNameOf(const QWidget* control);
 void setAccessibleName(QWidget* control, const QString& name);
 
 // Whether a modal box keeps the control's window from acting: the box is open and the control is
-// not in it. A screen reader's actions reach every window, so our controls refuse them then.
+// not in it, or input is held (InputHold). A screen reader's actions reach every window, so our
+// controls refuse them then.
 bool blockedByModal(const QWidget* w);
+
+// While one lives, no window takes the child's input: clicks, taps, keys and our controls' presses
+// from a screen reader are dropped, as under a modal box. For the moment before a box that belongs
+// to it (the sound of a guess, before the guess's box): the windows still paint and answer.
+class InputHold {
+public:
+    InputHold();
+    ~InputHold();
+    InputHold(const InputHold&) = delete;
+    InputHold& operator=(const InputHold&) = delete;
+};
 
 // Whether the control has the focus and the keyboard moved it there (Tab, not a click): only then
 // is the focus frame drawn, so a mouse player never sees one.

@@ -40,6 +40,11 @@ QString fromCrLf(QString text)
     return text;
 }
 
+bool isYesNo(int style)
+{
+    return (style & 0x0F) == vbYesNo;
+}
+
 QWidget* activeParent()
 {
     QWidget* w = QApplication::activeModalWidget();
@@ -49,12 +54,11 @@ QWidget* activeParent()
 }
 } // namespace
 
-int QtDialogs::messageBox(const QString& prompt, int style, const QString& title)
+namespace {
+// A message box as the program shows it, on the heap and owned by the window it belongs to.
+QMessageBox* newMessageBox(const QString& prompt, int style, const QString& title)
 {
-    // On the heap and watched: the window it belongs to owns it, and should that window go while
-    // the box's loop runs, the box goes with it once, not a second time at the end of this scope.
-    const QPointer<QMessageBox> box = new QMessageBox(activeParent());
-    const auto done = qScopeGuard([&box] { delete box.data(); });
+    auto* box = new QMessageBox(activeParent());
     box->setWindowTitle(title);
     // Messages are plain text: a file name or other text shown in one is never read as markup.
     box->setTextFormat(Qt::PlainText);
@@ -67,8 +71,7 @@ int QtDialogs::messageBox(const QString& prompt, int style, const QString& title
     box->setIcon(icon == vbCritical      ? QMessageBox::Critical
                  : icon == vbInformation ? QMessageBox::Information
                                          : QMessageBox::NoIcon);
-    const bool yesNo = (style & 0x0F) == vbYesNo;
-    if (yesNo) {
+    if (isYesNo(style)) {
         box->setStandardButtons(QMessageBox::Yes | QMessageBox::No);
         box->setDefaultButton(QMessageBox::Yes);
         // Closing the box without choosing counts as No.
@@ -76,10 +79,39 @@ int QtDialogs::messageBox(const QString& prompt, int style, const QString& title
     } else {
         box->setStandardButtons(QMessageBox::Ok);
     }
+    return box;
+}
+} // namespace
+
+int QtDialogs::messageBox(const QString& prompt, int style, const QString& title)
+{
+    // Watched: should the window it belongs to go while the box's loop runs, the box goes with it
+    // once, not a second time at the end of this scope.
+    const QPointer<QMessageBox> box = newMessageBox(prompt, style, title);
+    const auto done = qScopeGuard([&box] { delete box.data(); });
     const int result = box->exec();
-    if (yesNo)
+    if (isYesNo(style))
         return box && result == QMessageBox::Yes ? vbYes : vbNo;
     return vbOK;
+}
+
+void QtDialogs::openMessageBox(const QString& prompt, int style, const QString& title,
+                               std::function<void(int answer)> done)
+{
+    QMessageBox* box = newMessageBox(prompt, style, title);
+    // Over the whole program, as a box run with its own loop is: no other window takes input.
+    box->setWindowModality(Qt::ApplicationModal);
+    QObject::connect(box, &QDialog::finished, box, [box, style, done = std::move(done)](int result) {
+        box->deleteLater();
+        done(!isYesNo(style) ? vbOK : result == QMessageBox::Yes ? vbYes : vbNo);
+    });
+    box->show();
+}
+
+void Dialogs::openMessageBox(const QString& prompt, int style, const QString& title,
+                             std::function<void(int answer)> done)
+{
+    done(messageBox(prompt, style, title));
 }
 
 QString QtDialogs::inputBox(const QString& prompt, const QString& title)
@@ -123,6 +155,22 @@ int MsgBox(const QString& prompt, int style, const QString& title, const QString
         qScopeGuard([saved = std::exchange(g_boxDescription, description)] { g_boxDescription = saved; });
     const auto watch = watchBox(title, prompt, description);
     return dialogs().messageBox(prompt, style, title);
+}
+
+void OpenMsgBox(const QString& prompt, int style, const QString& title, const QString& description,
+                const QObject* context, std::function<void(int answer)> done)
+{
+    const auto restore =
+        qScopeGuard([saved = std::exchange(g_boxDescription, description)] { g_boxDescription = saved; });
+    if (g_boxWatcher.opened)
+        g_boxWatcher.opened(title, prompt, description);
+    dialogs().openMessageBox(prompt, style, title,
+                             [guard = QPointer<const QObject>(context), done = std::move(done)](int answer) {
+                                 if (g_boxWatcher.closed)
+                                     g_boxWatcher.closed();
+                                 if (guard)
+                                     done(answer);
+                             });
 }
 
 QString boxDescription()

@@ -24,6 +24,7 @@
 #include <functional>
 #include <stdexcept>
 
+class QObject;
 class QWidget;
 
 namespace tk {
@@ -46,6 +47,11 @@ public:
     virtual int messageBox(const QString& prompt, int style, const QString& title) = 0;
     // Modal; the typed text, or the empty text on Cancel.
     virtual QString inputBox(const QString& prompt, const QString& title) = 0;
+    // The same message box without waiting for it: it opens over the program, which takes no input
+    // outside it meanwhile, and `done` gets the answer once it has closed. By default the modal
+    // box, answered inside the call.
+    virtual void openMessageBox(const QString& prompt, int style, const QString& title,
+                                std::function<void(int answer)> done);
 };
 
 // The real boxes: QMessageBox and QInputDialog, with their buttons in Dutch when the
@@ -54,6 +60,9 @@ class QtDialogs : public Dialogs {
 public:
     int messageBox(const QString& prompt, int style, const QString& title) override;
     QString inputBox(const QString& prompt, const QString& title) override;
+    // An application-modal QMessageBox that is shown, not run: no loop of its own.
+    void openMessageBox(const QString& prompt, int style, const QString& title,
+                        std::function<void(int answer)> done) override;
 };
 
 // Routes MsgBox and InputBox; nullptr restores the real boxes. The caller keeps ownership.
@@ -64,6 +73,10 @@ int MsgBox(const QString& prompt, int style, const QString& title);
 // The same box with a description for screen readers, read out with the box; what the box shows
 // stays the prompt alone.
 int MsgBox(const QString& prompt, int style, const QString& title, const QString& description);
+// The same box without waiting for it (Dialogs::openMessageBox): `done` gets the answer once it has
+// closed, unless `context` has gone by then. Watched as every box is.
+void OpenMsgBox(const QString& prompt, int style, const QString& title, const QString& description,
+                const QObject* context, std::function<void(int answer)> done);
 // The description of the box being opened (empty for a box without one), for the boxes to take.
 QString boxDescription();
 QString InputBox(const QString& prompt, const QString& title);

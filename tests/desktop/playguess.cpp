@@ -47,6 +47,7 @@ int main(int argc, char* argv[])
     kk::Flow flow;
 
     auto* game = flow.game(1);
+    game->askName();
     game->Show();
     // The deal turns up the lowest card; the guessed card is the king of hearts, so "Hoger" is right.
     cards.fractions = {0.3f, 0.99f};

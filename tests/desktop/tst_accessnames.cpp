@@ -133,7 +133,7 @@ private slots:
         g.rng.card('S', 1);
         g.screen->ui().cmdInzet[0]->click();
         g.screen->ui().cmdLager->click();
-        QCOMPARE(g.screen->turn().beurt(), qint16(2));
+        QCOMPARE(g.screen->model().turn().beurt(), qint16(2));
         QCOMPARE(iface(places[0])->text(QAccessible::Name), QStringLiteral("schoppen aas"));
         for (int n = 1; n < places.size(); ++n)
             QCOMPARE(iface(places[n])->text(QAccessible::Name), QStringLiteral("dichte kaart"));
@@ -208,6 +208,8 @@ private slots:
         g.rng.card('S', 4);
         ui.cmdInzet[1]->click();
         ui.cmdHoger->click();
+        // The box does not wait: it is answered from the event loop.
+        QVERIFY(QTest::qWaitFor([&] { return outcomeBox && !QApplication::activeModalWidget(); }));
         QVERIFY(outcomeBox);
         QVERIFY(stillJudging);
         QCOMPARE(otherBoxes, QStringList());

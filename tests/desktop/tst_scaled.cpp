@@ -63,12 +63,12 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(g.screen));
         kk::GameScreen* s = g.screen;
         QVERIFY(clickControl(s->ui().cmdInzet[2]));
-        QCOMPARE(s->turn().inzet(), qint16(3));
+        QCOMPARE(s->model().turn().inzet(), qint16(3));
         QVERIFY(s->ui().cmdHoger->isEnabled());
         g.rng.card('R', 13);
         QVERIFY(clickControl(s->ui().cmdHoger));
         QCOMPARE(g.env.dialogs.messages().size(), 1);
-        QCOMPARE(s->turn().score().value_or(-1), 3.0);
+        QCOMPARE(s->model().turn().score().value_or(-1), 3.0);
         QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("3"));
     }
 
@@ -86,7 +86,7 @@ private slots:
         g.open();
         QVERIFY(QTest::qWaitForWindowExposed(g.screen));
         QVERIFY(clickControl(g.screen->ui().cmdInzet[index]));
-        QCOMPARE(g.screen->turn().inzet(), qint16(index + 1));
+        QCOMPARE(g.screen->model().turn().inzet(), qint16(index + 1));
     }
 
     // A screen reader or a magnifier is told where each control is drawn: its place on the

@@ -79,6 +79,7 @@ private slots:
         kk::Flow flow;
         env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         auto* game = flow.game(1);
+        game->askName();
         game->Show();
         for (int tick = 0; tick < 3; ++tick) {
             emit game->ui().tmrTitel->tick();

@@ -10,12 +10,30 @@
 
 #include <QList>
 
+#include <functional>
+#include <utility>
+
 namespace kktest {
 
 class RecordingSound : public kk::SoundOut {
 public:
     QList<QByteArray> played;
     void playMemory(const QByteArray& wav) override { played << wav; }
+};
+
+// A sound that plays until the test ends it: what the game does meanwhile can be looked at.
+class HeldSound : public kk::SoundOut {
+public:
+    QList<QByteArray> played;
+    std::function<void()> ended;
+    void playMemory(const QByteArray& wav) override { played << wav; }
+    void startMemory(const QByteArray& wav, const QObject*, std::function<void()> then) override
+    {
+        played << wav;
+        ended = std::move(then);
+    }
+    bool playing() const { return bool(ended); }
+    void end() { std::exchange(ended, nullptr)(); }
 };
 
 // A game of either variant, opened with a scripted name and scripted cards.
@@ -32,7 +50,12 @@ struct Game {
         kk::setRandom(nullptr);
         kk::setSoundOut(nullptr);
     }
-    void open() { screen->Show(); }
+    // As the flow opens it: the name asked, then the screen shown.
+    void open()
+    {
+        screen->askName();
+        screen->Show();
+    }
     // Stakes and guesses one card: 'L' for Lager, 'H' for Hoger.
     void play(int stakeIndex, char button, char suit, int value)
     {

@@ -97,8 +97,8 @@ private slots:
         QVERIFY(QDir(g.env.file(QStringLiteral("Geluid"))).removeRecursively());
         g.rng.card('S', 4);
         g.open();
-        QVERIFY(g.screen->geluidGoed().isEmpty());
-        QVERIFY(g.screen->geluidFout().isEmpty());
+        QVERIFY(g.screen->geluid(true).isEmpty());
+        QVERIFY(g.screen->geluid(false).isEmpty());
         g.play(4, 'H', 'R', 13);
         QCOMPARE(g.sound.played, QList<QByteArray>{QByteArray()});
         QCOMPARE(g.screen->ui().lblScore->caption(), QStringLiteral("5"));
@@ -136,10 +136,10 @@ private slots:
         const bool goedBroken = name == QLatin1String("goed.wav");
         g.rng.card('S', 4);
         g.open();
-        QCOMPARE(g.screen->geluidGoed().isEmpty(), goedBroken);
-        QCOMPARE(g.screen->geluidFout().isEmpty(), !goedBroken);
+        QCOMPARE(g.screen->geluid(true).isEmpty(), goedBroken);
+        QCOMPARE(g.screen->geluid(false).isEmpty(), !goedBroken);
         g.play(4, 'H', 'R', 13);
-        QCOMPARE(g.sound.played, QList<QByteArray>{g.screen->geluidGoed()});
+        QCOMPARE(g.sound.played, QList<QByteArray>{g.screen->geluid(true)});
         QCOMPARE(g.screen->ui().lblScore->caption(), QStringLiteral("5"));
         QVERIFY(g.env.endCodes.isEmpty());
         if (pipe) {

@@ -71,7 +71,7 @@ private slots:
         const QByteArray first = readBytes(kk::scoreFile(1));
         QVERIFY(first.startsWith('"' + inFile + "\",5,1\r\n"));
         QCOMPARE(first.count("\r\n"), 10);
-        QCOMPARE(g.screen->top().TopNaam[0], inTable);
+        QCOMPARE(g.screen->model().top().TopNaam[0], inTable);
 
         g.play(4, 'L', 'H', 2);
         QCOMPARE(g.screen->ui().lblScore->caption(), QStringLiteral("10"));
@@ -81,7 +81,7 @@ private slots:
 
         kk::TopTable read;
         QVERIFY(kk::LeesScores(kk::scoreFile(1), read));
-        QCOMPARE(read, g.screen->top());
+        QCOMPARE(read, g.screen->model().top());
         QCOMPARE(read.TopNaam[0], inTable);
         QCOMPARE(read.TopNaam[1], inTable);
 

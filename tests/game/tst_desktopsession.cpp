@@ -212,7 +212,7 @@ private slots:
         QVERIFY(g.screen->ui().cmdLager->isVisible());
         key(target, Qt::Key_L, true);
         QCOMPARE(g.env.dialogs.messages().size(), 1);
-        QCOMPARE(g.screen->turn().kaartPositie(), qint16(2));
+        QCOMPARE(g.screen->model().turn().kaartPositie(), qint16(2));
     }
 
     // The music options are one group of option buttons: none selected at start, one at a time

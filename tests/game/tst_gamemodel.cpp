@@ -55,6 +55,13 @@ struct Recorder {
     QStringList take() { return std::exchange(said, {}); }
 };
 
+// What a screen does whose boxes close at once: it says shown() until nothing is shown any more.
+void showAll(GameModel& m)
+{
+    while (m.judging())
+        m.shown();
+}
+
 QByteArray fileBytes(const QString& path)
 {
     QFile f(path);
@@ -126,6 +133,10 @@ private slots:
         m_cards.card('H', 13);
         m.guess(Keuze::Hoger);
         QCOMPARE(r.take(), (QStringList{"stake 3", "turned H13 in slot 1", "PRIMA ! total 3"}));
+        QCOMPARE(m.phase(), GameModel::Phase::ShowingOutcome);
+        m.shown();
+        QCOMPARE(r.take(), QStringList());
+        QCOMPARE(m.phase(), GameModel::Phase::Playing);
         QVERIFY(fileAtOutcome.startsWith("\"Anna\",3,1\r\n"));
 
         // Down to the series' last card: at its end, the next series is dealt.
@@ -136,7 +147,16 @@ private slots:
             if (suit == 'H')
                 m_cards.card('K', 7); // the first card of series 2
             m.guess(Keuze::Lager);
+            if (suit != 'H')
+                m.shown();
         }
+        // The series' last card: its end is shown after its outcome, and the next deal after that.
+        QCOMPARE(r.said.last(), QStringLiteral("PRIMA ! total 3"));
+        m.shown();
+        QCOMPARE(r.said.last(), QStringLiteral("series ended at 3"));
+        QCOMPARE(m.phase(), GameModel::Phase::ShowingSeriesEnd);
+        m.shown();
+        QCOMPARE(m.phase(), GameModel::Phase::Playing);
         QCOMPARE(r.take(),
                  (QStringList{"stake 1", "turned K2 in slot 2", "PRIMA ! total 4", "stake 1", "turned R2 in slot 3",
                               "OEPS ! total 3", "stake 1", "turned S9 in slot 4", "OEPS ! total 2", "stake 1",
@@ -181,6 +201,14 @@ private slots:
         m_cards.card('H', 9);
         m_cards.card('H', 1);
         m.guess(Keuze::Hoger);
+        // Its box stays open after the call: the same inputs under it change nothing either.
+        QVERIFY(m.judging());
+        QVERIFY(!m.canGuess());
+        m.guess(Keuze::Lager);
+        m.leave();
+        m.start(QStringLiteral("Els"));
+        m.stake(3);
+        m.shown();
         QCOMPARE(r.take(), (QStringList{"stake 2", "turned H9 in slot 1", "PRIMA ! total 2"}));
         QVERIFY(!canGuessWhileJudged);
         QVERIFY(judging);
@@ -199,6 +227,7 @@ private slots:
         QTest::addColumn<QString>("when");
         QTest::newRow("between guesses") << QStringLiteral("idle");
         QTest::newRow("while a guess is judged") << QStringLiteral("judging");
+        QTest::newRow("while a series' end is shown") << QStringLiteral("series end");
         QTest::newRow("after the player asked to leave") << QStringLiteral("left");
     }
     void timeAndLeaving()
@@ -219,8 +248,24 @@ private slots:
             m.stake(1);
             m_cards.card('H', 9);
             m.guess(Keuze::Hoger);
+            QCOMPARE(m.phase(), GameModel::Phase::ShowingOutcome);
+            showAll(m);
             QCOMPARE(r.take(), (QStringList{"stake 1", "turned H9 in slot 1", "PRIMA ! total 1", "tijd 0",
                                             "clock stopped", "leave asked, time up: 1"}));
+        } else if (when == QStringLiteral("series end")) {
+            // The time runs out under the box "EINDE !": the next series is dealt, then the question.
+            connect(&m, &GameModel::seriesEnded, this, [&] { m.tick(); });
+            for (int value = 5; value <= 9; ++value) {
+                m.stake(1);
+                m_cards.card('H', value);
+                if (value == 9)
+                    m_cards.card('K', 7); // the first card of series 2
+                m.guess(Keuze::Hoger);
+                showAll(m);
+            }
+            const QStringList said = r.take();
+            QCOMPARE(said.mid(said.size() - 5), (QStringList{"series ended at 5", "tijd 0", "clock stopped",
+                                                             "dealt K7 series 2", "leave asked, time up: 1"}));
         } else {
             m.leave();
             m.tick();
@@ -233,6 +278,31 @@ private slots:
         m.stake(1);
         QVERIFY(!m.canGuess());
         QCOMPARE(r.take(), QStringList{"tijd 0"});
+    }
+
+    // The countdown is switched off and on by the model (the screen's timer follows each switch);
+    // once the time ran out it stays off.
+    void clockSwitches()
+    {
+        GameModel m(1);
+        QList<bool> switched;
+        connect(&m, &GameModel::clockSwitched, this, [&](bool running) { switched << running; });
+        m_cards.card('S', 4);
+        m.start(QString());
+        QVERIFY(m.clockRunning());
+        m.pauseClock();
+        QVERIFY(!m.clockRunning());
+        m.resumeClock();
+        m.resumeClock();
+        QVERIFY(m.clockRunning());
+        QCOMPARE(switched, (QList<bool>{false, true, true}));
+        switched.clear();
+        for (int i = 0; i < GameModel::StartTijd; ++i)
+            m.tick();
+        QCOMPARE(switched, QList<bool>{false});
+        m.resumeClock();
+        QVERIFY(!m.clockRunning());
+        QCOMPARE(switched, QList<bool>{false});
     }
 
     // Another copy of the program holds the table's lock while guesses are written (for one guess,
@@ -273,6 +343,7 @@ private slots:
             m->stake(5);
             m_cards.card(suit, value);
             m->guess(keuze);
+            showAll(*m);
         }
         QCOMPARE(m->turn().scoreOrZero(), 5.0);
         const QByteArray best = "\"Pim\",10,1\r\n\"Pim\",5,1\r\n\"Pim\",5,1\r\n";

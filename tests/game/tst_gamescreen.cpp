@@ -53,9 +53,9 @@ private slots:
         QCOMPARE(s->ui().lblBeurt->caption(), QStringLiteral("1"));
         QCOMPARE(s->ui().lblTijd->caption(), QStringLiteral("300"));
         QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("0"));
-        QCOMPARE(s->turn().kaartPositie(), qint16(1));
-        QCOMPARE(s->turn().oudeWaarde(), double(12));
-        QCOMPARE(s->turn().oudeWaarde(), 12.0);
+        QCOMPARE(s->model().turn().kaartPositie(), qint16(1));
+        QCOMPARE(s->model().turn().oudeWaarde(), double(12));
+        QCOMPARE(s->model().turn().oudeWaarde(), 12.0);
         for (tk::Button* b : s->ui().cmdInzet)
             QVERIFY(b->isVisible() && b->isEnabled());
         for (QWidget* w : {static_cast<QWidget*>(s->ui().cmdLager), static_cast<QWidget*>(s->ui().cmdHoger),
@@ -68,8 +68,8 @@ private slots:
         // The sounds are loaded into memory, trimmed exactly as the files allow.
         QFile goed(g.env.file(QStringLiteral("Geluid/goed.wav")));
         QVERIFY(goed.open(QIODevice::ReadOnly));
-        QCOMPARE(s->geluidGoed(), goed.readAll());
-        QVERIFY(!s->geluidFout().isEmpty());
+        QCOMPARE(s->geluid(true), goed.readAll());
+        QVERIFY(!s->geluid(false).isEmpty());
         QVERIFY(s->ui().tmrTijd->isRunning());
         QVERIFY(s->ui().tmrTitel->isRunning());
         QCOMPARE(s->windowTitle(), QString::fromLatin1(kk::variant(code).caption));

@@ -85,7 +85,7 @@ private slots:
                      kIcons);
 
         press(Qt::Key_Space); // on "Inzet 1": the guess buttons come, the focus goes to Lager
-        QCOMPARE(g.screen->turn().inzet(), qint16(1));
+        QCOMPARE(g.screen->model().turn().inzet(), qint16(1));
         QCOMPARE(focusedName(), QStringLiteral("cmdLager"));
         QCOMPARE(tabRound(), QStringList({QStringLiteral("cmdLager"), QStringLiteral("cmdHoger")}) + kIcons);
 
@@ -113,7 +113,7 @@ private slots:
         QVERIFY(activate(s));
         QVERIFY(tabTo(QStringLiteral("cmdInzet_2")));
         press(Qt::Key_Space);
-        QCOMPARE(s->turn().inzet(), qint16(3));
+        QCOMPARE(s->model().turn().inzet(), qint16(3));
         QCOMPARE(focusedName(), QStringLiteral("cmdLager"));
         g.rng.card('H', 12);
         QVERIFY(tabTo(QStringLiteral("cmdHoger")));
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(focusedName(), QStringLiteral("cmdInzet_0"));
         // A stake by its digit key hands the focus to Lager as well; the guess by its letter.
         press(Qt::Key_2);
-        QCOMPARE(s->turn().inzet(), qint16(2));
+        QCOMPARE(s->model().turn().inzet(), qint16(2));
         QCOMPARE(focusedName(), QStringLiteral("cmdLager"));
         g.rng.card('R', 5);
         press(Qt::Key_L);

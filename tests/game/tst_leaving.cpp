@@ -179,7 +179,7 @@ private slots:
         QCOMPARE(s->ui().lblScore->caption(), QStringLiteral("3"));
         QCOMPARE(s->ui().lblBeurt->caption(), QStringLiteral("1"));
         QCOMPARE(s->ui().lblTijd->caption(), QStringLiteral("293"));
-        QCOMPARE(s->turn().inzet(), qint16(5));
+        QCOMPARE(s->model().turn().inzet(), qint16(5));
         QVERIFY(s->ui().cmdHoger->isVisible() && s->ui().cmdHoger->isEnabled());
     }
 
@@ -245,7 +245,7 @@ private slots:
         g.open();
         for (int i = 0; i < 299; ++i) // one second left
             emit g.screen->ui().tmrTijd->tick();
-        QCOMPARE(g.screen->tijd(), qint16(1));
+        QCOMPARE(g.screen->model().tijd(), qint16(1));
         QStringList order;
         g.env.dialogs.onCall = [&](const DialogCall& c) {
             order << c.title;

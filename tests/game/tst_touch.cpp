@@ -37,7 +37,18 @@ public:
         opened << title;
         return tk::QtDialogs::inputBox(prompt, title);
     }
+    void openMessageBox(const QString& prompt, int style, const QString& title, std::function<void(int)> done) override
+    {
+        opened << title;
+        tk::QtDialogs::openMessageBox(prompt, style, title, std::move(done));
+    }
 };
+
+// The boxes that do not wait (a guess's, the question) are tapped away from the event loop.
+bool boxesClosed()
+{
+    return QTest::qWaitFor([] { return !QApplication::activeModalWidget(); });
+}
 
 // Answers every box as soon as it is open with a tap on one of its buttons: the next of `answers`,
 // else OK. `whileOpen` runs first, once, with the box up (a tap that comes while it is open).
@@ -148,10 +159,11 @@ private slots:
 
         // A stake, a guess, the outcome's box tapped away.
         tap(ui.cmdInzet[2]);
-        QCOMPARE(game->turn().inzet(), qint16(3));
+        QCOMPARE(game->model().turn().inzet(), qint16(3));
         QVERIFY(ui.cmdHoger->isVisible());
         t.rng.card('H', 12);
         tap(ui.cmdHoger);
+        QVERIFY(boxesClosed());
         QCOMPARE(t.boxes.opened.last(), QStringLiteral("PRIMA !"));
         QCOMPARE(ui.lblScore->caption(), QStringLiteral("3"));
         QVERIFY(ui.cmdInzet[0]->isEnabled());
@@ -210,6 +222,7 @@ private slots:
         // The close icon: the question, Ja, the top 10 and its Sluiten, the goodbye.
         answer.answers << QDialogButtonBox::Yes;
         tap(ui.imgSluiten);
+        QVERIFY(boxesClosed());
         QCOMPARE(t.boxes.opened.last(), kLeaveTitle);
         QVERIFY(gone(game.data()));
         QPointer<kk::ScoresScreen> viewer = tk::Screens::find<kk::ScoresScreen>();
@@ -263,6 +276,7 @@ private slots:
                 answer.whileOpen = nullptr;
                 clock.tapAt(target, first + gap, QPoint(beside, 0));
             }
+            return boxesClosed();
         };
 
         kk::KiezenScreen* kiezen = t.flow.kiezen();
@@ -271,7 +285,7 @@ private slots:
         t.rng.card('S', 7);
         QWidget* sluiten = kiezen->findChild<QPushButton*>(QStringLiteral("cmdEinde"));
         if (control == QStringLiteral("cmdEinde")) {
-            doubleTap(sluiten);
+            QVERIFY(doubleTap(sluiten));
             QCOMPARE(t.boxes.opened.count(kNameTitle), acts);
             QCOMPARE(tk::Screens::all<kk::GameScreen>().size(), 1);
             QVERIFY(shown(t.game()));
@@ -291,7 +305,7 @@ private slots:
         if (control == QStringLiteral("imgSluiten"))
             answer.answers << QDialogButtonBox::No;
 
-        doubleTap(game->findChild<QWidget*>(control));
+        QVERIFY(doubleTap(game->findChild<QWidget*>(control)));
         const QMap<QString, int> acted{
             {QStringLiteral("cmdInzet_2"), int(stakes.count())},
             {QStringLiteral("cmdHoger"), int(outcomes.count())},
@@ -302,7 +316,7 @@ private slots:
         };
         QCOMPARE(acted.value(control, -1), acts);
         if (control == QStringLiteral("cmdInzet_2"))
-            QCOMPARE(game->turn().inzet(), qint16(3));
+            QCOMPARE(game->model().turn().inzet(), qint16(3));
         if (control == QStringLiteral("imgSluiten"))
             QVERIFY(shown(tk::Screens::find<kk::EindeScreen>()));
     }

@@ -15,7 +15,7 @@ private slots:
         g.open();
         g.screen->ui().cmdInzet[2]->click();
         kk::GameScreen* s = g.screen;
-        QCOMPARE(s->turn().inzet(), qint16(3));
+        QCOMPARE(s->model().turn().inzet(), qint16(3));
         QCOMPARE(s->ui().lblInzet->caption(), QStringLiteral("Je hebt nu 3 punten ingezet."));
         for (tk::Button* b : s->ui().cmdInzet)
             QVERIFY(b->isVisible() && !b->isEnabled());
@@ -93,14 +93,14 @@ private slots:
         QVERIFY(markShown);
         QCOMPARE(markIsGoed, goed);
         QCOMPARE(g.sound.played.size(), 1);
-        QCOMPARE(g.sound.played[0], goed ? s->geluidGoed() : s->geluidFout());
+        QCOMPARE(g.sound.played[0], goed ? s->geluid(true) : s->geluid(false));
         QCOMPARE(s->ui().lblScore->caption(), goed ? QStringLiteral("14") : QStringLiteral("6"));
         // The new card lies in the second slot and is the base of the next guess.
         QCOMPARE(s->ui().imgKaart[1]->picture().path.section(u'/', -1),
                  QString(QChar::fromLatin1(newSuit)) + QString::number(newValue) + QStringLiteral(".gif"));
-        QCOMPARE(s->turn().oudeWaarde(), double(newValue));
-        QCOMPARE(s->turn().oudeWaarde(), double(newValue));
-        QCOMPARE(s->turn().kaartPositie(), qint16(2));
+        QCOMPARE(s->model().turn().oudeWaarde(), double(newValue));
+        QCOMPARE(s->model().turn().oudeWaarde(), double(newValue));
+        QCOMPARE(s->model().turn().kaartPositie(), qint16(2));
         // Back to staking.
         QVERIFY(!s->ui().imgControle->isVisible());
         for (tk::Button* b : s->ui().cmdInzet)
@@ -189,9 +189,9 @@ private slots:
                                 "Probeer de volgende reeks eens !")
                      .arg(2 * guesses));
         QCOMPARE(g.screen->ui().lblBeurt->caption(), QStringLiteral("2"));
-        QCOMPARE(g.screen->turn().kaartPositie(), qint16(1));
+        QCOMPARE(g.screen->model().turn().kaartPositie(), qint16(1));
         QCOMPARE(g.screen->ui().imgKaart[0]->picture().path.section(u'/', -1), QStringLiteral("H9.gif"));
-        QCOMPARE(g.screen->turn().oudeWaarde(), 9.0);
+        QCOMPARE(g.screen->model().turn().oudeWaarde(), 9.0);
 
         // The total runs on: "EINDE !" of the next series shows the whole game's total.
         for (int i = 1; i <= guesses; ++i)
@@ -319,7 +319,7 @@ private slots:
             g.env.writeFile(name, QByteArray());
         g.play(1, 'H', 'H', 9); // 5
         QCOMPARE(bytes(), QByteArray("\"Ruben\",5,1\r\n") + QByteArray("\"\",0,0\r\n").repeated(9));
-        QCOMPARE(g.screen->top().TopNaam[1], QString());
+        QCOMPARE(g.screen->model().top().TopNaam[1], QString());
     }
 
     void noSoundWhenSwitchedOff()
@@ -346,14 +346,14 @@ private slots:
         QTest::keyClick(s, Qt::Key_H);
         QTest::keyClick(s->ui().cmdInzet[0], Qt::Key_Left);
         QVERIFY(g.env.dialogs.messages().isEmpty());
-        QCOMPARE(s->turn().kaartPositie(), qint16(1));
+        QCOMPARE(s->model().turn().kaartPositie(), qint16(1));
 
         QTest::keyClick(s->ui().cmdInzet[1], Qt::Key_4); // the key reaches the game from a focused button
-        QCOMPARE(s->turn().inzet(), qint16(4));
+        QCOMPARE(s->model().turn().inzet(), qint16(4));
         QVERIFY(s->ui().cmdLager->isVisible());
         // While guessing the stake keys do nothing: their buttons are disabled.
         QTest::keyClick(s, Qt::Key_2);
-        QCOMPARE(s->turn().inzet(), qint16(4));
+        QCOMPARE(s->model().turn().inzet(), qint16(4));
 
         g.rng.card('H', 3);
         QTest::keyClick(s, Qt::Key_L);

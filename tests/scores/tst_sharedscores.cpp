@@ -174,6 +174,7 @@ private slots:
             game.stake(5);
             cards.card(suit, value);
             game.guess(keuze);
+            game.shown();
             QCOMPARE(game.phase(), kk::GameModel::Phase::Playing);
         }
         QCOMPARE(game.top().TopNaam[0], QStringLiteral("Beheerder"));

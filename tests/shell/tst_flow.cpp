@@ -168,6 +168,7 @@ private slots:
     {
         env->dialogs.answers << QStringLiteral("Els");
         kk::GameScreen* game = flow->game(1);
+        game->askName();
         game->Show();
         QCOMPARE(alive(), (QStringList{"frmMuziek", "frmKaartenklim"}));
 
@@ -229,6 +230,7 @@ private slots:
     {
         env->dialogs.answers << QStringLiteral("Els");
         kk::GameScreen* game = flow->game(1);
+        game->askName();
         game->Show();
         tk::Timer* clock = game->ui().tmrTijd;
         QVERIFY(clock->isEnabled());
@@ -283,6 +285,7 @@ private slots:
     {
         env->dialogs.answers << QStringLiteral("Els");
         kk::GameScreen* game = flow->game(2);
+        game->askName();
         game->Show();
         bool madeDuringQuestion = false;
         QPointer<kk::ScoresScreen> made;
@@ -340,6 +343,7 @@ private slots:
                 kiezen->ui().cmdEinde->click();
         } else if (way.startsWith(QStringLiteral("game"))) {
             kk::GameScreen* game = flow->game(1);
+            game->askName();
             game->Show();
             // Two help screens, both gone by either way.
             emit game->ui().imgHelp->clicked();

@@ -67,6 +67,20 @@ private slots:
         }
     }
 
+    // No thread for an effect that does not wait: it plays to its end inside the call, which then
+    // says so.
+    void anEffectThatDoesNotWaitPlaysInTheCall()
+    {
+        const qint64 before = outputSize();
+        QObject asker;
+        bool ended = false;
+        kk::soundOut().startMemory(sineWav(44100, 2, 16, 0.3), &asker, [&] { ended = true; });
+        QVERIFY(ended);
+        QFile f(m_output);
+        QVERIFY(f.open(QIODevice::ReadOnly) && f.seek(before));
+        QVERIFY2(peak(f.readAll()) > 1000, "the effect was not heard");
+    }
+
     // No thread for the music: each request is over at once and the player reports stopped (the
     // log says so once, however often the music is asked for); once a thread can be started
     // again, the next request plays.

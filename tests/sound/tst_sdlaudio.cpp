@@ -78,6 +78,34 @@ private slots:
         QVERIFY2(qAbs(span - seconds) < 0.03, qPrintable(QStringLiteral("loud for %1 s").arg(span)));
     }
 
+    // The same sound without waiting: the call returns while it plays, and its end comes through
+    // the event loop once it has been played; not at all to an asker that has gone.
+    void soundStartsAndReportsItsEnd()
+    {
+        const qint64 before = outputSize();
+        QObject asker;
+        qint64 endedAfter = -1;
+        QElapsedTimer clock;
+        clock.start();
+        kk::soundOut().startMemory(sineWav(44100, 2, 16, 0.3), &asker, [&] { endedAfter = clock.elapsed(); });
+        const qint64 returnedAfter = clock.elapsed();
+        QVERIFY2(returnedAfter < 240, qPrintable(QStringLiteral("returned after %1 ms").arg(returnedAfter)));
+        QCOMPARE(endedAfter, qint64(-1));
+        QVERIFY(QTest::qWaitFor([&] { return endedAfter >= 0; }, 5000));
+        QVERIFY2(endedAfter >= 240, qPrintable(QStringLiteral("ended after %1 ms").arg(endedAfter)));
+        QVERIFY(peak(outputAfter(before, endedAfter + 300)) > 8000);
+
+        auto gone = std::make_unique<QObject>();
+        bool told = false;
+        const qint64 next = outputSize();
+        clock.restart();
+        kk::soundOut().startMemory(sineWav(44100, 2, 16, 0.1), gone.get(), [&] { told = true; });
+        gone.reset();
+        QVERIFY(peak(outputAfter(next, 400)) > 8000);
+        QTest::qWait(100);
+        QVERIFY(!told);
+    }
+
     // SDL leaves the process's signals alone: a handler of its own would turn SIGTERM and SIGINT
     // into quit events that nobody reads, and the program could no longer be ended from outside.
     void openAudioLeavesSignalsAlone_data()

@@ -11,8 +11,11 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+
+#include <memory>
 
 using namespace kktest;
 
@@ -94,6 +97,81 @@ private slots:
             cancel->click();
         });
         QCOMPARE(tk::InputBox(QStringLiteral("naam"), QStringLiteral("JE NAAM IS ...")), QString());
+    }
+
+    // The box that does not wait: open over the whole program when the call returns, its answer
+    // (the button pressed, or Nee for a box closed without one) handed on once it has closed, after
+    // the box watcher heard of its closing; nothing to an asker that has gone.
+    void openBoxAnswersWhenClosed_data()
+    {
+        QTest::addColumn<int>("style");
+        QTest::addColumn<QString>("press"); // a button's text, or "Escape"
+        QTest::addColumn<bool>("askerGone");
+        QTest::addColumn<int>("answer");
+        QTest::newRow("OK") << 64 << "OK" << false << int(tk::vbOK);
+        QTest::newRow("Ja") << 68 << "Ja" << false << int(tk::vbYes);
+        QTest::newRow("Nee") << 68 << "Nee" << false << int(tk::vbNo);
+        QTest::newRow("closed by Escape") << 68 << "Escape" << false << int(tk::vbNo);
+        QTest::newRow("asker gone") << 68 << "Ja" << true << 0;
+    }
+    void openBoxAnswersWhenClosed()
+    {
+        QFETCH(int, style);
+        QFETCH(QString, press);
+        QFETCH(bool, askerGone);
+        QFETCH(int, answer);
+        tk::setDialogs(nullptr);
+        QStringList heard;
+        tk::setBoxWatcher({[&](const QString& title, const QString&, const QString& description) {
+                               heard << QStringLiteral("opened ") + title + u' ' + description;
+                           },
+                           [&] { heard << QStringLiteral("closed"); }});
+        const auto noWatcher = qScopeGuard([] { tk::setBoxWatcher({}); });
+        auto asker = std::make_unique<QObject>();
+        int got = 0;
+        tk::OpenMsgBox(QStringLiteral("regel 1") + tk::CRLF + QStringLiteral("regel 2"), style,
+                       QStringLiteral("PRIMA !"), QStringLiteral("De nieuwe kaart is harten 9."), asker.get(),
+                       [&](int a) {
+                           heard << QStringLiteral("answered");
+                           got = a;
+                       });
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        QCOMPARE(box->windowModality(), Qt::ApplicationModal);
+        QCOMPARE(box->text(), QStringLiteral("regel 1\nregel 2"));
+        QCOMPARE(box->accessibleDescription(), QStringLiteral("De nieuwe kaart is harten 9."));
+        QCOMPARE(heard, QStringList{QStringLiteral("opened PRIMA ! De nieuwe kaart is harten 9.")});
+        // The description was for this box only.
+        QCOMPARE(tk::boxDescription(), QString());
+        if (askerGone)
+            asker.reset();
+        if (press == QStringLiteral("Escape"))
+            QTest::keyClick(box, Qt::Key_Escape);
+        else
+            buttonWithText(box, press)->click();
+        QCOMPARE(got, answer);
+        QStringList expected{QStringLiteral("opened PRIMA ! De nieuwe kaart is harten 9."), QStringLiteral("closed")};
+        if (!askerGone)
+            expected << QStringLiteral("answered");
+        QCOMPARE(heard, expected);
+        QTRY_VERIFY(!QApplication::activeModalWidget());
+    }
+
+    // Scripted boxes answer the box that does not wait inside the call, and record it as any box.
+    void scriptedOpenBoxAnswersAtOnce()
+    {
+        TestEnv env(false);
+        env.dialogs.answers = {QVariant(int(tk::vbYes))};
+        int got = 0;
+        QObject asker;
+        tk::OpenMsgBox(QStringLiteral("vraag"), 68, QStringLiteral("TITEL"), QStringLiteral("hoe"), &asker,
+                       [&](int a) { got = a; });
+        QCOMPARE(got, int(tk::vbYes));
+        QCOMPARE(env.dialogs.calls.size(), 1);
+        QCOMPARE(env.dialogs.calls[0].style, 68);
+        QCOMPARE(env.dialogs.calls[0].title, QStringLiteral("TITEL"));
+        QCOMPARE(env.dialogs.calls[0].prompt, QStringLiteral("vraag"));
+        QCOMPARE(env.dialogs.calls[0].description, QStringLiteral("hoe"));
     }
 
     void scriptedBoxesRecordEveryCall()

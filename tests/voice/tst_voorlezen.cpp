@@ -428,6 +428,19 @@ private slots:
         QTest::keyClick(ui.cmdLager, Qt::Key_Tab);
         QCOMPARE(QApplication::focusWidget(), ui.cmdHoger);
         QCOMPARE(voice->speaking, kk::speakable(QStringLiteral("hoger")));
+
+        // While a guess's sound plays, as under the box that follows it, the pointer brought onto
+        // a control starts no wait: nothing is said before the verdict.
+        HeldSound held;
+        kk::setSoundOut(&held);
+        v.rng.card('S', 2);
+        ui.cmdLager->click();
+        QVERIFY(held.playing());
+        enterControl(ui.imgInfo);
+        QVERIFY(!talking->resting());
+        held.end();
+        kk::setSoundOut(&v.sound);
+        QCOMPARE(rest(ui.imgInfo), kk::speakable(QStringLiteral("informatie")));
     }
 
     // Reading aloud on from the start: the choice says its question and how to start; the info
@@ -497,7 +510,7 @@ private slots:
         kktest::tap(ui.cmdInzet[2]);
         QVERIFY(!talking->held());
         QVERIFY(game->model().stakePending());
-        QCOMPARE(game->turn().inzet(), qint16(3));
+        QCOMPARE(game->model().turn().inzet(), qint16(3));
     }
 
     // The switch by keys: Tab reaches it, Space ticks it; it is remembered in the user's own
@@ -683,7 +696,7 @@ private slots:
         box->click(); // disabled: nothing
         kk::GameScreen* game = v.playOneTurn(choice);
         QCOMPARE(v.env.dialogs.messages().size(), 1);
-        QCOMPARE(game->turn().scoreOrZero(), 3.0);
+        QCOMPARE(game->model().turn().scoreOrZero(), 3.0);
         QVERIFY(v.said.isEmpty());
     }
 

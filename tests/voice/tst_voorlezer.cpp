@@ -21,16 +21,19 @@ QString heard(const QString& text)
     return kk::speakable(text);
 }
 
-// The boxes of a guess and of a series' end, opened and closed as the game screen does.
+// The boxes of a guess and of a series' end, opened and closed as the game screen does, which then
+// says that they were shown.
 void openBoxesAsTheScreen(kk::GameModel& game, Voorlezer& v)
 {
-    QObject::connect(&game, &kk::GameModel::outcome, &v, [&v](const kk::GuessResult& r) {
+    QObject::connect(&game, &kk::GameModel::outcome, &v, [&v, &game](const kk::GuessResult& r) {
         v.boxOpened(kk::outcomeTitle(r.outcome), kk::outcomeMessage(r.outcome, r.inzet), kk::newCardSentence(r.card));
         v.boxClosed();
+        game.shown();
     });
-    QObject::connect(&game, &kk::GameModel::seriesEnded, &v, [&v](double score) {
+    QObject::connect(&game, &kk::GameModel::seriesEnded, &v, [&v, &game](double score) {
         v.boxOpened(QStringLiteral("EINDE !"), kk::endOfSeriesMessage(score), QString());
         v.boxClosed();
+        game.shown();
     });
 }
 } // namespace

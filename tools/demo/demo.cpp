@@ -115,6 +115,7 @@ int main(int argc, char* argv[])
     if (what.startsWith(QStringLiteral("game"))) {
         kk::GameScreen* g = flow.game(what.startsWith(QStringLiteral("game10")) ? 2 : 1);
         holdAfter(g->ui().tmrTitel, 0);
+        g->askName();
         g->Show();
         if (what.endsWith(QStringLiteral("-staked")))
             g->ui().cmdInzet[2]->click();
