@@ -134,9 +134,13 @@ int main(int argc, char* argv[])
         einde->setSpelerNaam(playerName());
         einde->Show();
         einde->ui().Timer1->stop(); // it starts when the screen loads
+    } else if (what == QStringLiteral("intro")) {
+        // The splash stays: its three seconds would otherwise race the screenshot taken after them.
+        auto* intro = flow.intro();
+        intro->Show();
+        intro->ui().Timer1->stop(); // it starts when the screen loads
     } else {
         const QMap<QString, std::function<tk::Screen*()>> screens = {
-            {u"intro"_s, [&flow] { return flow.intro(); }},
             {u"kiezen"_s, [&flow] { return flow.kiezen(); }},
             {u"scores1"_s, [&flow] { return flow.scores(1); }},
             {u"scores2"_s, [&flow] { return flow.scores(2); }},
