@@ -75,19 +75,6 @@ void removeLeftovers(const QString& path)
     }
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qint64 done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n == 0 || errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
 QByteArray parentOf(const QByteArray& path)
 {
     const qsizetype slash = path.lastIndexOf('/');
@@ -232,12 +219,6 @@ Resolved resolveTable(const QString& path)
     return {current};
 }
 
-// A file system that cannot sync says EINVAL; anything else means the bytes may not be on disk.
-bool synced(int fd)
-{
-    return ::fsync(fd) == 0 || errno == EINVAL;
-}
-
 bool writeAllAt(int fd, const QByteArray& bytes, off_t at)
 {
     qint64 done = 0;
@@ -297,9 +278,9 @@ bool writeInPlace(const QByteArray& target, const struct stat& old, const QByteA
             ok = false;
         }
     }
-    if (ok && !(writeAllAt(fd, bytes, 0) && synced(fd))) {
+    if (ok && !(writeAllAt(fd, bytes, 0) && tk::synced(fd))) {
         ok = false;
-        if (writeAllAt(fd, before, 0) && ::ftruncate(fd, oldSize) == 0 && synced(fd))
+        if (writeAllAt(fd, before, 0) && ::ftruncate(fd, oldSize) == 0 && tk::synced(fd))
             *why = "it could not be written in place (the table was put back as it was)";
         else
             *why = "it could not be written in place, nor put back as it was";
@@ -307,7 +288,7 @@ bool writeInPlace(const QByteArray& target, const struct stat& old, const QByteA
     // The ten new records are on the disk; what follows them of a longer old table is never read,
     // so it is cut off only once they are there.
     if (ok && newSize < oldSize && ::ftruncate(fd, newSize) == 0)
-        synced(fd);
+        tk::synced(fd);
     ok = ::close(fd) == 0 && ok;
     return ok;
 }
@@ -357,7 +338,7 @@ bool replaceFile(const QByteArray& target, const QByteArray& bytes, const char**
     } else {
         shareLikeItsFolder(fd, folder);
     }
-    ok = ok && writeAll(fd, bytes) && synced(fd);
+    ok = ok && tk::writeAll(fd, bytes) && tk::synced(fd);
     ok = ::close(fd) == 0 && ok;
     if (!ok) {
         ::unlink(tempName.constData());
@@ -596,7 +577,7 @@ void seedUserTable(const QString& shipped, const QString& own)
     if (fd < 0)
         return;
     // The shipped file may carry the installer's read-only bits; the copy is the user's own.
-    bool ok = ::fchmod(fd, 0644) == 0 && writeAll(fd, bytes) && synced(fd);
+    bool ok = ::fchmod(fd, 0644) == 0 && tk::writeAll(fd, bytes) && tk::synced(fd);
     ok = ::close(fd) == 0 && ok;
     if (ok && ::renameat2(AT_FDCWD, tempName.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
         return;

@@ -37,4 +37,10 @@ FileStart readPlainFile(const QString& path, qsizetype maxBytes, bool noFollow =
 // what is read is the file in that very folder, whatever has been renamed on the way to it since.
 FileStart readPlainFileIn(int folder, const QString& name, qsizetype maxBytes, bool noFollow = false);
 
+// Writes all the bytes at the file's offset, going on after an interruption; false on any failure.
+bool writeAll(int fd, const QByteArray& bytes);
+// Syncs the file to disk. A file system that cannot sync says EINVAL, which counts as synced;
+// anything else means the bytes may not be on disk.
+bool synced(int fd);
+
 } // namespace tk

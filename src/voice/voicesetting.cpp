@@ -259,25 +259,6 @@ bool readsOn(QByteArray text)
     return on;
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    qsizetype done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.constData() + done, size_t(bytes.size() - done));
-        if (n > 0)
-            done += n;
-        else if (n == 0 || errno != EINTR)
-            return false;
-    }
-    return true;
-}
-
-// A file system that cannot sync says EINVAL; anything else means the bytes may not be on disk.
-bool synced(int fd)
-{
-    return ::fsync(fd) == 0 || errno == EINVAL;
-}
-
 QByteArray randomChars()
 {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
@@ -313,7 +294,8 @@ const char* replaceFile(int folder, const QByteArray& name, const struct stat* o
     }
     int error = 0;
     errno = 0;
-    if ((old && ::fchmod(fd.get(), old->st_mode & 0777) != 0) || !writeAll(fd.get(), bytes) || !synced(fd.get()))
+    if ((old && ::fchmod(fd.get(), old->st_mode & 0777) != 0) || !tk::writeAll(fd.get(), bytes) ||
+        !tk::synced(fd.get()))
         error = errno != 0 ? errno : EIO;
     if (::close(fd.release()) != 0 && error == 0)
         error = errno;
