@@ -4,7 +4,7 @@
 // the durable atomic replace alone. Runs alternate, update and floor.
 // Arguments: [runs, default 200] [folder for the file, default a temporary folder] [key prefix].
 // Prints "<key> <value>" lines in milliseconds.
-#include "scores/scorefile.h"
+#include "core/scorefile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // end, the lines with their line ends give back the decoded text (when none were dropped), the
 // file reader agrees with the reader of bytes, and the two code page decoders agree wherever the
 // code page defines the byte.
-#include "help/helpcore.h"
-#include "toolkit/codepage.h"
+#include "core/codepage.h"
+#include "core/helpcore.h"
 
 #include <QByteArray>
 #include <QDir>

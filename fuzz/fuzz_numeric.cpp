@@ -1,7 +1,7 @@
 // The numeric value of a text on arbitrary text: always finite, and equal to the C library's
 // correctly rounded reading of the number at the start of the text (sign, digits, optional
 // fraction; too large saturates to the largest finite value).
-#include "toolkit/numeric.h"
+#include "core/numeric.h"
 
 #include <QString>
 #include <cerrno>

@@ -1,8 +1,8 @@
 // The score file reader followed by the writer, on arbitrary file bytes. Whatever was read must
 // survive the round trip: the table read back from what was written is the same table, written
 // again it gives the same bytes, and every number stays finite.
-#include "scores/toptable.h"
-#include "toolkit/codepage.h"
+#include "core/codepage.h"
+#include "core/toptable.h"
 
 #include <QByteArray>
 #include <cmath>

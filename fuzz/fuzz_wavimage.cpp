@@ -2,8 +2,8 @@
 // check of the WAV image, and the audio library loading the result as a chunk, as the game does
 // before it plays a sound. The checked image is empty or a RIFF/WAVE whose declared sizes fit its
 // bytes exactly, and checking it again changes nothing.
-#include "sound/geluid.h"
-#include "sound/wavimage.h"
+#include "core/geluid.h"
+#include "core/wavimage.h"
 
 #include <QByteArray>
 #include <QtEndian>

@@ -19,12 +19,12 @@
 #include "benchutil.h"
 #include "qtbenchutil.h"
 
-#include "flow.h"
-#include "game/gamescreen.h"
+#include "app/flow.h"
+#include "core/folders.h"
+#include "screens/gamescreen.h"
 #include "sound/audio.h"
 #include "sound/muziek.h"
 #include "toolkit/displayscale.h"
-#include "toolkit/folders.h"
 #include "toolkit/toolkit.h"
 
 #include <QApplication>

@@ -2,9 +2,9 @@
 // "Help.txt" of 3000 lines, and the share of the processor the screen takes while it scrolls, each
 // beside its floor (the same frame without text). Prints "<key> <value>" lines.
 // Environment: BENCH_FRAMES (default 1000), BENCH_RUNS (5) and BENCH_SECONDS (3) for the share.
-#include "help/frmhelp.h"
+#include "core/folders.h"
 #include "qtbenchutil.h"
-#include "toolkit/folders.h"
+#include "screens/helpscreen.h"
 
 #include <QApplication>
 #include <QDir>

@@ -23,16 +23,16 @@
 #include "qtbenchutil.h"
 #include "speech/levels.h"
 
-#include "flow.h"
-#include "game/gamescreen.h"
-#include "shell/frmintro.h"
-#include "shell/frmkiezen.h"
+#include "app/flow.h"
+#include "core/folders.h"
+#include "core/voorlezer.h"
+#include "screens/gamescreen.h"
+#include "screens/introscreen.h"
+#include "screens/kiezenscreen.h"
 #include "sound/audio.h"
 #include "toolkit/displayscale.h"
-#include "toolkit/folders.h"
 #include "toolkit/toolkit.h"
 #include "voice/speechvoice.h"
-#include "voice/voorlezer.h"
 
 #include <QApplication>
 #include <QDir>

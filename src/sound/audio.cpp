@@ -1,7 +1,7 @@
 #include "sound/audio.h"
+#include "core/logging.h"
+#include "core/threads.h"
 #include "sound/audiomodule.h"
-#include "toolkit/logging.h"
-#include "toolkit/threads.h"
 
 #include <QCoreApplication>
 #include <QDir>

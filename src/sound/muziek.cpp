@@ -1,7 +1,7 @@
 #include "sound/muziek.h"
 
+#include "core/folders.h"
 #include "sound/audio.h"
-#include "toolkit/folders.h"
 
 namespace kk {
 

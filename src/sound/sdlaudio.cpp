@@ -5,12 +5,12 @@
 // Audio is opened on first use and closed again after a few seconds of silence. The music's work that takes time
 // (opening the device, and loading a tune, which with the FluidSynth back end reads the whole sound font every time)
 // runs on a worker thread, so that neither the splash screen nor a click waits for it.
+#include "core/logging.h"
+#include "core/musiclevel.h"
+#include "core/threads.h"
+#include "core/wavimage.h"
 #include "sound/audio.h"
 #include "sound/audiomodule.h"
-#include "sound/musiclevel.h"
-#include "sound/wavimage.h"
-#include "toolkit/logging.h"
-#include "toolkit/threads.h"
 
 #include <QCoreApplication>
 #include <QDir>

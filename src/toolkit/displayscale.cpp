@@ -1,6 +1,6 @@
 #include "toolkit/displayscale.h"
 
-#include "toolkit/scale.h"
+#include "core/scale.h"
 
 #include <QGuiApplication>
 #include <QScreen>

@@ -1,8 +1,8 @@
 #include "toolkit/pictures.h"
 
-#include "toolkit/folders.h"
-#include "toolkit/logging.h"
-#include "toolkit/threads.h"
+#include "core/folders.h"
+#include "core/logging.h"
+#include "core/threads.h"
 
 #include <QBuffer>
 #include <QCoreApplication>

@@ -1,10 +1,10 @@
 #include "voice/readaloud.h"
 
-#include "toolkit/logging.h"
+#include "core/logging.h"
+#include "core/voicesetting.h"
 #include "toolkit/toolkit.h"
 #include "voice/screenreader.h"
 #include "voice/talkingcontrols.h"
-#include "voice/voicesetting.h"
 
 namespace kk {
 

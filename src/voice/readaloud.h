@@ -11,8 +11,8 @@
 // starts it says once it is ready. Whether the switch can be offered is learnt without making a
 // voice while it is off (whether the speech service is installed); whether the service speaks
 // Dutch, once the voice has answered. However the program ends, the voice's speech stops with it.
-#include "voice/voice.h"
-#include "voice/voorlezer.h"
+#include "core/voice.h"
+#include "core/voorlezer.h"
 
 #include <QObject>
 #include <QPointer>

@@ -1,5 +1,5 @@
 #include "voice/speechvoice.h"
-#include "toolkit/logging.h"
+#include "core/logging.h"
 
 #include <QCoreApplication>
 #include <QFile>

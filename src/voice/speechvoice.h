@@ -20,7 +20,7 @@
 // It only ever cancels its own messages (CANCEL SELF): a screen reader speaking through the same
 // service is never cut off. At the program's end it cancels what it said, waiting a short, bounded
 // while for the service to confirm, so that the service does not go on with our sentence.
-#include "voice/voice.h"
+#include "core/voice.h"
 
 #include <QByteArray>
 #include <QList>

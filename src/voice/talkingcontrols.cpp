@@ -1,7 +1,7 @@
 #include "voice/talkingcontrols.h"
 
+#include "core/voorlezer.h"
 #include "toolkit/controls.h"
-#include "voice/voorlezer.h"
 
 #include <QAbstractButton>
 #include <QApplication>

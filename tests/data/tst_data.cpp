@@ -1,6 +1,6 @@
 // The runtime files the program ships: every name the game asks for exists and is what its role
 // needs, so that a broken regeneration of the pictures, sounds, tunes or texts fails here.
-#include "flow.h"
+#include "app/flow.h"
 #include "toolkit/controls.h"
 
 #include <QFile>

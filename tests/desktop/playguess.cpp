@@ -1,13 +1,13 @@
 // Plays one guess on the 6-card screen as the given application folder's program would, then
 // prints where the top-10 file went:  kk-playguess <appfolder>
 // Used by tools/check-install on an installed, read-only application folder.
-#include "flow.h"
-#include "game/card.h"
-#include "game/gamescreen.h"
-#include "scores/scorefile.h"
+#include "app/flow.h"
+#include "core/card.h"
+#include "core/folders.h"
+#include "core/scorefile.h"
+#include "screens/gamescreen.h"
 #include "sound/audio.h"
 #include "support/scriptedrandom.h"
-#include "toolkit/folders.h"
 #include "toolkit/screen.h"
 #include "toolkit/toolkit.h"
 

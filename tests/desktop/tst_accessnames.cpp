@@ -1,9 +1,9 @@
 // Every control that a click reaches has a name for screen readers: its tooltip or its caption.
 // Cards are pictures named as a seeing player reads them, the icons are buttons a screen reader
 // can press, and the info screen's addresses are links.
-#include "flow.h"
-#include "game/gamefixture.h"
-#include "shell/frmgebruik.h"
+#include "app/flow.h"
+#include "screens/gamefixture.h"
+#include "screens/gebruikscreen.h"
 #include "support/modalbox.h"
 #include "support/testenv.h"
 #include "toolkit/controls.h"

@@ -2,10 +2,10 @@
 // screen, on top of any desktop scale), the play area covers at least 90 % of the window's
 // limiting dimension and lies wholly inside it. Measured from the window's own pixels, where the
 // play area's edge lines are drawn. ctest runs this once per screen size.
+#include "core/scale.h"
 #include "drawn.h"
-#include "game/gamefixture.h"
+#include "screens/gamefixture.h"
 #include "toolkit/displayscale.h"
-#include "toolkit/scale.h"
 
 #include <QApplication>
 #include <QScreen>

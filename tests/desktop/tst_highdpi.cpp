@@ -1,8 +1,8 @@
 // On a screen scaled by 2 (QT_SCALE_FACTOR=2, set for this test by ctest), cards, icons, marks,
 // logo and pointer are drawn from pictures with enough pixels, not from enlarged small ones.
-#include "flow.h"
-#include "game/gamescreen.h"
-#include "shell/pointer.h"
+#include "app/flow.h"
+#include "screens/gamescreen.h"
+#include "screens/pointer.h"
 #include "support/testenv.h"
 #include "toolkit/controls.h"
 #include "toolkit/screen.h"

@@ -1,13 +1,13 @@
 // The program at a factor that is not a whole number (1.75, set before the first window as the
 // program sets its own), on a 1920 x 1080 screen: clicks land where the controls are drawn, the
 // help screen opens at its place scaled, and the goodbye screen stands as designed, only larger.
+#include "app/flow.h"
 #include "drawn.h"
-#include "flow.h"
-#include "game/gamefixture.h"
-#include "game/gamescreen.h"
-#include "help/frmhelp.h"
-#include "shell/backdrop.h"
-#include "shell/frmeinde.h"
+#include "screens/backdrop.h"
+#include "screens/eindescreen.h"
+#include "screens/gamefixture.h"
+#include "screens/gamescreen.h"
+#include "screens/helpscreen.h"
 #include "support/tick.h"
 #include "toolkit/displayscale.h"
 

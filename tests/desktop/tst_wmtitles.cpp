@@ -1,7 +1,7 @@
 // Window titles as the window manager receives them, on a real X server: exactly the caption
 // each screen gives, with nothing appended by the toolkit. Runs under xvfb-run on the xcb platform.
-#include "flow.h"
-#include "game/gamescreen.h"
+#include "app/flow.h"
+#include "screens/gamescreen.h"
 #include "support/testenv.h"
 #include "toolkit/screen.h"
 

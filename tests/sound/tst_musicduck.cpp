@@ -3,9 +3,9 @@
 // sound effects keep their level meanwhile. Times here are positions in the mixed output, not the
 // clock's: where the output file ended when the music was asked to step back, and how far beyond
 // that the driver has mixed.
+#include "core/musiclevel.h"
 #include "diskoutput.h"
 #include "sound/audio.h"
-#include "sound/musiclevel.h"
 #include "soundfiles.h"
 
 #include <QFile>

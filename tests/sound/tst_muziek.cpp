@@ -1,9 +1,9 @@
-#include "flow.h"
+#include "app/flow.h"
+#include "core/folders.h"
+#include "core/geluid.h"
 #include "recordingplayer.h"
-#include "sound/geluid.h"
 #include "sound/muziek.h"
 #include "support/testenv.h"
-#include "toolkit/folders.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -3,10 +3,10 @@
 // instead of ahead, effects play on a device that then stays open, the music is off and reports
 // stopped; each with one line in the log, and nothing ends the program or waits for a thread that
 // never ran. Heard through SDL's disk driver.
+#include "core/threads.h"
 #include "diskoutput.h"
 #include "sound/audio.h"
 #include "soundfiles.h"
-#include "toolkit/threads.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>

@@ -1,12 +1,12 @@
 // The real SDL2_mixer path, in the audio module, heard through SDL's disk driver: it writes the
 // mixed output (16-bit stereo at 44100 Hz) to a file that these tests read back.
+#include "app/flow.h"
+#include "core/folders.h"
 #include "diskoutput.h"
-#include "flow.h"
 #include "sound/audio.h"
 #include "sound/muziek.h"
 #include "soundfiles.h"
 #include "support/testenv.h"
-#include "toolkit/folders.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -1,7 +1,7 @@
 #pragma once
 // The random source as a test scripts it: fractions handed out in the order they were queued;
 // Randomize does nothing, so a test decides every card.
-#include "game/card.h"
+#include "core/card.h"
 
 #include <QByteArray>
 #include <QList>

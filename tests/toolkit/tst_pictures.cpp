@@ -2,13 +2,13 @@
 // the worker and the user-interface thread ask for it at the same time, a missing or replaced file
 // is looked at again, pictures nobody shows are let go beyond a small allowance, and a built-in
 // picture is drawn from the smallest of its variants that is large enough.
-#include "flow.h"
+#include "app/flow.h"
+#include "core/threads.h"
 #include "support/namedpipe.h"
 #include "support/testenv.h"
 #include "toolkit/controls.h"
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
-#include "toolkit/threads.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 // SIGTERM, SIGINT and SIGHUP end the program from the event loop, with 128 + the signal's number;
 // work under way on the UI thread when the signal comes (writing a top-10 file) finishes first.
-#include "scores/scorefile.h"
+#include "core/scorefile.h"
 #include "toolkit/signals.h"
 
 #include <QFile>

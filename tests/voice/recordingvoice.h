@@ -3,7 +3,7 @@
 // and the end, and what it would be saying now (the last sentence until a stop or the next one
 // cuts it off). It speaks (speakingChanged) from a sentence until a stop or the end, or until the
 // test says it has ended.
-#include "voice/voice.h"
+#include "core/voice.h"
 
 #include <QStringList>
 

@@ -2,11 +2,11 @@
 // reason in Dutch, and nothing ever waits for the service, not even a hung one, which is waited for
 // instead of being declared missing. Runs inside tests/voice/speech-session, which ends whatever
 // speech-dispatcher a case has started.
-#include "../game/gamefixture.h"
-#include "../shell/shellfixture.h"
-#include "flow.h"
-#include "shell/frmintro.h"
-#include "shell/frmkiezen.h"
+#include "../screens/gamefixture.h"
+#include "../screens/shellfixture.h"
+#include "app/flow.h"
+#include "screens/introscreen.h"
+#include "screens/kiezenscreen.h"
 #include "support/tick.h"
 #include "voice/speechvoice.h"
 

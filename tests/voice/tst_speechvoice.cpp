@@ -1,8 +1,8 @@
 // The desktop's speech service as the game's voice, for real: speech-dispatcher with espeak-ng's
 // Dutch voice on a PulseAudio null output. Runs inside tests/voice/speech-session, which logs
 // every text the service is given and records what reaches the output.
+#include "core/threads.h"
 #include "speechrecord.h"
-#include "toolkit/threads.h"
 #include "voice/speechvoice.h"
 
 #include <QElapsedTimer>

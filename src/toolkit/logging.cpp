@@ -1,3 +1,0 @@
-#include "toolkit/logging.h"
-
-Q_LOGGING_CATEGORY(lcKaartenklim, "kaartenklim")
