@@ -312,6 +312,14 @@ int guess(int runs, const QString& appFolder)
 // The first guess after a pause, in which the audio device has closed: from the click to the
 // first sample, which has to wait for the device to open again. Also the processor time the click
 // costs, beside the same click on the open device.
+// The effect plays on a thread of its own and its box opens once it has ended: the next stake
+// waits until the game is back to playing (or gives up after a few seconds).
+void untilPlaying(kk::GameScreen* g)
+{
+    for (int i = 0; i < 100 && g->model().phase() != kk::GameModel::Phase::Playing; ++i)
+        settle(50);
+}
+
 int pause(int runs, int seconds)
 {
     kk::GameScreen* g = openGame();
@@ -336,6 +344,7 @@ int pause(int runs, int seconds)
         const double t0 = kkbench::monoMs();
         g->ui().cmdHoger->click();
         const double cpu = kkbench::cpuSeconds() - cpu0;
+        untilPlaying(g);
         g_armed.store(false);
         if (i < 0)
             continue;
@@ -351,6 +360,7 @@ int pause(int runs, int seconds)
         const double warm0 = kkbench::cpuSeconds();
         g->ui().cmdHoger->click();
         kkbench::put("pause.click_cpu_ms.floor", (kkbench::cpuSeconds() - warm0) * 1000);
+        untilPlaying(g);
     }
     Mix_SetPostMix(nullptr, nullptr);
     return failed ? 1 : 0;
