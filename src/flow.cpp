@@ -37,8 +37,23 @@ template <class T> bool alive(const QPointer<T>& screen)
 }
 } // namespace
 
-Flow::Flow()
-    : m_ahead({[this] { return info(); }, [this](int variant) { return scores(variant); }, [this] { return einde(); }})
+namespace {
+// The platform with every part that was left empty filled with the real one.
+Platform completed(Platform platform, Random& ownRandom)
+{
+    if (!platform.random)
+        platform.random = &ownRandom;
+    if (!platform.sound)
+        platform.sound = &realSoundOut();
+    if (!platform.music)
+        platform.music = &realMusicPlayer();
+    return platform;
+}
+} // namespace
+
+Flow::Flow(const Platform& platform)
+    : m_platform(completed(platform, m_ownRandom)),
+      m_ahead({[this] { return info(); }, [this](int variant) { return scores(variant); }, [this] { return einde(); }})
 {
     initResources();
     // The switch "Voorlezen" on the choice says what reading aloud says of it.
@@ -47,7 +62,8 @@ Flow::Flow()
             m_kiezen->setVoorlezenAvailable(available, why);
     });
     // The music steps back while the voice speaks, so that the voice is heard above it.
-    connect(&m_readAloud, &ReadAloud::speakingChanged, this, [](bool speaking) { musicPlayer().setDucked(speaking); });
+    connect(&m_readAloud, &ReadAloud::speakingChanged, this,
+            [this](bool speaking) { m_platform.music->setDucked(speaking); });
 }
 
 Flow::~Flow()
@@ -204,7 +220,7 @@ GameScreen* Flow::game(int code)
 {
     QPointer<GameScreen>& game = m_game[slotOf(code)];
     if (!game) {
-        game = new GameScreen(code == 2 ? 2 : 1, muziek());
+        game = new GameScreen(code == 2 ? 2 : 1, muziek(), *m_platform.random, *m_platform.sound);
         connectScreen(game);
         // At each new series the voice asks what the screen asks.
         m_readAloud.follow(game->model(), game->spokenText());
@@ -255,7 +271,7 @@ EindeScreen* Flow::einde()
 MuziekHost& Flow::muziek()
 {
     if (!m_muziek)
-        m_muziek = new MuziekHost;
+        m_muziek = new MuziekHost(*m_platform.music);
     return *m_muziek;
 }
 

@@ -2,6 +2,7 @@
 // The program's flow: the one place that knows which screen comes after which. It makes every
 // screen, holds each by its type, listens to what the screens say happened and shows the next one;
 // what a child can reach next is made ahead by ScreensAhead. No screen opens another.
+#include "platform.h"
 #include "screensahead.h"
 #include "voice/readaloud.h"
 
@@ -25,7 +26,9 @@ class MuziekHost;
 class Flow : public QObject {
     Q_OBJECT
 public:
-    Flow();
+    // The screens meet the outside world through `platform`, whose parts outlive the flow; what it
+    // leaves empty is the real one.
+    explicit Flow(const Platform& platform = {});
     // Deletes the screens that are still there.
     ~Flow() override;
     Flow(const Flow&) = delete;
@@ -82,6 +85,8 @@ private:
     QPointer<EindeScreen> m_einde;
     QPointer<MuziekHost> m_muziek;
 
+    ClockRandom m_ownRandom;
+    Platform m_platform;
     ReadAloud m_readAloud;
     ScreensAhead m_ahead;
 };

@@ -48,7 +48,9 @@ int main(int argc, char* argv[])
     // The program ends only through its goodbye screen; closing windows never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     tk::installDutchTranslation();
-    kk::Flow flow;
+    // The cards are seeded from the clock; sound and music come from the sound module.
+    kk::ClockRandom random;
+    kk::Flow flow({.random = &random, .sound = &kk::realSoundOut(), .music = &kk::realMusicPlayer()});
     // The game's voice is the desktop's speech service; the flow makes it only when it is wanted,
     // and with the switch off only looks whether the service is installed.
     flow.readAloud().setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); },

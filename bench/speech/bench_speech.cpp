@@ -282,7 +282,7 @@ int duck(const QString& data, int runs)
         if (!speaking)
             stoppedAt = kkbench::monoMs();
         if (stepBack)
-            kk::musicPlayer().setDucked(speaking);
+            kk::realMusicPlayer().setDucked(speaking);
     });
     const QString sentence =
         kk::Voorlezer::spoken({QStringLiteral("De nieuwe kaart is harten vrouw."),
@@ -293,7 +293,7 @@ int duck(const QString& data, int runs)
     enum Kind { HeldNote, Tune, TuneLeft };
     for (int run = 0; run < runs; ++run) {
         for (const Kind kind : {HeldNote, Tune, TuneLeft}) {
-            kk::MusicPlayer& player = kk::musicPlayer();
+            kk::MusicPlayer& player = kk::realMusicPlayer();
             player.halt();
             player.setFileName(kind == HeldNote ? note.fileName() : tune);
             player.setPlayCount(1);
@@ -378,7 +378,7 @@ int duck(const QString& data, int runs)
             kkbench::put("duck.told_ms", stoppedAt - from - lastMs);
         }
     }
-    kk::musicPlayer().halt();
+    kk::realMusicPlayer().halt();
     voice.stop();
     std::fflush(stdout);
     std::_Exit(failed ? 1 : 0);

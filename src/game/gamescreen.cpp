@@ -21,9 +21,9 @@
 
 namespace kk {
 
-GameScreen::GameScreen(int variantCode, MuziekHost& muziek)
+GameScreen::GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound)
     : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), m_variant(variant(variantCode)), m_muziek(muziek),
-      m_game(variantCode)
+      m_sound(sound), m_game(variantCode, random)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QString::fromLatin1(m_variant.caption));
@@ -416,7 +416,7 @@ void GameScreen::announce(const GuessResult& r)
 {
     const bool goed = isGoed(r.outcome);
     if (m_ui.chkGeluid->isChecked())
-        soundOut().playMemory(goed ? m_geluidGoed : m_geluidFout);
+        m_sound.playMemory(goed ? m_geluidGoed : m_geluidFout);
 
     m_ui.imgControle->show();
     m_ui.imgControle->setPicture((goed ? m_ui.imgGoed : m_ui.imgFout)->picture());
@@ -521,7 +521,7 @@ void GameScreen::cmdInstellen_Click()
 
 void GameScreen::imgMuziek_Click()
 {
-    Muziek::WisselMuziek();
+    Muziek::WisselMuziek(m_muziek.player());
 }
 
 void GameScreen::imgMuziek2_Click()
@@ -548,7 +548,7 @@ void GameScreen::cmdMuziekKeuze_Click()
     if (hadFocus)
         m_ui.imgMuziek2->setFocus(Qt::TabFocusReason);
     m_muziek.Load();
-    Muziek::KiesMuziek(m_muziek.keuze());
+    Muziek::KiesMuziek(m_muziek.player(), m_muziek.keuze());
 }
 
 // --- Pictures made ahead -------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 #include "game/gamecontrols.h"
 #include "game/gamemodel.h"
 #include "game/variant.h"
+#include "sound/audio.h"
 #include "sound/muziek.h"
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
@@ -25,8 +26,9 @@ public:
     // The pictures of a variant's screen that do not depend on the deal, for the worker to make
     // while the splash stands.
     static QList<tk::PictureWork> picturesAhead(int code, qreal scale);
-    // The music host holds the tune that the music panel picks.
-    GameScreen(int variantCode, MuziekHost& muziek);
+    // The music host holds the tune that the music panel picks; the cards come from `random`, the
+    // sound of an outcome goes to `sound`.
+    GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound);
 
     int variantCode() const { return m_variant.code; }
 
@@ -131,6 +133,7 @@ private:
 
     const Variant& m_variant;
     MuziekHost& m_muziek;
+    SoundOut& m_sound;
     GameControls m_ui;
 
     GameModel m_game;

@@ -41,10 +41,8 @@ int main(int argc, char* argv[])
     Player player;
     tk::setDialogs(&player);
     Silence silence;
-    kk::setSoundOut(&silence);
     kktest::ScriptedRandom cards;
-    kk::setRandom(&cards);
-    kk::Flow flow;
+    kk::Flow flow({.random = &cards, .sound = &silence});
 
     auto* game = flow.game(1);
     game->Show();
@@ -56,7 +54,5 @@ int main(int argc, char* argv[])
     const QString file = kk::scoreFile(1);
     std::printf("%s\n", qPrintable(file));
     tk::Screens::reset();
-    kk::setSoundOut(nullptr);
-    kk::setRandom(nullptr);
     return QFileInfo(file).isFile() ? 0 : 1;
 }

@@ -22,15 +22,8 @@ public:
 struct Game {
     explicit Game(int code, const QString& name = QStringLiteral("Anna"), bool copyData = true) : env(copyData)
     {
-        kk::setRandom(&rng);
-        kk::setSoundOut(&sound);
         env.dialogs.answers << QVariant(name);
         screen = flow.game(code);
-    }
-    ~Game()
-    {
-        kk::setRandom(nullptr);
-        kk::setSoundOut(nullptr);
     }
     void open() { screen->Show(); }
     // Stakes and guesses one card: 'L' for Lager, 'H' for Hoger.
@@ -45,7 +38,8 @@ struct Game {
     }
 
     TestEnv env;
-    kk::Flow flow;
+    // Made before the sources it is handed, which it only points at.
+    kk::Flow flow{{.random = &rng, .sound = &sound}};
     ScriptedRandom rng;
     RecordingSound sound;
     kk::GameScreen* screen = nullptr;

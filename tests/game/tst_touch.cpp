@@ -77,15 +77,12 @@ struct TouchGame {
     RecordingSound sound;
     RecordingPlayer player;
     QList<QUrl> opened;
-    kk::Flow flow;
+    kk::Flow flow{{.random = &rng, .sound = &sound, .music = &player}};
 
     TouchGame()
     {
         tk::setDialogs(&boxes);
-        kk::setRandom(&rng);
-        kk::setSoundOut(&sound);
         player.afterPlay = kk::MusicPlayer::Playing;
-        kk::setMusicPlayer(&player);
         tk::setUrlOpener([this](const QUrl& u) {
             opened << u;
             return true;
@@ -95,9 +92,6 @@ struct TouchGame {
     {
         tk::Screens::reset();
         tk::setUrlOpener({});
-        kk::setMusicPlayer(nullptr);
-        kk::setSoundOut(nullptr);
-        kk::setRandom(nullptr);
         tk::setDialogs(nullptr);
     }
     kk::GameScreen* game() const { return screenNamed<kk::GameScreen>(QStringLiteral("frmKaartenklim")); }

@@ -28,14 +28,12 @@ private slots:
         env = std::make_unique<TestEnv>(false);
         putJoker(*env);
         player = RecordingPlayer();
-        kk::setMusicPlayer(&player);
-        flow = std::make_unique<kk::Flow>();
+        flow = std::make_unique<kk::Flow>(kk::Platform{.music = &player});
     }
     void cleanup()
     {
         env.reset();
         flow.reset();
-        kk::setMusicPlayer(nullptr);
     }
 
     void programStartsWithTheSplashAlone()

@@ -66,7 +66,7 @@ private slots:
         const qint64 before = outputSize();
         QElapsedTimer clock;
         clock.start();
-        kk::soundOut().playMemory(wav);
+        kk::realSoundOut().playMemory(wav);
         const qint64 ms = clock.elapsed();
         QVERIFY2(ms >= seconds * 800, qPrintable(QStringLiteral("returned after %1 ms").arg(ms)));
         // Never waits for what the header claims beyond the bytes held.
@@ -95,7 +95,7 @@ private slots:
         const qint64 before = outputSize();
         QElapsedTimer clock;
         clock.start();
-        kk::soundOut().playMemory(sineWav(44100, 2, 16, 0.1));
+        kk::realSoundOut().playMemory(sineWav(44100, 2, 16, 0.1));
         QVERIFY(peak(outputAfter(before, clock.elapsed() + 300)) > 8000);
         struct sigaction action {};
         QCOMPARE(::sigaction(number, nullptr, &action), 0);
@@ -122,14 +122,14 @@ private slots:
         const qint64 before = outputSize();
         QElapsedTimer clock;
         clock.start();
-        kk::soundOut().playMemory(data);
+        kk::realSoundOut().playMemory(data);
         QVERIFY2(clock.elapsed() < 200, qPrintable(QStringLiteral("returned after %1 ms").arg(clock.elapsed())));
         QCOMPARE(peak(outputAfter(before, 400)), 0);
     }
 
     void tunePlaysAndHalts()
     {
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         QCOMPARE(player.playState(), 0); // nothing started yet
         player.setFileName(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)));
         player.play();
@@ -140,7 +140,7 @@ private slots:
         // A sound effect plays over the music and still holds the caller for its length.
         QElapsedTimer clock;
         clock.start();
-        kk::soundOut().playMemory(sineWav(44100, 2, 16, 0.3));
+        kk::realSoundOut().playMemory(sineWav(44100, 2, 16, 0.3));
         QVERIFY(clock.elapsed() >= 240);
         QCOMPARE(player.playState(), 2);
 
@@ -155,7 +155,7 @@ private slots:
     // Playing a halted tune again starts it from the top.
     void playAfterHaltStartsOver()
     {
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         // One note of half a second, then two seconds of rest.
         startTune(writeTune(m_dir, QStringLiteral("note.mid"), midiTune(1, 480, 1920)), 1);
         QTest::qWait(1200);
@@ -176,7 +176,7 @@ private slots:
     void playCountRepeatsTheTune()
     {
         QFETCH(int, count);
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         // The last buffer the previous test's tune was mixed into may reach the file only after
         // its halt (on a busy machine the audio thread writes it late): let it land first, so
         // that only this tune's rounds are counted.
@@ -193,7 +193,7 @@ private slots:
 
     void missingTunePlaysNothing()
     {
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         startTune(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)), 1);
         // The missing file becomes the current tune: what played before stops.
         player.setFileName(m_dir.filePath(QStringLiteral("bestaatniet.mid")));
@@ -209,7 +209,7 @@ private slots:
     // nothing waits for a writer, the player reports stopped, and the next good tune plays.
     void tuneThatIsAPipeHoldsNothing()
     {
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         const QString pipe = m_dir.filePath(QStringLiteral("pijp.mid"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
         player.setFileName(pipe);
@@ -236,15 +236,15 @@ private slots:
         TestEnv env(false);
         kk::Flow flow;
 
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         kk::Muziek::startAtStartup(flow.muziek());
         QCOMPARE(player.playState(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
         QVERIFY(peak(outputAfter(outputSize(), 600)) > 1000);
 
-        kk::Muziek::WisselMuziek();
+        kk::Muziek::WisselMuziek(player);
         QCOMPARE(player.playState(), 0);
-        kk::Muziek::WisselMuziek();
+        kk::Muziek::WisselMuziek(player);
         QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
         QVERIFY(peak(outputAfter(outputSize(), 600)) > 1000);
 

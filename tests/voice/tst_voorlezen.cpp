@@ -58,22 +58,13 @@ bool activate(QWidget* w)
 struct Voorlezen {
     explicit Voorlezen(bool available = true, const QString& why = QString()) : m_available(available), m_why(why)
     {
-        kk::setMusicPlayer(&player);
-        kk::setRandom(&rng);
-        kk::setSoundOut(&sound);
         makeFlow();
     }
-    ~Voorlezen()
-    {
-        flow.reset();
-        kk::setMusicPlayer(nullptr);
-        kk::setRandom(nullptr);
-        kk::setSoundOut(nullptr);
-    }
+    ~Voorlezen() { flow.reset(); }
     void makeFlow()
     {
         flow.reset();
-        flow = std::make_unique<kk::Flow>();
+        flow = std::make_unique<kk::Flow>(kk::Platform{.random = &rng, .sound = &sound, .music = &player});
         flow->readAloud().setVoiceMaker(
             [this](QObject* parent) {
                 auto* voice = new RecordingVoice(parent, m_available, m_why, &said, answerLater);

@@ -102,14 +102,12 @@ int main(int argc, char* argv[])
     if (args.size() > 2)
         tk::setAppPath(args[2]);
     tk::installDutchTranslation();
-    kk::Flow flow;
-    static Player player;
-    tk::setDialogs(&player);
     bool seeded = false;
     const qulonglong seed = qEnvironmentVariable("KK_DEMO_SEED").toULongLong(&seeded);
-    static kk::ClockRandom fixedDeal(seed, [] { return std::uint64_t{0}; });
-    if (seeded)
-        kk::setRandom(&fixedDeal);
+    kk::ClockRandom fixedDeal(seed, [] { return std::uint64_t{0}; });
+    kk::Flow flow({.random = seeded ? &fixedDeal : nullptr});
+    static Player player;
+    tk::setDialogs(&player);
 
     const QString what = args[1];
     if (what.startsWith(QStringLiteral("game"))) {
