@@ -53,7 +53,9 @@ Platform completed(Platform platform, Random& ownRandom)
 
 Flow::Flow(const Platform& platform)
     : m_platform(completed(platform, m_ownRandom)),
-      m_ahead({[this] { return info(); }, [this](int variant) { return scores(variant); }, [this] { return einde(); }})
+      m_seams({.dialogs = platform.dialogs, .end = platform.end, .urlOpener = platform.urlOpener}),
+      m_readAloud(m_seams), m_ahead({[this] { return info(); }, [this](int variant) { return scores(variant); },
+                                     [this] { return einde(); }, [this] { return new HelpScreen(m_seams); }})
 {
     initResources();
     // The switch "Voorlezen" on the choice says what reading aloud says of it.
@@ -210,7 +212,7 @@ IntroScreen* Flow::intro()
 KiezenScreen* Flow::kiezen()
 {
     if (!m_kiezen) {
-        m_kiezen = new KiezenScreen;
+        m_kiezen = new KiezenScreen(m_seams);
         connectScreen(m_kiezen);
     }
     return m_kiezen;
@@ -220,7 +222,7 @@ GameScreen* Flow::game(int code)
 {
     QPointer<GameScreen>& game = m_game[slotOf(code)];
     if (!game) {
-        game = new GameScreen(code == 2 ? 2 : 1, muziek(), *m_platform.random, *m_platform.sound);
+        game = new GameScreen(code == 2 ? 2 : 1, muziek(), *m_platform.random, *m_platform.sound, m_seams);
         connectScreen(game);
         // At each new series the voice asks what the screen asks.
         m_readAloud.follow(game->model(), game->spokenText());
@@ -232,7 +234,7 @@ GebruikScreen* Flow::info()
 {
     // One that has just been left may still wait for its deletion: a new one comes in its place.
     if (!alive(m_info)) {
-        m_info = new GebruikScreen;
+        m_info = new GebruikScreen(m_seams);
         connectScreen(m_info);
     }
     return m_info;
@@ -264,7 +266,7 @@ ScoresScreen* Flow::scores(int variant)
 EindeScreen* Flow::einde()
 {
     if (!m_einde)
-        m_einde = new EindeScreen;
+        m_einde = new EindeScreen(m_seams);
     return m_einde;
 }
 

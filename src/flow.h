@@ -63,6 +63,9 @@ public:
     // Reading aloud: the flow hands it each screen's moments; the program and tests give it its
     // voice.
     ReadAloud& readAloud() { return m_readAloud; }
+    // The boxes, the end and the opener the screens are handed (a test makes a screen of its own
+    // with them).
+    tk::Seams& seams() { return m_seams; }
 
 private:
     void connectScreen(IntroScreen* intro);
@@ -87,6 +90,7 @@ private:
 
     ClockRandom m_ownRandom;
     Platform m_platform;
+    tk::Seams m_seams;
     ReadAloud m_readAloud;
     ScreensAhead m_ahead;
 };

@@ -50,7 +50,10 @@ int main(int argc, char* argv[])
     tk::installDutchTranslation();
     // The cards are seeded from the clock; sound and music come from the sound module.
     kk::ClockRandom random;
-    kk::Flow flow({.random = &random, .sound = &kk::realSoundOut(), .music = &kk::realMusicPlayer()});
+    // Qt's boxes; the end leaves the process and links go to the desktop (left empty: the real ones).
+    tk::QtDialogs dialogs;
+    kk::Flow flow(
+        {.random = &random, .sound = &kk::realSoundOut(), .music = &kk::realMusicPlayer(), .dialogs = &dialogs});
     // The game's voice is the desktop's speech service; the flow makes it only when it is wanted,
     // and with the switch off only looks whether the service is installed.
     flow.readAloud().setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); },

@@ -58,11 +58,11 @@ kk::Flow* theFlow = nullptr;
 
 class Player : public tk::Dialogs {
 public:
-    int messageBox(const QString&, int style, const QString&) override
+    int messageBox(const QString&, int style, const QString&, const QString&) override
     {
         return (style & tk::vbYesNo) ? tk::vbNo : tk::vbOK;
     }
-    QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
+    QString inputBox(const QString&, const QString&, const QString&) override { return QStringLiteral("Anna"); }
 };
 
 using kkbench::copyTree;
@@ -582,15 +582,14 @@ int main(int argc, char* argv[])
     tk::installDutchTranslation();
     TimedSound timedSound(kk::realSoundOut());
     theSound = &timedSound;
-    kk::Flow flow({.sound = &timedSound});
+    const QString mode = args[1];
+    // The boxes answered at once, except for "changes", which shows the real ones.
+    Player player;
+    kk::Flow flow({.sound = &timedSound, .dialogs = mode == QLatin1String("changes") ? nullptr : &player});
     theFlow = &flow;
     // As the program: the audio module (from the build folder here) is opened in the background.
     kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
     kk::preloadAudio();
-    const QString mode = args[1];
-    static Player player;
-    if (mode != QLatin1String("changes"))
-        tk::setDialogs(&player);
 
     int rc = 2;
     if (mode == QLatin1String("changes"))

@@ -125,7 +125,7 @@ public:
     kk::SpeechVoice* voice = nullptr;
     bool sayNextBox = false;
     QString said;
-    int messageBox(const QString& prompt, int style, const QString& title) override
+    int messageBox(const QString& prompt, int style, const QString& title, const QString&) override
     {
         if (style & tk::vbCritical)
             std::fprintf(stderr, "%s\n", qPrintable(prompt));
@@ -136,7 +136,7 @@ public:
         }
         return (style & tk::vbYesNo) ? tk::vbNo : tk::vbOK;
     }
-    QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
+    QString inputBox(const QString&, const QString&, const QString&) override { return QStringLiteral("Anna"); }
 };
 
 // Everything a null output's monitor gives, read by parec on a thread of its own: the samples (the
@@ -428,9 +428,8 @@ int main(int argc, char* argv[])
     tk::setAppPath(dir.path());
     QDir::setCurrent(dir.path());
     tk::installDutchTranslation();
-    kk::Flow flow;
-    static Player player;
-    tk::setDialogs(&player);
+    Player player;
+    kk::Flow flow({.dialogs = &player});
 
     if (args[1] == QLatin1String("tick")) {
         Monitor monitor;

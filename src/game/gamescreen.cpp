@@ -21,9 +21,9 @@
 
 namespace kk {
 
-GameScreen::GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound)
+GameScreen::GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound, tk::Seams& seams)
     : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), m_variant(variant(variantCode)), m_muziek(muziek),
-      m_sound(sound), m_game(variantCode, random)
+      m_sound(sound), m_seams(seams), m_game(variantCode, random)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QString::fromLatin1(m_variant.caption));
@@ -230,13 +230,13 @@ void GameScreen::SetUp()
     prepareMaximizedScreenSoon(this);
 
     const QString naam =
-        tk::InputBox(QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)") + tk::CRLF + tk::CRLF +
-                         QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") + tk::CRLF +
-                         QStringLiteral("voor iets meer uitleg bij dit programma."),
-                     QStringLiteral("JE NAAM IS ..."), QStringLiteral("Typ je naam en druk op Enter."));
+        m_seams.InputBox(QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)") + tk::CRLF + tk::CRLF +
+                             QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") + tk::CRLF +
+                             QStringLiteral("voor iets meer uitleg bij dit programma."),
+                         QStringLiteral("JE NAAM IS ..."), QStringLiteral("Typ je naam en druk op Enter."));
 
     m_titelTekst = marqueeText(QString::fromLatin1(m_variant.caption));
-    m_ui.img01->setPicture(tk::LoadPicture(picturePath(kJokerFile)));
+    m_ui.img01->setPicture(tk::LoadPicture(picturePath(kJokerFile), m_seams));
     m_ui.img01->setAccessibleName(kJokerName);
     m_ui.imgControle->hide();
 
@@ -280,7 +280,7 @@ void GameScreen::tmrTitel_Timer()
 
 void GameScreen::showCard(tk::Image* slot, const Card& card)
 {
-    slot->setPicture(tk::LoadPicture(picturePath(faceFileName(card))));
+    slot->setPicture(tk::LoadPicture(picturePath(faceFileName(card)), m_seams));
     tk::setAccessibleName(slot, cardName(card));
 }
 
@@ -289,7 +289,7 @@ void GameScreen::showSeries(const Card& first, qint16 beurt)
     m_ui.lblBeurt->setCaption(QString::number(beurt));
     showCard(m_ui.imgKaart[0], first);
     for (int n = 1; n < m_ui.imgKaart.size(); ++n) {
-        m_ui.imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile)));
+        m_ui.imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile), m_seams));
         tk::setAccessibleName(m_ui.imgKaart[n], kFaceDownName);
     }
 }
@@ -420,7 +420,8 @@ void GameScreen::announce(const GuessResult& r)
 
     m_ui.imgControle->show();
     m_ui.imgControle->setPicture((goed ? m_ui.imgGoed : m_ui.imgFout)->picture());
-    tk::MsgBox(outcomeMessage(r.outcome, r.inzet), tk::vbInformation, outcomeTitle(r.outcome), newCardSentence(r.card));
+    m_seams.MsgBox(outcomeMessage(r.outcome, r.inzet), tk::vbInformation, outcomeTitle(r.outcome),
+                   newCardSentence(r.card));
 
     m_ui.lblScore->setCaption(tk::formatNumber(r.total));
     VolgendeKaart(r);
@@ -435,7 +436,7 @@ void GameScreen::VolgendeKaart(const GuessResult&)
 
 void GameScreen::EindeReeks()
 {
-    tk::MsgBox(endOfSeriesMessage(m_game.turn().scoreOrZero()), tk::vbInformation, QStringLiteral("EINDE !"));
+    m_seams.MsgBox(endOfSeriesMessage(m_game.turn().scoreOrZero()), tk::vbInformation, QStringLiteral("EINDE !"));
 }
 
 // --- Time limit and leaving --------------------------------------------------------------------
@@ -473,7 +474,8 @@ void GameScreen::askTopTen(bool timeUp)
                                   : QStringLiteral("Wil je de 10 hoogste scores zien ?");
     // Either answer ends at the goodbye: the flow makes it ready while the player reads the question.
     emit leaving();
-    const int answer = tk::MsgBox(prompt, tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE VAN 'KAARTENKLIM'."));
+    const int answer =
+        m_seams.MsgBox(prompt, tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE VAN 'KAARTENKLIM'."));
     // The game goes: what its guesses could not write is tried once more, before the top 10 shows.
     m_game.saveKeptTotals();
     emit answered(answer == tk::vbYes);

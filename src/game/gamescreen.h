@@ -12,6 +12,7 @@
 #include "sound/muziek.h"
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
+#include "toolkit/toolkit.h"
 
 #include <QByteArray>
 #include <QEvent>
@@ -27,8 +28,8 @@ public:
     // while the splash stands.
     static QList<tk::PictureWork> picturesAhead(int code, qreal scale);
     // The music host holds the tune that the music panel picks; the cards come from `random`, the
-    // sound of an outcome goes to `sound`.
-    GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound);
+    // sound of an outcome goes to `sound`, the boxes and a missing picture's end to `seams`.
+    GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound, tk::Seams& seams);
 
     int variantCode() const { return m_variant.code; }
 
@@ -134,6 +135,7 @@ private:
     const Variant& m_variant;
     MuziekHost& m_muziek;
     SoundOut& m_sound;
+    tk::Seams& m_seams;
     GameControls m_ui;
 
     GameModel m_game;

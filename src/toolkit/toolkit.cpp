@@ -16,20 +16,14 @@
 namespace tk {
 
 namespace {
-Dialogs* g_dialogs = nullptr;
-QString g_boxDescription;
-BoxWatcher g_boxWatcher;
-EndHandler g_end;
-UrlOpener g_urlOpener;
-
 // Tells the watcher that a box opens now and, when the returned guard goes, that it has closed.
-auto watchBox(const QString& title, const QString& prompt, const QString& description)
+auto watchBox(const BoxWatcher& watcher, const QString& title, const QString& prompt, const QString& description)
 {
-    if (g_boxWatcher.opened)
-        g_boxWatcher.opened(title, prompt, description);
-    return qScopeGuard([] {
-        if (g_boxWatcher.closed)
-            g_boxWatcher.closed();
+    if (watcher.opened)
+        watcher.opened(title, prompt, description);
+    return qScopeGuard([&watcher] {
+        if (watcher.closed)
+            watcher.closed();
     });
 }
 
@@ -49,7 +43,7 @@ QWidget* activeParent()
 }
 } // namespace
 
-int QtDialogs::messageBox(const QString& prompt, int style, const QString& title)
+int QtDialogs::messageBox(const QString& prompt, int style, const QString& title, const QString& description)
 {
     // On the heap and watched: the window it belongs to owns it, and should that window go while
     // the box's loop runs, the box goes with it once, not a second time at the end of this scope.
@@ -59,8 +53,6 @@ int QtDialogs::messageBox(const QString& prompt, int style, const QString& title
     // Messages are plain text: a file name or other text shown in one is never read as markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(fromCrLf(prompt));
-    const QString description = boxDescription();
-    g_boxDescription.clear();
     if (!description.isEmpty())
         box->setAccessibleDescription(description);
     const int icon = style & 0xF0;
@@ -82,7 +74,7 @@ int QtDialogs::messageBox(const QString& prompt, int style, const QString& title
     return vbOK;
 }
 
-QString QtDialogs::inputBox(const QString& prompt, const QString& title)
+QString QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& description)
 {
     const QPointer<QInputDialog> dlg = new QInputDialog(activeParent());
     const auto done = qScopeGuard([&dlg] { delete dlg.data(); });
@@ -90,8 +82,6 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& title)
     dlg->setLabelText(fromCrLf(prompt));
     dlg->setTextValue(QString());
     dlg->setInputMode(QInputDialog::TextInput);
-    const QString description = boxDescription();
-    g_boxDescription.clear();
     if (!description.isEmpty())
         dlg->setAccessibleDescription(description);
     if (dlg->exec() != QDialog::Accepted || !dlg)
@@ -99,58 +89,27 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& title)
     return dlg->textValue();
 }
 
-void setDialogs(Dialogs* d)
+Seams::Seams() = default;
+
+Seams::Seams(Parts parts) : m_parts(std::move(parts))
 {
-    g_dialogs = d;
 }
 
-Dialogs& dialogs()
+int Seams::MsgBox(const QString& prompt, int style, const QString& title, const QString& description)
 {
-    static QtDialogs real;
-    return g_dialogs ? *g_dialogs : real;
+    const auto watch = watchBox(m_watcher, title, prompt, description);
+    return (m_parts.dialogs ? *m_parts.dialogs : m_real).messageBox(prompt, style, title, description);
 }
 
-int MsgBox(const QString& prompt, int style, const QString& title)
+QString Seams::InputBox(const QString& prompt, const QString& title, const QString& description)
 {
-    return MsgBox(prompt, style, title, QString());
+    const auto watch = watchBox(m_watcher, title, prompt, description);
+    return (m_parts.dialogs ? *m_parts.dialogs : m_real).inputBox(prompt, title, description);
 }
 
-int MsgBox(const QString& prompt, int style, const QString& title, const QString& description)
+void Seams::setBoxWatcher(BoxWatcher watcher)
 {
-    // Set only while this box is being opened: a box opened from inside it (a fatal error, say)
-    // starts without one.
-    const auto restore =
-        qScopeGuard([saved = std::exchange(g_boxDescription, description)] { g_boxDescription = saved; });
-    const auto watch = watchBox(title, prompt, description);
-    return dialogs().messageBox(prompt, style, title);
-}
-
-QString boxDescription()
-{
-    return g_boxDescription;
-}
-
-QString InputBox(const QString& prompt, const QString& title)
-{
-    return InputBox(prompt, title, QString());
-}
-
-QString InputBox(const QString& prompt, const QString& title, const QString& description)
-{
-    const auto restore =
-        qScopeGuard([saved = std::exchange(g_boxDescription, description)] { g_boxDescription = saved; });
-    const auto watch = watchBox(title, prompt, description);
-    return dialogs().inputBox(prompt, title);
-}
-
-void setBoxWatcher(BoxWatcher watcher)
-{
-    g_boxWatcher = std::move(watcher);
-}
-
-void setEndHandler(EndHandler handler)
-{
-    g_end = std::move(handler);
+    m_watcher = std::move(watcher);
 }
 
 void flushOwnOutput()
@@ -189,11 +148,11 @@ void runEndSteps()
     }
 }
 
-void End(int code)
+void Seams::End(int code)
 {
     runEndSteps();
-    if (g_end) {
-        g_end(code);
+    if (m_parts.end) {
+        m_parts.end(code);
         // A test handler that returns instead of throwing still must not let the caller go on.
         throw ProgramEnded(code);
     }
@@ -202,21 +161,16 @@ void End(int code)
     std::_Exit(code);
 }
 
-void Fatal(const QString& message)
+void Seams::Fatal(const QString& message)
 {
     MsgBox(message, vbCritical, QStringLiteral("KAARTENKLIM"));
     End(1);
 }
 
-void setUrlOpener(UrlOpener opener)
+bool Seams::openUrl(const QUrl& url)
 {
-    g_urlOpener = std::move(opener);
-}
-
-bool openUrl(const QUrl& url)
-{
-    if (g_urlOpener)
-        return g_urlOpener(url);
+    if (m_parts.urlOpener)
+        return m_parts.urlOpener(url);
     return QDesktopServices::openUrl(url);
 }
 

@@ -19,8 +19,11 @@ namespace {
 // The player types "Anna" and presses OK on every box.
 class Player : public tk::Dialogs {
 public:
-    int messageBox(const QString&, int style, const QString&) override { return style == 68 ? tk::vbNo : tk::vbOK; }
-    QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
+    int messageBox(const QString&, int style, const QString&, const QString&) override
+    {
+        return style == 68 ? tk::vbNo : tk::vbOK;
+    }
+    QString inputBox(const QString&, const QString&, const QString&) override { return QStringLiteral("Anna"); }
 };
 class Silence : public kk::SoundOut {
 public:
@@ -39,10 +42,9 @@ int main(int argc, char* argv[])
     }
     tk::setAppPath(QString::fromLocal8Bit(argv[1]));
     Player player;
-    tk::setDialogs(&player);
     Silence silence;
     kktest::ScriptedRandom cards;
-    kk::Flow flow({.random = &cards, .sound = &silence});
+    kk::Flow flow({.random = &cards, .sound = &silence, .dialogs = &player});
 
     auto* game = flow.game(1);
     game->Show();

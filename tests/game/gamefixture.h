@@ -39,7 +39,7 @@ struct Game {
 
     TestEnv env;
     // Made before the sources it is handed, which it only points at.
-    kk::Flow flow{{.random = &rng, .sound = &sound}};
+    kk::Flow flow{env.platform({.random = &rng, .sound = &sound})};
     ScriptedRandom rng;
     RecordingSound sound;
     kk::GameScreen* screen = nullptr;

@@ -27,15 +27,15 @@ const QString kLeaveTitle = QStringLiteral("EINDE VAN 'KAARTENKLIM'.");
 class RealBoxes : public tk::QtDialogs {
 public:
     QStringList opened;
-    int messageBox(const QString& prompt, int style, const QString& title) override
+    int messageBox(const QString& prompt, int style, const QString& title, const QString& description) override
     {
         opened << title;
-        return tk::QtDialogs::messageBox(prompt, style, title);
+        return tk::QtDialogs::messageBox(prompt, style, title, description);
     }
-    QString inputBox(const QString& prompt, const QString& title) override
+    QString inputBox(const QString& prompt, const QString& title, const QString& description) override
     {
         opened << title;
-        return tk::QtDialogs::inputBox(prompt, title);
+        return tk::QtDialogs::inputBox(prompt, title, description);
     }
 };
 
@@ -77,23 +77,18 @@ struct TouchGame {
     RecordingSound sound;
     RecordingPlayer player;
     QList<QUrl> opened;
-    kk::Flow flow{{.random = &rng, .sound = &sound, .music = &player}};
+    kk::Flow flow{env.platform({.random = &rng, .sound = &sound, .music = &player})};
 
     TouchGame()
     {
-        tk::setDialogs(&boxes);
+        env.dialogs.instead = &boxes;
         player.afterPlay = kk::MusicPlayer::Playing;
-        tk::setUrlOpener([this](const QUrl& u) {
+        env.urlOpener = [this](const QUrl& u) {
             opened << u;
             return true;
-        });
+        };
     }
-    ~TouchGame()
-    {
-        tk::Screens::reset();
-        tk::setUrlOpener({});
-        tk::setDialogs(nullptr);
-    }
+    ~TouchGame() { tk::Screens::reset(); }
     kk::GameScreen* game() const { return screenNamed<kk::GameScreen>(QStringLiteral("frmKaartenklim")); }
 };
 

@@ -77,7 +77,7 @@ private slots:
     {
         env = std::make_unique<TestEnv>(true);
         player = RecordingPlayer();
-        flow = std::make_unique<kk::Flow>(kk::Platform{.music = &player});
+        flow = std::make_unique<kk::Flow>(env->platform({.music = &player}));
     }
     void cleanup()
     {

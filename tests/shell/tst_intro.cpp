@@ -28,7 +28,7 @@ private slots:
         env = std::make_unique<TestEnv>(false);
         putJoker(*env);
         player = RecordingPlayer();
-        flow = std::make_unique<kk::Flow>(kk::Platform{.music = &player});
+        flow = std::make_unique<kk::Flow>(env->platform({.music = &player}));
     }
     void cleanup()
     {
@@ -125,8 +125,10 @@ private slots:
         QFETCH(QString, opened);
         QFETCH(QString, notOpened);
         // The real game screen, which deals from the pictures of a whole application folder.
+        flow.reset();
         env.reset();
         env = std::make_unique<TestEnv>(true);
+        flow = std::make_unique<kk::Flow>(env->platform({.music = &player}));
         auto* kiezen = flow->kiezen();
         kiezen->Show();
         bool gameVisibleAtPrompt = true;

@@ -47,7 +47,7 @@ private slots:
         QVERIFY(QDir::setCurrent(m_workDir.path()));
         m_env = std::make_unique<TestEnv>(false);
         m_player = RecordingPlayer();
-        m_flow = std::make_unique<kk::Flow>(kk::Platform{.music = &m_player});
+        m_flow = std::make_unique<kk::Flow>(m_env->platform({.music = &m_player}));
     }
     void cleanup()
     {

@@ -234,7 +234,7 @@ private slots:
         tune.close();
         QVERIFY(QDir::setCurrent(work.path()));
         TestEnv env(false);
-        kk::Flow flow;
+        kk::Flow flow(env.platform());
 
         kk::MusicPlayer& player = kk::realMusicPlayer();
         kk::Muziek::startAtStartup(flow.muziek());

@@ -35,7 +35,7 @@ private slots:
 
     void realYesNoBoxSpeaksDutchAndAnswers()
     {
-        tk::setDialogs(nullptr);
+        tk::Seams seams; // the real boxes
         QStringList seen;
         QString shownText;
         whenModalOpen([&](QWidget* w) {
@@ -50,40 +50,40 @@ private slots:
             QVERIFY(ja);
             ja->click();
         });
-        const int answer = tk::MsgBox(QStringLiteral("regel 1") + tk::CRLF + tk::CRLF + QStringLiteral("regel 3"),
-                                      tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE !"));
+        const int answer = seams.MsgBox(QStringLiteral("regel 1") + tk::CRLF + tk::CRLF + QStringLiteral("regel 3"),
+                                        tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE !"));
         QCOMPARE(answer, int(tk::vbYes));
         QCOMPARE(shownText, QStringLiteral("regel 1\n\nregel 3"));
         seen.sort();
         QCOMPARE(seen, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nee")}));
 
         whenModalOpen([](QWidget* w) { buttonWithText(w, QStringLiteral("Nee"))->click(); });
-        QCOMPARE(tk::MsgBox(QStringLiteral("?"), 68, QStringLiteral("T")), int(tk::vbNo));
+        QCOMPARE(seams.MsgBox(QStringLiteral("?"), 68, QStringLiteral("T")), int(tk::vbNo));
     }
 
     void realOkBoxReturnsOk()
     {
-        tk::setDialogs(nullptr);
+        tk::Seams seams; // the real boxes
         QStringList seen;
         whenModalOpen([&](QWidget* w) {
             for (QPushButton* b : w->findChildren<QPushButton*>())
                 seen << b->text().remove(u'&');
             QTest::keyClick(w, Qt::Key_Return);
         });
-        QCOMPARE(tk::MsgBox(QStringLiteral("PRIMA"), 64, QStringLiteral("PRIMA !")), int(tk::vbOK));
+        QCOMPARE(seams.MsgBox(QStringLiteral("PRIMA"), 64, QStringLiteral("PRIMA !")), int(tk::vbOK));
         QCOMPARE(seen, QStringList{QStringLiteral("OK")});
     }
 
     void realInputBoxGivesTextOrEmptyOnCancel()
     {
-        tk::setDialogs(nullptr);
+        tk::Seams seams; // the real boxes
         whenModalOpen([](QWidget* w) {
             auto* edit = w->findChild<QLineEdit*>();
             QVERIFY(edit);
             edit->setText(QStringLiteral("  Anna  "));
             QTest::keyClick(w, Qt::Key_Return);
         });
-        QCOMPARE(tk::InputBox(QStringLiteral("Vul even je naam in."), QStringLiteral("JE NAAM IS ...")),
+        QCOMPARE(seams.InputBox(QStringLiteral("Vul even je naam in."), QStringLiteral("JE NAAM IS ...")),
                  QStringLiteral("  Anna  "));
 
         QString cancelText;
@@ -93,16 +93,17 @@ private slots:
             QVERIFY(cancel);
             cancel->click();
         });
-        QCOMPARE(tk::InputBox(QStringLiteral("naam"), QStringLiteral("JE NAAM IS ...")), QString());
+        QCOMPARE(seams.InputBox(QStringLiteral("naam"), QStringLiteral("JE NAAM IS ...")), QString());
     }
 
     void scriptedBoxesRecordEveryCall()
     {
         TestEnv env(false);
+        tk::Seams& seams = env.seams;
         env.dialogs.answers = {QVariant(int(tk::vbYes)), QVariant(QStringLiteral("Piet"))};
-        QCOMPARE(tk::MsgBox(QStringLiteral("vraag"), 68, QStringLiteral("TITEL")), int(tk::vbYes));
-        QCOMPARE(tk::InputBox(QStringLiteral("naam?"), QStringLiteral("JE NAAM IS ...")), QStringLiteral("Piet"));
-        QCOMPARE(tk::InputBox(QStringLiteral("nog eens"), QStringLiteral("X")), QString()); // empty queue: Cancel
+        QCOMPARE(seams.MsgBox(QStringLiteral("vraag"), 68, QStringLiteral("TITEL")), int(tk::vbYes));
+        QCOMPARE(seams.InputBox(QStringLiteral("naam?"), QStringLiteral("JE NAAM IS ...")), QStringLiteral("Piet"));
+        QCOMPARE(seams.InputBox(QStringLiteral("nog eens"), QStringLiteral("X")), QString()); // empty queue: Cancel
         QCOMPARE(env.dialogs.calls.size(), 3);
         QCOMPARE(env.dialogs.calls[0].style, 68);
         QCOMPARE(env.dialogs.calls[0].title, QStringLiteral("TITEL"));
@@ -113,7 +114,7 @@ private slots:
     {
         TestEnv env(false);
         const QString path = env.file(QStringLiteral("Beeld/speelkaartA.gif"));
-        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(path));
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(path, env.seams));
         QCOMPARE(env.endCodes.size(), 1);
         QVERIFY(env.endCodes[0] != 0);
         const auto msgs = env.dialogs.messages();
@@ -125,14 +126,15 @@ private slots:
     void fileThatIsNotAPictureIsFatal()
     {
         TestEnv env(false);
-        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(fixtures + QStringLiteral("notagif.gif")));
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded,
+                                 tk::LoadPicture(fixtures + QStringLiteral("notagif.gif"), env.seams));
         QCOMPARE(env.endCodes, QList<int>{1});
     }
 
     void pictureWithSharperVariantDrawsItWhenEnlarged()
     {
         TestEnv env(false);
-        const tk::Picture p = tk::LoadPicture(fixtures + QStringLiteral("card.gif"));
+        const tk::Picture p = tk::LoadPicture(fixtures + QStringLiteral("card.gif"), env.seams);
         QCOMPARE(p.size(), QSize(71, 96));
         QCOMPARE(p.largeSize, QSize(284, 384));
         QWidget host;

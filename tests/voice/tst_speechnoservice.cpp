@@ -188,7 +188,7 @@ private slots:
         kktest::RecordingSound sound;
         int made = 0;
         {
-            kk::Flow flow({.random = &rng, .sound = &sound, .music = &player});
+            kk::Flow flow(env.platform({.random = &rng, .sound = &sound, .music = &player}));
             flow.readAloud().setVoiceMaker(
                 [&made](QObject* parent) {
                     ++made;

@@ -64,7 +64,7 @@ struct Voorlezen {
     void makeFlow()
     {
         flow.reset();
-        flow = std::make_unique<kk::Flow>(kk::Platform{.random = &rng, .sound = &sound, .music = &player});
+        flow = std::make_unique<kk::Flow>(env.platform({.random = &rng, .sound = &sound, .music = &player}));
         flow->readAloud().setVoiceMaker(
             [this](QObject* parent) {
                 auto* voice = new RecordingVoice(parent, m_available, m_why, &said, answerLater);

@@ -42,7 +42,7 @@ QString playerName()
 // The name prompt answers the player's name; other boxes are real.
 class Player : public tk::QtDialogs {
 public:
-    QString inputBox(const QString&, const QString&) override { return playerName(); }
+    QString inputBox(const QString&, const QString&, const QString&) override { return playerName(); }
 };
 
 // Holds a timer once it has ticked the given number of times.
@@ -105,9 +105,8 @@ int main(int argc, char* argv[])
     bool seeded = false;
     const qulonglong seed = qEnvironmentVariable("KK_DEMO_SEED").toULongLong(&seeded);
     kk::ClockRandom fixedDeal(seed, [] { return std::uint64_t{0}; });
-    kk::Flow flow({.random = seeded ? &fixedDeal : nullptr});
-    static Player player;
-    tk::setDialogs(&player);
+    Player player;
+    kk::Flow flow({.random = seeded ? &fixedDeal : nullptr, .dialogs = &player});
 
     const QString what = args[1];
     if (what.startsWith(QStringLiteral("game"))) {
