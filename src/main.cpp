@@ -6,6 +6,7 @@
 #include "voice/speechvoice.h"
 
 #include <QApplication>
+#include <QTranslator>
 #include <cstdio>
 
 #ifdef __GLIBC__
@@ -47,7 +48,8 @@ int main(int argc, char* argv[])
     kk::Flow::nameApplication();
     // The program ends only through its goodbye screen; closing windows never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
-    tk::installDutchTranslation();
+    QTranslator dutch;
+    tk::installDutchTranslation(dutch);
     // The cards are seeded from the clock; sound and music come from the sound module.
     kk::ClockRandom random;
     // Qt's boxes; the end leaves the process and links go to the desktop (left empty: the real ones).

@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 
 #include <SDL.h>
 
@@ -579,7 +580,8 @@ int main(int argc, char* argv[])
     }
     tk::setAppPath(dir.path());
     QDir::setCurrent(dir.path());
-    tk::installDutchTranslation();
+    QTranslator dutch;
+    tk::installDutchTranslation(dutch);
     TimedSound timedSound(kk::realSoundOut());
     theSound = &timedSound;
     const QString mode = args[1];

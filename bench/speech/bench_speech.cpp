@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <atomic>
 #include <cstdio>
@@ -427,7 +428,8 @@ int main(int argc, char* argv[])
     }
     tk::setAppPath(dir.path());
     QDir::setCurrent(dir.path());
-    tk::installDutchTranslation();
+    QTranslator dutch;
+    tk::installDutchTranslation(dutch);
     Player player;
     kk::Flow flow({.dialogs = &player});
 

@@ -174,16 +174,11 @@ bool Seams::openUrl(const QUrl& url)
     return QDesktopServices::openUrl(url);
 }
 
-void installDutchTranslation()
+void installDutchTranslation(QTranslator& translator)
 {
-    static QTranslator translator;
-    static bool loaded = false;
-    if (!loaded) {
-        loaded = translator.load(QLocale(QLocale::Dutch, QLocale::Netherlands), QStringLiteral("qtbase"),
-                                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-        if (loaded)
-            QCoreApplication::installTranslator(&translator);
-    }
+    if (translator.load(QLocale(QLocale::Dutch, QLocale::Netherlands), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
 }
 
 } // namespace tk

@@ -25,6 +25,7 @@
 #include <functional>
 #include <stdexcept>
 
+class QTranslator;
 class QWidget;
 
 namespace tk {
@@ -133,7 +134,8 @@ void runEndSteps();
 // What the end writes out first: the program's own output streams.
 void flushOwnOutput();
 
-// Installs Qt's Dutch translation, so that standard buttons read "Ja", "Nee", "Annuleren".
-void installDutchTranslation();
+// Installs Qt's Dutch translation into `translator`, which the caller keeps for as long as the
+// boxes are shown, so that standard buttons read "Ja", "Nee", "Annuleren".
+void installDutchTranslation(QTranslator& translator);
 
 } // namespace tk

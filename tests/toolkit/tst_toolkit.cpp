@@ -13,6 +13,7 @@
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 using namespace kktest;
 
@@ -30,8 +31,10 @@ QPushButton* buttonWithText(QWidget* box, const QString& text)
 
 class TstToolkit : public QObject {
     Q_OBJECT
+    QTranslator m_dutch;
+
 private slots:
-    void initTestCase() { tk::installDutchTranslation(); }
+    void initTestCase() { tk::installDutchTranslation(m_dutch); }
 
     void realYesNoBoxSpeaksDutchAndAnswers()
     {

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QMap>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 #include <cstdio>
 #include <functional>
@@ -101,7 +102,8 @@ int main(int argc, char* argv[])
     }
     if (args.size() > 2)
         tk::setAppPath(args[2]);
-    tk::installDutchTranslation();
+    QTranslator dutch;
+    tk::installDutchTranslation(dutch);
     bool seeded = false;
     const qulonglong seed = qEnvironmentVariable("KK_DEMO_SEED").toULongLong(&seeded);
     kk::ClockRandom fixedDeal(seed, [] { return std::uint64_t{0}; });
