@@ -38,6 +38,7 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTranslator>
 
 #include <SDL.h>
 
@@ -58,11 +59,11 @@ kk::Flow* theFlow = nullptr;
 
 class Player : public tk::Dialogs {
 public:
-    int messageBox(const QString&, int style, const QString&) override
+    int messageBox(const QString&, int style, const QString&, const QString&) override
     {
         return (style & tk::vbYesNo) ? tk::vbNo : tk::vbOK;
     }
-    QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
+    QString inputBox(const QString&, const QString&, const QString&) override { return QStringLiteral("Anna"); }
 };
 
 using kkbench::copyTree;
@@ -93,7 +94,7 @@ double waitAudioClosed()
 bool startMusic()
 {
     kk::Muziek::startAtStartup(theFlow->muziek());
-    return waitFor([] { return kk::musicPlayer().playState() == kk::MusicPlayer::Playing; }, 20000);
+    return waitFor([] { return kk::realMusicPlayer().playState() == kk::MusicPlayer::Playing; }, 20000);
 }
 
 // --- Observing the audio device --------------------------------------------------------------
@@ -136,6 +137,7 @@ public:
 private:
     kk::SoundOut& m_real;
 };
+TimedSound* theSound = nullptr;
 
 // Handles a watched widget's paint event itself, so that it can note when the paintEvent has run.
 class PaintWatch : public QObject {
@@ -193,7 +195,7 @@ int memory()
     kkbench::put("mem.rss_playing_mib", m.rssMiB);
     kkbench::put("mem.pss_playing_mib", m.pssMiB);
     kkbench::putResidentByKind("game_playing");
-    kk::musicPlayer().halt();
+    kk::realMusicPlayer().halt();
     // The game left alone: the audio device has closed.
     waitAudioClosed();
     settle(1000);
@@ -223,7 +225,7 @@ int idle(const QString& mode, int seconds)
     const double cpu0 = kkbench::cpuSeconds();
     settle(seconds * 1000);
     const double cpu = kkbench::cpuSeconds() - cpu0;
-    if ((kk::musicPlayer().playState() == kk::MusicPlayer::Playing) != playing)
+    if ((kk::realMusicPlayer().playState() == kk::MusicPlayer::Playing) != playing)
         return 1;
     kkbench::put(QStringLiteral("idle.cpu_%1_s").arg(mode).toLatin1().constData(), cpu);
     return 0;
@@ -234,8 +236,8 @@ int guess(int runs, const QString& appFolder)
     kk::GameScreen* g = openGame();
     if (!g)
         return 1;
-    TimedSound sound(kk::soundOut());
-    kk::setSoundOut(&sound);
+    // The flow's sound: the real one, timed.
+    TimedSound& sound = *theSound;
     PaintWatch watch;
 
     // The floor's widget and sound: the same picture size and the same WAV, already in memory.
@@ -305,7 +307,6 @@ int guess(int runs, const QString& appFolder)
     Mix_SetPostMix(nullptr, nullptr);
     if (floorChunk)
         Mix_FreeChunk(floorChunk);
-    kk::setSoundOut(nullptr);
     return failed ? 1 : 0;
 }
 
@@ -590,16 +591,18 @@ int main(int argc, char* argv[])
     }
     tk::setAppPath(dir.path());
     QDir::setCurrent(dir.path());
-    tk::installDutchTranslation();
-    kk::Flow flow;
+    QTranslator dutch;
+    tk::installDutchTranslation(dutch);
+    TimedSound timedSound(kk::realSoundOut());
+    theSound = &timedSound;
+    const QString mode = args[1];
+    // The boxes answered at once, except for "changes", which shows the real ones.
+    Player player;
+    kk::Flow flow({.sound = &timedSound, .dialogs = mode == QLatin1String("changes") ? nullptr : &player});
     theFlow = &flow;
     // As the program: the audio module (from the build folder here) is opened in the background.
     kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
     kk::preloadAudio();
-    const QString mode = args[1];
-    static Player player;
-    if (mode != QLatin1String("changes"))
-        tk::setDialogs(&player);
 
     int rc = 2;
     if (mode == QLatin1String("changes"))
@@ -612,7 +615,7 @@ int main(int argc, char* argv[])
         rc = pause(std::max(1, args.value(3).toInt()), std::max(1, args.value(4).toInt()));
     else if (mode == QLatin1String("guess"))
         rc = guess(std::max(1, args.value(3).toInt()), dir.path());
-    kk::musicPlayer().halt();
+    kk::realMusicPlayer().halt();
     // Leave at once: the screens' unload steps are not what is measured.
     std::fflush(stdout);
     std::_Exit(rc);

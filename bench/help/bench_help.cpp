@@ -5,6 +5,7 @@
 #include "core/folders.h"
 #include "qtbenchutil.h"
 #include "screens/helpscreen.h"
+#include "toolkit/toolkit.h"
 
 #include <QApplication>
 #include <QDir>
@@ -57,7 +58,8 @@ int main(int argc, char** argv)
     f.write(helpText3000());
     f.close();
     tk::setAppPath(dir.path());
-    auto* h = new kk::HelpScreen;
+    tk::Seams seams; // the real box, should the text be unreadable
+    auto* h = new kk::HelpScreen(seams);
     h->Show();
     std::fprintf(stderr, "lines read: %d, box %dx%d\n", h->aantalRegels(), h->buffer().image.width(),
                  h->buffer().image.height());

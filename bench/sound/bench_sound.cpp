@@ -61,7 +61,7 @@ int measureOnce(const QString& tune)
     if (!kk::audioModuleLoaded())
         std::fprintf(stderr, "no audio module at %s\n", KK_AUDIO_MODULE);
     const long rssBefore = residentKb();
-    kk::MusicPlayer& player = kk::musicPlayer();
+    kk::MusicPlayer& player = kk::realMusicPlayer();
     QElapsedTimer clock;
     QElapsedTimer sinceTick;
     QElapsedTimer phaseClock;

@@ -37,6 +37,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QTemporaryDir>
+#include <QTranslator>
 
 #include <atomic>
 #include <cstdio>
@@ -125,7 +126,7 @@ public:
     kk::SpeechVoice* voice = nullptr;
     bool sayNextBox = false;
     QString said;
-    int messageBox(const QString& prompt, int style, const QString& title) override
+    int messageBox(const QString& prompt, int style, const QString& title, const QString&) override
     {
         if (style & tk::vbCritical)
             std::fprintf(stderr, "%s\n", qPrintable(prompt));
@@ -136,7 +137,7 @@ public:
         }
         return (style & tk::vbYesNo) ? tk::vbNo : tk::vbOK;
     }
-    QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
+    QString inputBox(const QString&, const QString&, const QString&) override { return QStringLiteral("Anna"); }
 };
 
 // Everything a null output's monitor gives, read by parec on a thread of its own: the samples (the
@@ -282,7 +283,7 @@ int duck(const QString& data, int runs)
         if (!speaking)
             stoppedAt = kkbench::monoMs();
         if (stepBack)
-            kk::musicPlayer().setDucked(speaking);
+            kk::realMusicPlayer().setDucked(speaking);
     });
     const QString sentence =
         kk::Voorlezer::spoken({QStringLiteral("De nieuwe kaart is harten vrouw."),
@@ -293,7 +294,7 @@ int duck(const QString& data, int runs)
     enum Kind { HeldNote, Tune, TuneLeft };
     for (int run = 0; run < runs; ++run) {
         for (const Kind kind : {HeldNote, Tune, TuneLeft}) {
-            kk::MusicPlayer& player = kk::musicPlayer();
+            kk::MusicPlayer& player = kk::realMusicPlayer();
             player.halt();
             player.setFileName(kind == HeldNote ? note.fileName() : tune);
             player.setPlayCount(1);
@@ -378,7 +379,7 @@ int duck(const QString& data, int runs)
             kkbench::put("duck.told_ms", stoppedAt - from - lastMs);
         }
     }
-    kk::musicPlayer().halt();
+    kk::realMusicPlayer().halt();
     voice.stop();
     std::fflush(stdout);
     std::_Exit(failed ? 1 : 0);
@@ -427,10 +428,10 @@ int main(int argc, char* argv[])
     }
     tk::setAppPath(dir.path());
     QDir::setCurrent(dir.path());
-    tk::installDutchTranslation();
-    kk::Flow flow;
-    static Player player;
-    tk::setDialogs(&player);
+    QTranslator dutch;
+    tk::installDutchTranslation(dutch);
+    Player player;
+    kk::Flow flow({.dialogs = &player});
 
     if (args[1] == QLatin1String("tick")) {
         Monitor monitor;

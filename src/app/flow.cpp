@@ -37,8 +37,25 @@ template <class T> bool alive(const QPointer<T>& screen)
 }
 } // namespace
 
-Flow::Flow()
-    : m_ahead({[this] { return info(); }, [this](int variant) { return scores(variant); }, [this] { return einde(); }})
+namespace {
+// The platform with every part that was left empty filled with the real one.
+Platform completed(Platform platform, Random& ownRandom)
+{
+    if (!platform.random)
+        platform.random = &ownRandom;
+    if (!platform.sound)
+        platform.sound = &realSoundOut();
+    if (!platform.music)
+        platform.music = &realMusicPlayer();
+    return platform;
+}
+} // namespace
+
+Flow::Flow(const Platform& platform)
+    : m_platform(completed(platform, m_ownRandom)),
+      m_seams({.dialogs = platform.dialogs, .end = platform.end, .urlOpener = platform.urlOpener}),
+      m_readAloud(m_seams), m_ahead({[this] { return info(); }, [this](int variant) { return scores(variant); },
+                                     [this] { return einde(); }, [this] { return new HelpScreen(m_seams); }})
 {
     initResources();
     // The switch "Voorlezen" on the choice says what reading aloud says of it.
@@ -47,7 +64,8 @@ Flow::Flow()
             m_kiezen->setVoorlezenAvailable(available, why);
     });
     // The music steps back while the voice speaks, so that the voice is heard above it.
-    connect(&m_readAloud, &ReadAloud::speakingChanged, this, [](bool speaking) { musicPlayer().setDucked(speaking); });
+    connect(&m_readAloud, &ReadAloud::speakingChanged, this,
+            [this](bool speaking) { m_platform.music->setDucked(speaking); });
 }
 
 Flow::~Flow()
@@ -196,7 +214,7 @@ IntroScreen* Flow::intro()
 KiezenScreen* Flow::kiezen()
 {
     if (!m_kiezen) {
-        m_kiezen = new KiezenScreen;
+        m_kiezen = new KiezenScreen(m_seams);
         connectScreen(m_kiezen);
     }
     return m_kiezen;
@@ -206,7 +224,7 @@ GameScreen* Flow::game(int code)
 {
     QPointer<GameScreen>& game = m_game[slotOf(code)];
     if (!game) {
-        game = new GameScreen(code == 2 ? 2 : 1, muziek());
+        game = new GameScreen(code == 2 ? 2 : 1, muziek(), *m_platform.random, *m_platform.sound, m_seams);
         connectScreen(game);
         // At each new series the voice asks what the screen asks.
         m_readAloud.follow(game->model(), game->spokenText());
@@ -218,7 +236,7 @@ GebruikScreen* Flow::info()
 {
     // One that has just been left may still wait for its deletion: a new one comes in its place.
     if (!alive(m_info)) {
-        m_info = new GebruikScreen;
+        m_info = new GebruikScreen(m_seams);
         connectScreen(m_info);
     }
     return m_info;
@@ -250,14 +268,14 @@ ScoresScreen* Flow::scores(int variant)
 EindeScreen* Flow::einde()
 {
     if (!m_einde)
-        m_einde = new EindeScreen;
+        m_einde = new EindeScreen(m_seams);
     return m_einde;
 }
 
 MuziekHost& Flow::muziek()
 {
     if (!m_muziek)
-        m_muziek = new MuziekHost;
+        m_muziek = new MuziekHost(*m_platform.music);
     return *m_muziek;
 }
 

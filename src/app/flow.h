@@ -2,6 +2,7 @@
 // The program's flow: the one place that knows which screen comes after which. It makes every
 // screen, holds each by its type, listens to what the screens say happened and shows the next one;
 // what a child can reach next is made ahead by ScreensAhead. No screen opens another.
+#include "platform.h"
 #include "screensahead.h"
 #include "voice/readaloud.h"
 
@@ -25,7 +26,9 @@ class MuziekHost;
 class Flow : public QObject {
     Q_OBJECT
 public:
-    Flow();
+    // The screens meet the outside world through `platform`, whose parts outlive the flow; what it
+    // leaves empty is the real one.
+    explicit Flow(const Platform& platform = {});
     // Deletes the screens that are still there.
     ~Flow() override;
     Flow(const Flow&) = delete;
@@ -60,6 +63,9 @@ public:
     // Reading aloud: the flow hands it each screen's moments; the program and tests give it its
     // voice.
     ReadAloud& readAloud() { return m_readAloud; }
+    // The boxes, the end and the opener the screens are handed (a test makes a screen of its own
+    // with them).
+    tk::Seams& seams() { return m_seams; }
 
 private:
     void connectScreen(IntroScreen* intro);
@@ -82,6 +88,9 @@ private:
     QPointer<EindeScreen> m_einde;
     QPointer<MuziekHost> m_muziek;
 
+    ClockRandom m_ownRandom;
+    Platform m_platform;
+    tk::Seams m_seams;
     ReadAloud m_readAloud;
     ScreensAhead m_ahead;
 };

@@ -6,6 +6,7 @@
 #include "voice/speechvoice.h"
 
 #include <QApplication>
+#include <QTranslator>
 #include <cstdio>
 
 #ifdef __GLIBC__
@@ -47,8 +48,14 @@ int main(int argc, char* argv[])
     kk::Flow::nameApplication();
     // The program ends only through its goodbye screen; closing windows never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
-    tk::installDutchTranslation();
-    kk::Flow flow;
+    QTranslator dutch;
+    tk::installDutchTranslation(dutch);
+    // The cards are seeded from the clock; sound and music come from the sound module.
+    kk::ClockRandom random;
+    // Qt's boxes; the end leaves the process and links go to the desktop (left empty: the real ones).
+    tk::QtDialogs dialogs;
+    kk::Flow flow(
+        {.random = &random, .sound = &kk::realSoundOut(), .music = &kk::realMusicPlayer(), .dialogs = &dialogs});
     // The game's voice is the desktop's speech service; the flow makes it only when it is wanted,
     // and with the switch off only looks whether the service is installed.
     flow.readAloud().setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); },

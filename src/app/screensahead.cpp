@@ -107,7 +107,7 @@ void ScreensAhead::helpNear(GameScreen* game, bool near)
 
 HelpScreen* ScreensAhead::takeHelp()
 {
-    HelpScreen* help = m_spareHelp ? m_spareHelp.data() : new HelpScreen;
+    HelpScreen* help = m_spareHelp ? m_spareHelp.data() : m_screens.newHelp();
     m_spareHelp = nullptr;
     return help;
 }
@@ -125,7 +125,7 @@ void ScreensAhead::makeSpareHelp()
 {
     if (m_spareHelp)
         return;
-    m_spareHelp = new HelpScreen;
+    m_spareHelp = m_screens.newHelp();
     prepareScreen(m_spareHelp);
 }
 

@@ -27,6 +27,7 @@ public:
         std::function<GebruikScreen*()> info;
         std::function<ScoresScreen*(int variant)> scores;
         std::function<EindeScreen*()> einde;
+        std::function<HelpScreen*()> newHelp; // a new help screen, not loaded, owned by the caller
     };
     explicit ScreensAhead(Screens screens);
     // Deletes the spare help screen, if there is one.

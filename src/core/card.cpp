@@ -74,21 +74,6 @@ float ClockRandom::Rnd()
     return static_cast<float>(m_engine() >> 40) * (1.0f / 16777216.0f);
 }
 
-namespace {
-Random* g_random = nullptr;
-}
-
-Random& random()
-{
-    static ClockRandom clock;
-    return g_random ? *g_random : clock;
-}
-
-void setRandom(Random* r)
-{
-    g_random = r;
-}
-
 Card TrekKaart(Random& r)
 {
     r.Randomize();

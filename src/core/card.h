@@ -56,10 +56,6 @@ private:
     Clock m_clock;
 };
 
-// The source in use; tests install a seeded or scripted one (nullptr restores the clock's).
-Random& random();
-void setRandom(Random* r);
-
 // A card drawn from a source: the suit's fraction first, then the value's, each after a reseed.
 Card TrekKaart(Random& r);
 

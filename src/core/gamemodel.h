@@ -51,8 +51,9 @@ public:
     // Playing time at the start, in ticks of 6 seconds.
     static constexpr qint16 StartTijd = 300;
 
-    // The game of a variant: 1 (6 cards, scores1.dat) or 2 (10 cards, scores2.dat).
-    explicit GameModel(int variantCode, QObject* parent = nullptr);
+    // The game of a variant: 1 (6 cards, scores1.dat) or 2 (10 cards, scores2.dat), its cards drawn
+    // from `random`.
+    GameModel(int variantCode, Random& random, QObject* parent = nullptr);
     // Tries once more to write what could not be written (saveKeptTotals).
     ~GameModel() override;
     GameModel(const GameModel&) = delete;

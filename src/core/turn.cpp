@@ -84,7 +84,7 @@ QString stakeSentence(qint16 inzet)
 
 Card Turn::NieuweReeks()
 {
-    return NieuweReeks(TrekKaart(random()));
+    return NieuweReeks(TrekKaart(*m_random));
 }
 
 Card Turn::NieuweReeks(const Card& first)
@@ -99,7 +99,7 @@ std::optional<GuessResult> Turn::guess(Keuze keuze)
 {
     if (keuze == Keuze::Geen)
         return std::nullopt;
-    return guess(keuze, TrekKaart(random()));
+    return guess(keuze, TrekKaart(*m_random));
 }
 
 std::optional<GuessResult> Turn::guess(Keuze keuze, const Card& drawn)

@@ -47,11 +47,12 @@ struct GuessResult {
 // screen shows what it says and never decides an outcome itself.
 class Turn {
 public:
-    explicit Turn(int cards) : m_cards(cards) {}
+    // Its cards are drawn from `random`, which outlives it.
+    Turn(int cards, Random& random) : m_cards(cards), m_random(&random) {}
 
     // A new game: no series played yet; the total is kept (it runs on through restarts).
     void restart() { m_beurt = 0; }
-    // A new series: its first card is drawn from the program's random source (or given); the
+    // A new series: its first card is drawn from the turn's random source (or given); the
     // series' number goes up and the next card goes to slot 2. Returns the first card.
     Card NieuweReeks();
     Card NieuweReeks(const Card& first);
@@ -75,6 +76,7 @@ public:
 
 private:
     int m_cards;
+    Random* m_random;
     qint16 m_beurt = 0;
     qint16 m_kaartPositie = 0;
     double m_oudeWaarde = 0;

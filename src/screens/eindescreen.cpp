@@ -18,7 +18,8 @@ const QRect jokerBox = tk::twipsRect(3360, 120, 5295, 5535);
 const QString jokerFile = QStringLiteral("joker.gif");
 } // namespace
 
-EindeScreen::EindeScreen() : tk::Screen(QStringLiteral("frmEinde")), m_spelerNaam(spelerNaamOf(QString()))
+EindeScreen::EindeScreen(tk::Seams& seams)
+    : tk::Screen(QStringLiteral("frmEinde")), m_seams(seams), m_spelerNaam(spelerNaamOf(QString()))
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QStringLiteral("  KAARTENKLIM"));
@@ -59,7 +60,7 @@ void EindeScreen::Form_Load()
     m_ui.lblNaam->setCaption(m_spelerNaam);
     const int width = m_ui.lblNaam->width();
     m_ui.lblNaam->move(std::max(naamBox.left(), naamBox.center().x() - width / 2), naamBox.top());
-    m_ui.imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));
+    m_ui.imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile}), m_seams));
     m_ui.imgEinde->setAccessibleName(QStringLiteral("joker"));
     m_ui.Timer1->start();
 }
@@ -87,7 +88,7 @@ void EindeScreen::paintEvent(QPaintEvent*)
 void EindeScreen::Timer1_Timer()
 {
     // The one way the program ends; the music stops with it.
-    tk::End(0);
+    m_seams.End(0);
 }
 
 QString EindeScreen::spokenText() const

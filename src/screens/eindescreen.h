@@ -2,6 +2,7 @@
 // The goodbye screen: thanks the player by name and ends the program 3.5 seconds after it loads.
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
+#include "toolkit/toolkit.h"
 
 #include <QTimer>
 
@@ -18,7 +19,8 @@ struct EindeControls {
 class EindeScreen : public tk::Screen {
     Q_OBJECT
 public:
-    EindeScreen();
+    // Its picture's failure and the program's end go through `seams`.
+    explicit EindeScreen(tk::Seams& seams);
     // Its pictures, for the worker to make while the player is asked whether to see the scores.
     static QList<tk::PictureWork> picturesAhead(qreal scale);
     // The name it thanks ("vriendje" until it is told one); shown when the screen loads.
@@ -36,6 +38,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
 
 private:
+    tk::Seams& m_seams;
     void Timer1_Timer();
 
     EindeControls m_ui;

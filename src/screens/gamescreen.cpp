@@ -28,19 +28,19 @@ QString picturePath(const QString& file)
     return tk::appFile({QStringLiteral("Beeld"), file});
 }
 
-void showCard(tk::Image* slot, const Card& card)
+void showCard(tk::Image* slot, const Card& card, tk::Seams& seams)
 {
-    slot->setPicture(tk::LoadPicture(picturePath(faceFileName(card))));
+    slot->setPicture(tk::LoadPicture(picturePath(faceFileName(card)), seams));
     tk::setAccessibleName(slot, cardName(card));
 }
 
 // A new series: its first card face up, the others face down.
-void showSeries(const GameControls& ui, const Card& first, qint16 beurt)
+void showSeries(const GameControls& ui, const Card& first, qint16 beurt, tk::Seams& seams)
 {
     ui.lblBeurt->setCaption(QString::number(beurt));
-    showCard(ui.imgKaart[0], first);
+    showCard(ui.imgKaart[0], first, seams);
     for (int n = 1; n < ui.imgKaart.size(); ++n) {
-        ui.imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile)));
+        ui.imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile), seams));
         tk::setAccessibleName(ui.imgKaart[n], kFaceDownName);
     }
 }
@@ -85,12 +85,12 @@ void showStake(const GameControls& ui, qint16 inzet, bool keyboardFocusShown)
         ui.cmdLager->setFocus(Qt::TabFocusReason);
 }
 
-void ToonNieuweKaart(const GameControls& ui, const Variant& v, const GuessResult& r)
+void ToonNieuweKaart(const GameControls& ui, const Variant& v, const GuessResult& r, tk::Seams& seams)
 {
     if (r.slot < 1 || r.slot > v.cards - 1)
         return;
     tk::Image* slot = ui.imgKaart[r.slot];
-    showCard(slot, r.card);
+    showCard(slot, r.card, seams);
     // The card is on screen before its sound starts.
     if (slot->isVisible())
         slot->repaint();
@@ -106,9 +106,9 @@ void VolgendeKaart(const GameControls& ui, const GuessResult& r)
 
 } // namespace
 
-GameScreen::GameScreen(int variantCode, MuziekHost& muziek)
+GameScreen::GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound, tk::Seams& seams)
     : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), m_variant(variant(variantCode)), m_muziek(muziek),
-      m_game(variantCode)
+      m_sound(sound), m_seams(seams), m_game(variantCode, random)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QString::fromLatin1(m_variant.caption));
@@ -142,16 +142,16 @@ GameScreen::GameScreen(int variantCode, MuziekHost& muziek)
 void GameScreen::connectModel()
 {
     connect(&m_game, &GameModel::seriesDealt, this,
-            [this](const Card& first, qint16 beurt) { showSeries(m_ui, first, beurt); });
+            [this](const Card& first, qint16 beurt) { showSeries(m_ui, first, beurt, m_seams); });
     connect(&m_game, &GameModel::stakeSet, this,
             [this](qint16 inzet) { showStake(m_ui, inzet, testAttribute(Qt::WA_KeyboardFocusChange)); });
     connect(&m_game, &GameModel::cardTurned, this,
-            [this](const GuessResult& r) { ToonNieuweKaart(m_ui, m_variant, r); });
+            [this](const GuessResult& r) { ToonNieuweKaart(m_ui, m_variant, r, m_seams); });
     connect(&m_game, &GameModel::outcome, this, &GameScreen::announce);
     // EindeReeks: the series' box; the next deal comes when it has closed.
     connect(&m_game, &GameModel::seriesEnded, this, [this](double score) {
-        tk::OpenMsgBox(endOfSeriesMessage(score), tk::vbInformation, QStringLiteral("EINDE !"), QString(), this,
-                       [this](int) { m_game.shown(); });
+        m_seams.OpenMsgBox(endOfSeriesMessage(score), tk::vbInformation, QStringLiteral("EINDE !"), QString(), this,
+                           [this](int) { m_game.shown(); });
     });
     connect(&m_game, &GameModel::tijdChanged, this,
             [this](qint16 tijd) { m_ui.lblTijd->setCaption(QString::number(tijd)); });
@@ -182,10 +182,10 @@ void GameScreen::askName()
     const auto release = qScopeGuard([this] { releaseTimers(); });
     // While the name is typed, the window is made ready to show.
     prepareMaximizedScreenSoon(this);
-    m_naam = tk::InputBox(QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)") + tk::CRLF + tk::CRLF +
-                              QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") + tk::CRLF +
-                              QStringLiteral("voor iets meer uitleg bij dit programma."),
-                          QStringLiteral("JE NAAM IS ..."), QStringLiteral("Typ je naam en druk op Enter."));
+    m_naam = m_seams.InputBox(QStringLiteral("Vul even je naam in. (maximum 15 tekens a.u.b.)") + tk::CRLF + tk::CRLF +
+                                  QStringLiteral("Gebruik in dit scherm even de knop 'HELP'") + tk::CRLF +
+                                  QStringLiteral("voor iets meer uitleg bij dit programma."),
+                              QStringLiteral("JE NAAM IS ..."), QStringLiteral("Typ je naam en druk op Enter."));
     if (isLoaded())
         Form_Load();
     else
@@ -196,7 +196,7 @@ void GameScreen::askName()
 void GameScreen::Form_Load()
 {
     m_titelTekst = marqueeText(QString::fromLatin1(m_variant.caption));
-    m_ui.img01->setPicture(tk::LoadPicture(picturePath(kJokerFile)));
+    m_ui.img01->setPicture(tk::LoadPicture(picturePath(kJokerFile), m_seams));
     m_ui.img01->setAccessibleName(kJokerName);
     m_ui.imgControle->hide();
 
@@ -273,16 +273,16 @@ void GameScreen::announce(const GuessResult& r)
         m_soundHold.reset();
         m_ui.imgControle->show();
         m_ui.imgControle->setPicture((goed ? m_ui.imgGoed : m_ui.imgFout)->picture());
-        tk::OpenMsgBox(outcomeMessage(r.outcome, r.inzet), tk::vbInformation, outcomeTitle(r.outcome),
-                       newCardSentence(r.card), this, [this, r](int) {
-                           VolgendeKaart(m_ui, r);
-                           m_game.shown();
-                       });
+        m_seams.OpenMsgBox(outcomeMessage(r.outcome, r.inzet), tk::vbInformation, outcomeTitle(r.outcome),
+                           newCardSentence(r.card), this, [this, r](int) {
+                               VolgendeKaart(m_ui, r);
+                               m_game.shown();
+                           });
     };
     if (!m_ui.chkGeluid->isChecked())
         return showBox();
     m_soundHold = std::make_unique<tk::InputHold>();
-    soundOut().startMemory(goed ? m_geluidGoed : m_geluidFout, this, showBox);
+    m_sound.startMemory(goed ? m_geluidGoed : m_geluidFout, this, showBox);
 }
 
 // --- Time limit and leaving --------------------------------------------------------------------
@@ -314,13 +314,13 @@ void GameScreen::askTopTen(bool timeUp)
                                   : QStringLiteral("Wil je de 10 hoogste scores zien ?");
     // Either answer ends at the goodbye: the flow makes it ready while the player reads the question.
     emit leaving();
-    tk::OpenMsgBox(prompt, tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE VAN 'KAARTENKLIM'."), QString(), this,
-                   [this](int answer) {
-                       // The game goes: what its guesses could not write is tried once more, before
-                       // the top 10 shows.
-                       m_game.saveKeptTotals();
-                       emit answered(answer == tk::vbYes);
-                   });
+    m_seams.OpenMsgBox(prompt, tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE VAN 'KAARTENKLIM'."), QString(),
+                       this, [this](int answer) {
+                           // The game goes: what its guesses could not write is tried once more, before
+                           // the top 10 shows.
+                           m_game.saveKeptTotals();
+                           emit answered(answer == tk::vbYes);
+                       });
 }
 
 // --- Info, help, settings and music -------------------------------------------------------------
@@ -365,7 +365,7 @@ void GameScreen::cmdInstellen_Click()
 
 void GameScreen::imgMuziek_Click()
 {
-    Muziek::WisselMuziek();
+    Muziek::WisselMuziek(m_muziek.player());
 }
 
 void GameScreen::imgMuziek2_Click()
@@ -392,7 +392,7 @@ void GameScreen::cmdMuziekKeuze_Click()
     if (hadFocus)
         m_ui.imgMuziek2->setFocus(Qt::TabFocusReason);
     m_muziek.Load();
-    Muziek::KiesMuziek(m_muziek.keuze());
+    Muziek::KiesMuziek(m_muziek.player(), m_muziek.keuze());
 }
 
 // --- Pictures made ahead -------------------------------------------------------------------------

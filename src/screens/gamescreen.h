@@ -9,9 +9,11 @@
 #include "core/variant.h"
 #include "screens/gamecontrols.h"
 #include "screens/gamekeys.h"
+#include "sound/audio.h"
 #include "sound/muziek.h"
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
+#include "toolkit/toolkit.h"
 
 #include <QByteArray>
 
@@ -25,8 +27,9 @@ public:
     // The pictures of a variant's screen that do not depend on the deal, for the worker to make
     // while the splash stands.
     static QList<tk::PictureWork> picturesAhead(int code, qreal scale);
-    // The music host holds the tune that the music panel picks.
-    GameScreen(int variantCode, MuziekHost& muziek);
+    // The music host holds the tune that the music panel picks; the cards come from `random`, the
+    // sound of an outcome goes to `sound`, the boxes and a missing picture's end to `seams`.
+    GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound, tk::Seams& seams);
 
     int variantCode() const { return m_variant.code; }
 
@@ -103,6 +106,8 @@ private:
 
     const Variant& m_variant;
     MuziekHost& m_muziek;
+    SoundOut& m_sound;
+    tk::Seams& m_seams;
     GameControls m_ui;
 
     GameModel m_game;

@@ -60,7 +60,7 @@ QString wrapCaption(const QString& caption, const QFontMetrics& fm, int width)
     return lines.join(u'\n');
 }
 
-GebruikScreen::GebruikScreen() : tk::Screen(QStringLiteral("frmGebruik"))
+GebruikScreen::GebruikScreen(tk::Seams& seams) : tk::Screen(QStringLiteral("frmGebruik")), m_seams(seams)
 {
     // Left only through the agreement button: no buttons in the title bar.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -173,12 +173,12 @@ QUrl GebruikScreen::webUrl()
 
 void GebruikScreen::lblMail_Click()
 {
-    tk::openUrl(mailUrl());
+    m_seams.openUrl(mailUrl());
 }
 
 void GebruikScreen::lblURL_Click()
 {
-    tk::openUrl(webUrl());
+    m_seams.openUrl(webUrl());
 }
 
 // Closing the window from the desktop goes back to the game, as the agreement button does.

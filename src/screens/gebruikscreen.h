@@ -2,6 +2,7 @@
 // The info screen: the maker's logo and contact addresses, and the usage agreement with the
 // button that accepts it and brings the player back to the game screen that opened it.
 #include "toolkit/screen.h"
+#include "toolkit/toolkit.h"
 
 #include <QUrl>
 
@@ -24,7 +25,8 @@ struct GebruikControls {
 class GebruikScreen : public tk::Screen {
     Q_OBJECT
 public:
-    GebruikScreen();
+    // Its links are opened through `seams`.
+    explicit GebruikScreen(tk::Seams& seams);
     // What the screen says to a child who cannot read: whose game it is, and how to go back.
     QString spokenText() const;
 
@@ -50,6 +52,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    tk::Seams& m_seams;
     void lblMail_Click();
     void lblURL_Click();
     void cmdSluit_Click();

@@ -79,7 +79,7 @@ void PictureBox::paintEvent(QPaintEvent* e)
     p.drawImage(contentsRect().topLeft(), image);
 }
 
-HelpScreen::HelpScreen() : tk::Screen(QStringLiteral("frmHelp"))
+HelpScreen::HelpScreen(tk::Seams& seams) : tk::Screen(QStringLiteral("frmHelp")), m_seams(seams)
 {
     setWindowTitle(QStringLiteral("   UITLEG  BIJ  KAARTENKLIM"));
     // A fixed tool window: no close, minimise or maximise button, no task-bar button.
@@ -139,8 +139,8 @@ bool HelpScreen::loadStep(bool fatal)
     std::optional<QStringList> lines = help::readLines(path);
     if (!lines) {
         if (fatal)
-            tk::Fatal(QStringLiteral("Het bestand kan niet gelezen worden:") + tk::CRLF + tk::CRLF + path + tk::CRLF +
-                      tk::CRLF + QStringLiteral("Het programma wordt nu afgesloten."));
+            m_seams.Fatal(QStringLiteral("Het bestand kan niet gelezen worden:") + tk::CRLF + tk::CRLF + path +
+                          tk::CRLF + tk::CRLF + QStringLiteral("Het programma wordt nu afgesloten."));
         return false;
     }
     m_regels = std::move(*lines);

@@ -3,6 +3,7 @@
 // help screens may be open at once; each has its own text, position and timer.
 #include "core/helpcore.h"
 #include "toolkit/screen.h"
+#include "toolkit/toolkit.h"
 
 #include <QFrame>
 #include <QImage>
@@ -56,7 +57,8 @@ struct HelpControls {
 class HelpScreen : public tk::Screen {
     Q_OBJECT
 public:
-    HelpScreen();
+    // A help text that cannot be read ends the program through `seams`.
+    explicit HelpScreen(tk::Seams& seams);
 
     // The game that opened this screen: 1 from frmKaartenklim, 2 from frmKaartenklim2.
     void setKeuze(int keuze);
@@ -89,6 +91,7 @@ protected:
     void Form_Unload() override;
 
 private:
+    tk::Seams& m_seams;
     void tmrVeld_Timer();
     void cmdEinde_Click();
     // The load step. On the first opening a Help.txt that cannot be read ends the program; at a

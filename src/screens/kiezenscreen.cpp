@@ -73,7 +73,7 @@ QRadioButton* option(QWidget* parent, const QString& name, const QString& captio
 }
 } // namespace
 
-KiezenScreen::KiezenScreen() : tk::Screen(QStringLiteral("frmKiezen"))
+KiezenScreen::KiezenScreen(tk::Seams& seams) : tk::Screen(QStringLiteral("frmKiezen")), m_seams(seams)
 {
     // A sizable window whose title bar has no buttons.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -144,7 +144,7 @@ void KiezenScreen::setVoorlezenAvailable(bool available, const QString& why)
 
 void KiezenScreen::Form_Load()
 {
-    m_ui.imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile})));
+    m_ui.imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile}), m_seams));
     m_ui.imgEinde->setAccessibleName(QStringLiteral("joker"));
 }
 

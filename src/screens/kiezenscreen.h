@@ -2,6 +2,7 @@
 // The variant choice: 6 or 10 cards; "Sluiten" says which was chosen.
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
+#include "toolkit/toolkit.h"
 
 namespace kk {
 
@@ -18,7 +19,8 @@ struct KiezenControls {
 class KiezenScreen : public tk::Screen {
     Q_OBJECT
 public:
-    KiezenScreen();
+    // A missing picture ends the program through `seams`.
+    explicit KiezenScreen(tk::Seams& seams);
     // Its pictures, for the worker to make while the splash stands.
     static QList<tk::PictureWork> picturesAhead(qreal scale);
     // What the screen says to a child who cannot read: its question and how to start.
@@ -50,6 +52,7 @@ protected:
     void closeRequested() override;
 
 private:
+    tk::Seams& m_seams;
     void cmdEinde_Click();
 
     KiezenControls m_ui;

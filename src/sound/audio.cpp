@@ -18,9 +18,6 @@
 namespace kk {
 
 namespace {
-SoundOut* g_sound = nullptr;
-MusicPlayer* g_music = nullptr;
-
 // What plays when the audio module cannot be had: nothing, at once.
 class SilentSound : public SoundOut {
 public:
@@ -212,34 +209,18 @@ private:
     static MusicPlayer& player() { return *loader().players().music; }
 };
 
-SoundOut& defaultSoundOut()
+} // namespace
+
+SoundOut& realSoundOut()
 {
     static SoundProxy proxy;
     return proxy;
 }
 
-MusicPlayer& defaultMusicPlayer()
+MusicPlayer& realMusicPlayer()
 {
     static MusicProxy proxy;
     return proxy;
-}
-} // namespace
-
-SoundOut& soundOut()
-{
-    return g_sound ? *g_sound : defaultSoundOut();
-}
-void setSoundOut(SoundOut* out)
-{
-    g_sound = out;
-}
-MusicPlayer& musicPlayer()
-{
-    return g_music ? *g_music : defaultMusicPlayer();
-}
-void setMusicPlayer(MusicPlayer* player)
-{
-    g_music = player;
 }
 
 void preloadAudio()

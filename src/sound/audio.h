@@ -47,11 +47,10 @@ public:
     virtual void setDucked(bool ducked) = 0;
 };
 
-// The ones in use; tests install their own (nullptr restores the real ones). Caller keeps ownership.
-SoundOut& soundOut();
-void setSoundOut(SoundOut* out);
-MusicPlayer& musicPlayer();
-void setMusicPlayer(MusicPlayer* player);
+// The real ones, which main hands to the flow (tests hand in their own): they pass every call on
+// to the audio module's players, or to silence without it. They live until the program ends.
+SoundOut& realSoundOut();
+MusicPlayer& realMusicPlayer();
 
 // The real ones live in the audio module beside the program (kaartenklim-audio.so), which is
 // opened at run time: SDL2_mixer and the many libraries it needs are not loaded at start-up. A

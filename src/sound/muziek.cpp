@@ -5,22 +5,22 @@
 
 namespace kk {
 
-MuziekHost::MuziekHost() : tk::Screen(QStringLiteral("frmMuziek"))
+MuziekHost::MuziekHost(MusicPlayer& player) : tk::Screen(QStringLiteral("frmMuziek")), m_player(player)
 {
     setWindowTitle(QStringLiteral("MUZIEK"));
 }
 
 void MuziekHost::Form_Load()
 {
-    Muziek::StartMuziek();
-    Muziek::WisselMuziek();
-    Muziek::WisselMuziek();
+    Muziek::StartMuziek(m_player);
+    Muziek::WisselMuziek(m_player);
+    Muziek::WisselMuziek(m_player);
 }
 
 void MuziekHost::Form_Unload()
 {
-    if (musicPlayer().playState() == MusicPlayer::Playing)
-        musicPlayer().halt();
+    if (m_player.playState() == MusicPlayer::Playing)
+        m_player.halt();
 }
 
 namespace Muziek {
@@ -34,18 +34,16 @@ QString tuneFile(int k)
     return QString::fromLatin1(files[k - 1]);
 }
 
-void StartMuziek()
+void StartMuziek(MusicPlayer& player)
 {
-    MusicPlayer& player = musicPlayer();
     player.setFileName(tk::joinPath(tk::curDir(), {QStringLiteral("Geluid"), QStringLiteral("cooleys.mid")}));
     // As many plays as a chosen tune, so that the music goes on until it is switched off.
     player.setPlayCount(TunePlays);
     player.play();
 }
 
-void WisselMuziek()
+void WisselMuziek(MusicPlayer& player)
 {
-    MusicPlayer& player = musicPlayer();
     if (player.playState() == MusicPlayer::Playing) {
         player.halt();
         return;
@@ -54,9 +52,8 @@ void WisselMuziek()
         player.play();
 }
 
-void KiesMuziek(int k)
+void KiesMuziek(MusicPlayer& player, int k)
 {
-    MusicPlayer& player = musicPlayer();
     player.halt();
     if (!tuneFile(k).isEmpty())
         player.setFileName(tk::joinPath(tk::curDir(), {QStringLiteral("Geluid"), tuneFile(k)}));

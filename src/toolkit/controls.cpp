@@ -71,15 +71,15 @@ QPixmap Picture::natural() const
     return held.isNull() && !path.isEmpty() ? readPixmap(path) : held;
 }
 
-Picture LoadPicture(const QString& path)
+Picture LoadPicture(const QString& path, Seams& seams)
 {
     Picture p;
     p.path = path;
     p.held = readPixmap(path);
     p.naturalSize = p.held.size();
     if (p.held.isNull()) {
-        Fatal(QStringLiteral("De afbeelding kan niet geladen worden:") + CRLF + CRLF + path + CRLF + CRLF +
-              QStringLiteral("Het programma wordt nu afgesloten."));
+        seams.Fatal(QStringLiteral("De afbeelding kan niet geladen worden:") + CRLF + CRLF + path + CRLF + CRLF +
+                    QStringLiteral("Het programma wordt nu afgesloten."));
     }
     // The sharper variant is only looked at here; it is read when an image draws it.
     const SharperVariant big = sharperVariant(path, 4);

@@ -55,9 +55,10 @@ struct Picture {
     QPixmap held; // a file's picture, as it was loaded
 };
 
+class Seams;
 // Reads a picture; a file that cannot be read as a picture shows the error box naming the file
-// and ends the program.
-Picture LoadPicture(const QString& path);
+// and ends the program, through `seams`.
+Picture LoadPicture(const QString& path, Seams& seams);
 // The same for pictures built into the program (Qt resources); a missing one is a build fault.
 // Their sharper variant is the best of "@2x", "@3x" and "@4x" for the screen's scale.
 Picture resourcePicture(const QString& name);

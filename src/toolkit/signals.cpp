@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdlib>
 #include <fcntl.h>
 #include <pthread.h>
 #include <unistd.h>
@@ -62,10 +63,10 @@ void endFromSignal()
         g_pending = 0; // handled: the next signal is a first one again
         return;
     }
-    // The clean end first (what End() does), then the signal's own.
+    // The clean end first (what Seams::End does), then the signal's own.
     flushOwnOutput();
     dieBy(number);
-    End(code);
+    std::_Exit(code);
 }
 } // namespace
 

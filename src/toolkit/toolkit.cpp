@@ -16,20 +16,14 @@
 namespace tk {
 
 namespace {
-Dialogs* g_dialogs = nullptr;
-QString g_boxDescription;
-BoxWatcher g_boxWatcher;
-EndHandler g_end;
-UrlOpener g_urlOpener;
-
 // Tells the watcher that a box opens now and, when the returned guard goes, that it has closed.
-auto watchBox(const QString& title, const QString& prompt, const QString& description)
+auto watchBox(const BoxWatcher& watcher, const QString& title, const QString& prompt, const QString& description)
 {
-    if (g_boxWatcher.opened)
-        g_boxWatcher.opened(title, prompt, description);
-    return qScopeGuard([] {
-        if (g_boxWatcher.closed)
-            g_boxWatcher.closed();
+    if (watcher.opened)
+        watcher.opened(title, prompt, description);
+    return qScopeGuard([&watcher] {
+        if (watcher.closed)
+            watcher.closed();
     });
 }
 
@@ -56,15 +50,13 @@ QWidget* activeParent()
 
 namespace {
 // A message box as the program shows it, on the heap and owned by the window it belongs to.
-QMessageBox* newMessageBox(const QString& prompt, int style, const QString& title)
+QMessageBox* newMessageBox(const QString& prompt, int style, const QString& title, const QString& description)
 {
     auto* box = new QMessageBox(activeParent());
     box->setWindowTitle(title);
     // Messages are plain text: a file name or other text shown in one is never read as markup.
     box->setTextFormat(Qt::PlainText);
     box->setText(fromCrLf(prompt));
-    const QString description = boxDescription();
-    g_boxDescription.clear();
     if (!description.isEmpty())
         box->setAccessibleDescription(description);
     const int icon = style & 0xF0;
@@ -83,11 +75,11 @@ QMessageBox* newMessageBox(const QString& prompt, int style, const QString& titl
 }
 } // namespace
 
-int QtDialogs::messageBox(const QString& prompt, int style, const QString& title)
+int QtDialogs::messageBox(const QString& prompt, int style, const QString& title, const QString& description)
 {
     // Watched: should the window it belongs to go while the box's loop runs, the box goes with it
     // once, not a second time at the end of this scope.
-    const QPointer<QMessageBox> box = newMessageBox(prompt, style, title);
+    const QPointer<QMessageBox> box = newMessageBox(prompt, style, title, description);
     const auto done = qScopeGuard([&box] { delete box.data(); });
     const int result = box->exec();
     if (isYesNo(style))
@@ -95,10 +87,10 @@ int QtDialogs::messageBox(const QString& prompt, int style, const QString& title
     return vbOK;
 }
 
-void QtDialogs::openMessageBox(const QString& prompt, int style, const QString& title,
+void QtDialogs::openMessageBox(const QString& prompt, int style, const QString& title, const QString& description,
                                std::function<void(int answer)> done)
 {
-    QMessageBox* box = newMessageBox(prompt, style, title);
+    QMessageBox* box = newMessageBox(prompt, style, title, description);
     // Over the whole program, as a box run with its own loop is: no other window takes input.
     box->setWindowModality(Qt::ApplicationModal);
     QObject::connect(box, &QDialog::finished, box, [box, style, done = std::move(done)](int result) {
@@ -108,13 +100,13 @@ void QtDialogs::openMessageBox(const QString& prompt, int style, const QString& 
     box->show();
 }
 
-void Dialogs::openMessageBox(const QString& prompt, int style, const QString& title,
+void Dialogs::openMessageBox(const QString& prompt, int style, const QString& title, const QString& description,
                              std::function<void(int answer)> done)
 {
-    done(messageBox(prompt, style, title));
+    done(messageBox(prompt, style, title, description));
 }
 
-QString QtDialogs::inputBox(const QString& prompt, const QString& title)
+QString QtDialogs::inputBox(const QString& prompt, const QString& title, const QString& description)
 {
     const QPointer<QInputDialog> dlg = new QInputDialog(activeParent());
     const auto done = qScopeGuard([&dlg] { delete dlg.data(); });
@@ -122,8 +114,6 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& title)
     dlg->setLabelText(fromCrLf(prompt));
     dlg->setTextValue(QString());
     dlg->setInputMode(QInputDialog::TextInput);
-    const QString description = boxDescription();
-    g_boxDescription.clear();
     if (!description.isEmpty())
         dlg->setAccessibleDescription(description);
     if (dlg->exec() != QDialog::Accepted || !dlg)
@@ -131,74 +121,42 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& title)
     return dlg->textValue();
 }
 
-void setDialogs(Dialogs* d)
+Seams::Seams() = default;
+
+Seams::Seams(Parts parts) : m_parts(std::move(parts))
 {
-    g_dialogs = d;
 }
 
-Dialogs& dialogs()
+int Seams::MsgBox(const QString& prompt, int style, const QString& title, const QString& description)
 {
-    static QtDialogs real;
-    return g_dialogs ? *g_dialogs : real;
+    const auto watch = watchBox(m_watcher, title, prompt, description);
+    return (m_parts.dialogs ? *m_parts.dialogs : m_real).messageBox(prompt, style, title, description);
 }
 
-int MsgBox(const QString& prompt, int style, const QString& title)
+void Seams::OpenMsgBox(const QString& prompt, int style, const QString& title, const QString& description,
+                       const QObject* context, std::function<void(int answer)> done)
 {
-    return MsgBox(prompt, style, title, QString());
+    if (m_watcher.opened)
+        m_watcher.opened(title, prompt, description);
+    (m_parts.dialogs ? *m_parts.dialogs : m_real)
+        .openMessageBox(prompt, style, title, description,
+                        [this, guard = QPointer<const QObject>(context), done = std::move(done)](int answer) {
+                            if (m_watcher.closed)
+                                m_watcher.closed();
+                            if (guard)
+                                done(answer);
+                        });
 }
 
-int MsgBox(const QString& prompt, int style, const QString& title, const QString& description)
+QString Seams::InputBox(const QString& prompt, const QString& title, const QString& description)
 {
-    // Set only while this box is being opened: a box opened from inside it (a fatal error, say)
-    // starts without one.
-    const auto restore =
-        qScopeGuard([saved = std::exchange(g_boxDescription, description)] { g_boxDescription = saved; });
-    const auto watch = watchBox(title, prompt, description);
-    return dialogs().messageBox(prompt, style, title);
+    const auto watch = watchBox(m_watcher, title, prompt, description);
+    return (m_parts.dialogs ? *m_parts.dialogs : m_real).inputBox(prompt, title, description);
 }
 
-void OpenMsgBox(const QString& prompt, int style, const QString& title, const QString& description,
-                const QObject* context, std::function<void(int answer)> done)
+void Seams::setBoxWatcher(BoxWatcher watcher)
 {
-    const auto restore =
-        qScopeGuard([saved = std::exchange(g_boxDescription, description)] { g_boxDescription = saved; });
-    if (g_boxWatcher.opened)
-        g_boxWatcher.opened(title, prompt, description);
-    dialogs().openMessageBox(prompt, style, title,
-                             [guard = QPointer<const QObject>(context), done = std::move(done)](int answer) {
-                                 if (g_boxWatcher.closed)
-                                     g_boxWatcher.closed();
-                                 if (guard)
-                                     done(answer);
-                             });
-}
-
-QString boxDescription()
-{
-    return g_boxDescription;
-}
-
-QString InputBox(const QString& prompt, const QString& title)
-{
-    return InputBox(prompt, title, QString());
-}
-
-QString InputBox(const QString& prompt, const QString& title, const QString& description)
-{
-    const auto restore =
-        qScopeGuard([saved = std::exchange(g_boxDescription, description)] { g_boxDescription = saved; });
-    const auto watch = watchBox(title, prompt, description);
-    return dialogs().inputBox(prompt, title);
-}
-
-void setBoxWatcher(BoxWatcher watcher)
-{
-    g_boxWatcher = std::move(watcher);
-}
-
-void setEndHandler(EndHandler handler)
-{
-    g_end = std::move(handler);
+    m_watcher = std::move(watcher);
 }
 
 void flushOwnOutput()
@@ -237,11 +195,11 @@ void runEndSteps()
     }
 }
 
-void End(int code)
+void Seams::End(int code)
 {
     runEndSteps();
-    if (g_end) {
-        g_end(code);
+    if (m_parts.end) {
+        m_parts.end(code);
         // A test handler that returns instead of throwing still must not let the caller go on.
         throw ProgramEnded(code);
     }
@@ -250,34 +208,24 @@ void End(int code)
     std::_Exit(code);
 }
 
-void Fatal(const QString& message)
+void Seams::Fatal(const QString& message)
 {
     MsgBox(message, vbCritical, QStringLiteral("KAARTENKLIM"));
     End(1);
 }
 
-void setUrlOpener(UrlOpener opener)
+bool Seams::openUrl(const QUrl& url)
 {
-    g_urlOpener = std::move(opener);
-}
-
-bool openUrl(const QUrl& url)
-{
-    if (g_urlOpener)
-        return g_urlOpener(url);
+    if (m_parts.urlOpener)
+        return m_parts.urlOpener(url);
     return QDesktopServices::openUrl(url);
 }
 
-void installDutchTranslation()
+void installDutchTranslation(QTranslator& translator)
 {
-    static QTranslator translator;
-    static bool loaded = false;
-    if (!loaded) {
-        loaded = translator.load(QLocale(QLocale::Dutch, QLocale::Netherlands), QStringLiteral("qtbase"),
-                                 QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-        if (loaded)
-            QCoreApplication::installTranslator(&translator);
-    }
+    if (translator.load(QLocale(QLocale::Dutch, QLocale::Netherlands), QStringLiteral("qtbase"), QStringLiteral("_"),
+                        QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(&translator);
 }
 
 } // namespace tk

@@ -16,8 +16,9 @@
 // QButtonGroup, and a screen's timer is a QTimer unless it must be held (controls.h, tk::Timer).
 //
 // This file: the thin layer between the screens and the outside world: modal boxes, ending the
-// program and loading pictures. Each of these can be replaced, so that tests can script the answers and
-// observe what the program would have shown.
+// program and opening a URL, in one object (Seams) that main makes and the flow hands to the
+// screens that need it. Tests make their own, to script the answers and observe what the program
+// would have shown; nothing of it is set globally.
 #include <QPixmap>
 #include <QString>
 #include <QUrl>
@@ -25,6 +26,7 @@
 #include <stdexcept>
 
 class QObject;
+class QTranslator;
 class QWidget;
 
 namespace tk {
@@ -40,17 +42,19 @@ enum MsgStyle : int {
 };
 enum MsgAnswer : int { vbOK = 1, vbYes = 6, vbNo = 7 };
 
+// The boxes. A box's description is for screen readers, read out with the box (empty for a box
+// without one); what the box shows stays the prompt alone.
 class Dialogs {
 public:
     virtual ~Dialogs() = default;
     // Modal; returns vbOK, vbYes or vbNo. Lines of the prompt are joined by CR LF.
-    virtual int messageBox(const QString& prompt, int style, const QString& title) = 0;
+    virtual int messageBox(const QString& prompt, int style, const QString& title, const QString& description) = 0;
     // Modal; the typed text, or the empty text on Cancel.
-    virtual QString inputBox(const QString& prompt, const QString& title) = 0;
+    virtual QString inputBox(const QString& prompt, const QString& title, const QString& description) = 0;
     // The same message box without waiting for it: it opens over the program, which takes no input
     // outside it meanwhile, and `done` gets the answer once it has closed. By default the modal
     // box, answered inside the call.
-    virtual void openMessageBox(const QString& prompt, int style, const QString& title,
+    virtual void openMessageBox(const QString& prompt, int style, const QString& title, const QString& description,
                                 std::function<void(int answer)> done);
 };
 
@@ -58,30 +62,12 @@ public:
 // translation is installed.
 class QtDialogs : public Dialogs {
 public:
-    int messageBox(const QString& prompt, int style, const QString& title) override;
-    QString inputBox(const QString& prompt, const QString& title) override;
+    int messageBox(const QString& prompt, int style, const QString& title, const QString& description) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& description) override;
     // An application-modal QMessageBox that is shown, not run: no loop of its own.
-    void openMessageBox(const QString& prompt, int style, const QString& title,
+    void openMessageBox(const QString& prompt, int style, const QString& title, const QString& description,
                         std::function<void(int answer)> done) override;
 };
-
-// Routes MsgBox and InputBox; nullptr restores the real boxes. The caller keeps ownership.
-void setDialogs(Dialogs* dialogs);
-Dialogs& dialogs();
-
-int MsgBox(const QString& prompt, int style, const QString& title);
-// The same box with a description for screen readers, read out with the box; what the box shows
-// stays the prompt alone.
-int MsgBox(const QString& prompt, int style, const QString& title, const QString& description);
-// The same box without waiting for it (Dialogs::openMessageBox): `done` gets the answer once it has
-// closed, unless `context` has gone by then. Watched as every box is.
-void OpenMsgBox(const QString& prompt, int style, const QString& title, const QString& description,
-                const QObject* context, std::function<void(int answer)> done);
-// The description of the box being opened (empty for a box without one), for the boxes to take.
-QString boxDescription();
-QString InputBox(const QString& prompt, const QString& title);
-// The same box with a description for screen readers (how to answer it), read out with the box.
-QString InputBox(const QString& prompt, const QString& title, const QString& description);
 
 // Told of every message and input box as it opens (its title, its prompt and its description) and
 // again when it has closed, whoever answers it: a voice reads the boxes aloud from here.
@@ -89,21 +75,59 @@ struct BoxWatcher {
     std::function<void(const QString& title, const QString& prompt, const QString& description)> opened;
     std::function<void()> closed;
 };
-void setBoxWatcher(BoxWatcher watcher); // an empty one tells nobody
 
 // Ends the program at once: no unload step runs. The default leaves the process with the code;
-// tests install a handler that records the code and throws ProgramEnded, so that the call chain
+// tests hand in a handler that records the code and throws ProgramEnded, so that the call chain
 // that asked for the end unwinds instead of going on.
 struct ProgramEnded : std::runtime_error {
     explicit ProgramEnded(int c) : std::runtime_error("program ended"), code(c) {}
     int code;
 };
 using EndHandler = std::function<void(int code)>;
-void setEndHandler(EndHandler handler); // empty restores the default
-// Ends the program; the steps at the end (AtEnd) run first, also under a test's handler.
-[[noreturn]] void End(int code = 0);
 
-// A step that runs at the program's end, however it ends (End(), or a signal that ends it: see
+// Hands a URL (a web page, a "mailto:" link) to the desktop, which opens it in the user's
+// browser or mail program. Tests hand in an opener that records the URL instead.
+using UrlOpener = std::function<bool(const QUrl&)>;
+
+// Where the screens meet the desktop: the boxes, the program's end and opening a URL. Made once
+// (by the flow, from what main hands it; a test makes its own) and handed to whoever needs it.
+class Seams {
+public:
+    // What is left empty is the real one.
+    struct Parts {
+        Dialogs* dialogs = nullptr; // the boxes (nullptr: QtDialogs); the caller keeps ownership
+        EndHandler end = {};        // the end (empty: the process leaves with the code)
+        UrlOpener urlOpener = {};   // opening a URL (empty: the desktop's)
+    };
+    Seams(); // all real
+    explicit Seams(Parts parts);
+    Seams(const Seams&) = delete;
+    Seams& operator=(const Seams&) = delete;
+
+    int MsgBox(const QString& prompt, int style, const QString& title, const QString& description = {});
+    // The same box without waiting for it (Dialogs::openMessageBox): `done` gets the answer once it
+    // has closed, unless `context` has gone by then. Watched as every box is.
+    void OpenMsgBox(const QString& prompt, int style, const QString& title, const QString& description,
+                    const QObject* context, std::function<void(int answer)> done);
+    // The description says how to answer it.
+    QString InputBox(const QString& prompt, const QString& title, const QString& description = {});
+    void setBoxWatcher(BoxWatcher watcher); // an empty one tells nobody
+
+    // Ends the program; the steps at the end (AtEnd) run first, also under a test's handler.
+    [[noreturn]] void End(int code = 0);
+    // Shows the error box and ends the program with a non-zero status. For failures the program
+    // cannot go on from, such as a missing picture.
+    [[noreturn]] void Fatal(const QString& message);
+
+    bool openUrl(const QUrl& url);
+
+private:
+    Parts m_parts;
+    QtDialogs m_real;
+    BoxWatcher m_watcher;
+};
+
+// A step that runs at the program's end, however it ends (Seams::End, or a signal that ends it: see
 // endOnSignals), before the process goes: for what must not outlive the program although the end
 // runs no unload step, such as the speech it asked of the desktop's speech service. A step is
 // quick, waiting if at all a short, bounded while. It is taken back when its AtEnd goes.
@@ -123,17 +147,8 @@ void runEndSteps();
 // What the end writes out first: the program's own output streams.
 void flushOwnOutput();
 
-// Shows the error box and ends the program with a non-zero status. For failures the program
-// cannot go on from, such as a missing picture.
-[[noreturn]] void Fatal(const QString& message);
-
-// Hands a URL (a web page, a "mailto:" link) to the desktop, which opens it in the user's
-// browser or mail program. Tests install an opener that records the URL instead.
-using UrlOpener = std::function<bool(const QUrl&)>;
-void setUrlOpener(UrlOpener opener); // empty restores the desktop's
-bool openUrl(const QUrl& url);
-
-// Installs Qt's Dutch translation, so that standard buttons read "Ja", "Nee", "Annuleren".
-void installDutchTranslation();
+// Installs Qt's Dutch translation into `translator`, which the caller keeps for as long as the
+// boxes are shown, so that standard buttons read "Ja", "Nee", "Annuleren".
+void installDutchTranslation(QTranslator& translator);
 
 } // namespace tk

@@ -15,23 +15,23 @@ QString noVoiceText()
 }
 } // namespace
 
-ReadAloud::ReadAloud(QObject* parent)
-    : QObject(parent), m_switch(voorlezen::load()), m_atEnd(std::make_unique<tk::AtEnd>([this] {
+ReadAloud::ReadAloud(tk::Seams& seams, QObject* parent)
+    : QObject(parent), m_seams(seams), m_switch(voorlezen::load()), m_atEnd(std::make_unique<tk::AtEnd>([this] {
           // However the program ends: its own speech stops with it.
           if (m_voice)
               m_voice->end();
       }))
 {
     // Every box, whoever answers it, is read aloud as it opens while reading aloud is on.
-    tk::setBoxWatcher({[this](const QString& title, const QString& prompt, const QString& description) {
-                           m_voorlezer.boxOpened(title, prompt, description);
-                       },
-                       [this] { m_voorlezer.boxClosed(); }});
+    m_seams.setBoxWatcher({[this](const QString& title, const QString& prompt, const QString& description) {
+                               m_voorlezer.boxOpened(title, prompt, description);
+                           },
+                           [this] { m_voorlezer.boxClosed(); }});
 }
 
 ReadAloud::~ReadAloud()
 {
-    tk::setBoxWatcher({});
+    m_seams.setBoxWatcher({});
     m_talking.reset();
     m_voorlezer.setVoice(nullptr);
 }

@@ -14,6 +14,8 @@
 #include "core/voice.h"
 #include "core/voorlezer.h"
 
+#include "toolkit/toolkit.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
@@ -34,8 +36,8 @@ class TalkingControls;
 class ReadAloud : public QObject {
     Q_OBJECT
 public:
-    // Reads the switch as it was last saved, and hears of every box from now on.
-    explicit ReadAloud(QObject* parent = nullptr);
+    // Reads the switch as it was last saved, and hears of every box `seams` opens from now on.
+    explicit ReadAloud(tk::Seams& seams, QObject* parent = nullptr);
     ~ReadAloud() override;
     ReadAloud(const ReadAloud&) = delete;
     ReadAloud& operator=(const ReadAloud&) = delete;
@@ -88,6 +90,7 @@ private:
     void unavailable(const QString& why);
     void startReading();
 
+    tk::Seams& m_seams;
     Voorlezer m_voorlezer;
     VoiceMaker m_makeVoice;
     VoiceCheck m_checkVoice;

@@ -77,14 +77,12 @@ private slots:
     {
         env = std::make_unique<TestEnv>(true);
         player = RecordingPlayer();
-        kk::setMusicPlayer(&player);
-        flow = std::make_unique<kk::Flow>();
+        flow = std::make_unique<kk::Flow>(env->platform({.music = &player}));
     }
     void cleanup()
     {
         flow.reset();
         env.reset();
-        kk::setMusicPlayer(nullptr);
     }
 
     // Splash, choice of 10 cards, the game, the info screen and back, a help screen closed by

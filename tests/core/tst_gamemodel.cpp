@@ -108,11 +108,9 @@ private slots:
         tk::setAppPath(m_dir->path());
         kk::treatAppFolderAsReadOnly(false);
         m_cards.fractions.clear();
-        kk::setRandom(&m_cards);
     }
     void cleanup()
     {
-        kk::setRandom(nullptr);
         tk::setAppPath(QString());
         delete m_dir;
     }
@@ -121,7 +119,7 @@ private slots:
     // table holds a guess before its outcome is announced (when the box opens).
     void aSeriesInOrder()
     {
-        GameModel m(1);
+        GameModel m(1, m_cards);
         Recorder r(m);
         QByteArray fileAtOutcome;
         connect(&m, &GameModel::outcome, this, [&] { fileAtOutcome = fileBytes(kk::scoreFile(1)); });
@@ -170,7 +168,7 @@ private slots:
     // judged, changes nothing.
     void refusedInputs()
     {
-        GameModel m(2);
+        GameModel m(2, m_cards);
         Recorder r(m);
         m_cards.card('S', 7);
         m.start(QStringLiteral("Bas"));
@@ -233,7 +231,7 @@ private slots:
     void timeAndLeaving()
     {
         QFETCH(QString, when);
-        GameModel m(1);
+        GameModel m(1, m_cards);
         m_cards.card('S', 4);
         m.start(QString());
         for (int i = 0; i < GameModel::StartTijd - 1; ++i)
@@ -284,7 +282,7 @@ private slots:
     // once the time ran out it stays off.
     void clockSwitches()
     {
-        GameModel m(1);
+        GameModel m(1, m_cards);
         QList<bool> switched;
         connect(&m, &GameModel::clockSwitched, this, [&](bool running) { switched << running; });
         m_cards.card('S', 4);
@@ -327,7 +325,7 @@ private slots:
             QtWarningMsg, QRegularExpression(QStringLiteral("^top-10 table .*scores1\\.dat not updated: its lock was "
                                                             "not free in time .*; what could not be written is kept")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        auto m = std::make_unique<GameModel>(1);
+        auto m = std::make_unique<GameModel>(1, m_cards);
         m_cards.card('S', 4);
         m->start(QStringLiteral("Pim"));
         // Right (5), right (10), wrong (5).
@@ -369,7 +367,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, naam);
-        GameModel m(1);
+        GameModel m(1, m_cards);
         QCOMPARE(m.spelerNaam(), QStringLiteral("vriendje"));
         m_cards.card('S', 4);
         m.start(typed);

@@ -159,14 +159,12 @@ private slots:
         kk::treatAppFolderAsReadOnly(false);
         const auto noAppFolder = qScopeGuard([] { tk::setAppPath(QString()); });
         kktest::ScriptedRandom cards;
-        kk::setRandom(&cards);
-        const auto noCards = qScopeGuard([] { kk::setRandom(nullptr); });
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^top-10 table .*/kopie/Data/scores1\\.dat not updated: "
                                                                "a link on its path belongs to another account; what")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
 
-        kk::GameModel game(1);
+        kk::GameModel game(1, cards);
         cards.card('S', 4);
         game.start(QStringLiteral("Beheerder"));
         for (const auto& [keuze, suit, value] :

@@ -56,7 +56,8 @@ private slots:
         QFETCH(bool, goed);
         QFETCH(QString, line3);
 
-        Turn t(6);
+        kktest::ScriptedRandom noDraws; // every card is given
+        Turn t(6, noDraws);
         t.NieuweReeks(card(oldValue));
         t.stake(4);
         t.setScore(10);
@@ -138,7 +139,8 @@ private slots:
     {
         QFETCH(int, code);
         const int cards = kk::variant(code).cards;
-        Turn t(cards);
+        kktest::ScriptedRandom noDraws; // every card is given
+        Turn t(cards, noDraws);
         t.restart();
         t.NieuweReeks(card(1));
         QCOMPARE(t.beurt(), qint16(1));
@@ -172,15 +174,14 @@ private slots:
         QCOMPARE(t.scoreOrZero(), 2.0 * (cards - 1));
     }
 
-    // The turn draws its cards from the program's source, suit first, then value; no choice
+    // The turn draws its cards from the source it was handed, suit first, then value; no choice
     // draws nothing and changes nothing.
-    void cardsComeFromTheProgramsSource()
+    void cardsComeFromTheTurnsSource()
     {
         kktest::ScriptedRandom source;
-        kk::setRandom(&source);
         source.fractions << 0.3f << (8 - 0.5f) / 13.0f;  // harten 8
         source.fractions << 0.9f << (12 - 0.5f) / 13.0f; // ruiten 12
-        Turn t(6);
+        Turn t(6, source);
         const kk::Card first = t.NieuweReeks();
         QCOMPARE(first.KleurLetter, QStringLiteral("H"));
         QCOMPARE(first.WaardeNummer, 8);
@@ -190,7 +191,6 @@ private slots:
         QCOMPARE(source.fractions.size(), 2);
         QCOMPARE(t.kaartPositie(), qint16(1));
         const std::optional<GuessResult> r = t.guess(Keuze::Hoger);
-        kk::setRandom(nullptr);
         QVERIFY(r);
         QCOMPARE(r->card.KleurLetter, QStringLiteral("R"));
         QCOMPARE(r->card.WaardeNummer, 12);

@@ -81,12 +81,11 @@ private slots:
         QTemporaryDir dir;
         tk::setAppPath(dir.path());
         kktest::ScriptedRandom cards;
-        kk::setRandom(&cards);
         RecordingVoice voice;
         Voorlezer v;
         v.setVoice(&voice);
         v.setOn(true);
-        kk::GameModel game(1);
+        kk::GameModel game(1, cards);
         v.follow(game, QStringLiteral("Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ? Klik op een "
                                       "groene knop."));
         openBoxesAsTheScreen(game, v);
@@ -166,7 +165,6 @@ private slots:
         QCOMPARE(voice.said.at(1),
                  heard(QStringLiteral("Je hebt nu 7 punten. ") + stakeNext + QStringLiteral(" Je hebt nog 1 minuut.")));
 
-        kk::setRandom(nullptr);
         tk::setAppPath(QString());
     }
 

@@ -19,8 +19,11 @@ namespace {
 // The player types "Anna" and presses OK on every box.
 class Player : public tk::Dialogs {
 public:
-    int messageBox(const QString&, int style, const QString&) override { return style == 68 ? tk::vbNo : tk::vbOK; }
-    QString inputBox(const QString&, const QString&) override { return QStringLiteral("Anna"); }
+    int messageBox(const QString&, int style, const QString&, const QString&) override
+    {
+        return style == 68 ? tk::vbNo : tk::vbOK;
+    }
+    QString inputBox(const QString&, const QString&, const QString&) override { return QStringLiteral("Anna"); }
 };
 class Silence : public kk::SoundOut {
 public:
@@ -39,12 +42,9 @@ int main(int argc, char* argv[])
     }
     tk::setAppPath(QString::fromLocal8Bit(argv[1]));
     Player player;
-    tk::setDialogs(&player);
     Silence silence;
-    kk::setSoundOut(&silence);
     kktest::ScriptedRandom cards;
-    kk::setRandom(&cards);
-    kk::Flow flow;
+    kk::Flow flow({.random = &cards, .sound = &silence, .dialogs = &player});
 
     auto* game = flow.game(1);
     game->askName();
@@ -57,7 +57,5 @@ int main(int argc, char* argv[])
     const QString file = kk::scoreFile(1);
     std::printf("%s\n", qPrintable(file));
     tk::Screens::reset();
-    kk::setSoundOut(nullptr);
-    kk::setRandom(nullptr);
     return QFileInfo(file).isFile() ? 0 : 1;
 }

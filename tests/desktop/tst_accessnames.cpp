@@ -85,6 +85,7 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(int, atLeast);
         kktest::TestEnv env;
+        flow = std::make_unique<kk::Flow>(env.platform());
         tk::Screen* s = kktest::makeScreen(*flow, screen);
         QVERIFY(s);
         s->Load(); // pointers and some captions are set when the screen loads
@@ -181,8 +182,9 @@ private slots:
         ui.imgInstellen->click();
         QVERIFY(ui.fraInstellen3->isVisible());
         // The real boxes from here on: the outcome box is a modal window over the game.
-        tk::setDialogs(nullptr);
-        const auto scripted = qScopeGuard([&g] { tk::setDialogs(&g.env.dialogs); });
+        tk::QtDialogs realBoxes;
+        g.env.dialogs.instead = &realBoxes;
+        const auto scripted = qScopeGuard([&g] { g.env.dialogs.instead = nullptr; });
         QWidget* outcomeBox = nullptr;
         QStringList otherBoxes;
         bool stillJudging = false;
@@ -220,7 +222,7 @@ private slots:
         QCOMPARE(g.env.dialogs.inputs().size(), 1);
         QVERIFY(kktest::screensNamed(QStringLiteral("frmHelp")).isEmpty());
         // With no box open, the same press acts again (and the name is asked anew).
-        tk::setDialogs(&g.env.dialogs);
+        g.env.dialogs.instead = nullptr;
         iface(ui.cmdInstellen)->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         QTRY_VERIFY(!ui.fraInstellen3->isVisible());
         QCOMPARE(g.env.dialogs.inputs().size(), 2);
@@ -230,11 +232,12 @@ private slots:
     void infoLinksArePressable()
     {
         kktest::TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         QList<QUrl> opened;
-        tk::setUrlOpener([&opened](const QUrl& u) {
+        env.urlOpener = [&opened](const QUrl& u) {
             opened << u;
             return true;
-        });
+        };
         auto* info = flow->info();
         info->Show();
         for (tk::Label* link : {info->ui().lblMail, info->ui().lblURL}) {
@@ -244,7 +247,6 @@ private slots:
             a->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
         }
         QTRY_COMPARE(opened.size(), 2);
-        tk::setUrlOpener({});
         QCOMPARE(opened, QList<QUrl>({kk::GebruikScreen::mailUrl(), kk::GebruikScreen::webUrl()}));
     }
 };

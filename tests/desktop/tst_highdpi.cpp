@@ -93,6 +93,7 @@ private slots:
         QFETCH(QString, screen);
         QFETCH(QStringList, pictures);
         kktest::TestEnv env;
+        flow = std::make_unique<kk::Flow>(env.platform());
         env.dialogs.answers << QStringLiteral("Anna");
         tk::Screen* s = kktest::makeScreen(*flow, screen);
         s->Show();
@@ -117,6 +118,7 @@ private slots:
     void cardSlotDrawnFromLargePicture()
     {
         kktest::TestEnv env;
+        flow = std::make_unique<kk::Flow>(env.platform());
         env.dialogs.answers << QStringLiteral("Anna");
         auto* g = flow->game(1);
         g->Show();

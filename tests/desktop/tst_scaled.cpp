@@ -163,7 +163,7 @@ private slots:
     void helpScreenPlace()
     {
         TestEnv env;
-        kk::Flow flow;
+        kk::Flow flow(env.platform());
         kk::HelpScreen* h = flow.openHelp(1);
         QVERIFY(h);
         QVERIFY(QTest::qWaitForWindowExposed(h));
@@ -230,7 +230,7 @@ private slots:
     void goodbyeScreen()
     {
         TestEnv env;
-        kk::Flow flow;
+        kk::Flow flow(env.platform());
         auto* einde = flow.einde();
         einde->setSpelerNaam(QStringLiteral("Anna"));
         einde->Show();

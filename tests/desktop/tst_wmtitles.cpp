@@ -65,7 +65,7 @@ private slots:
     {
         QFETCH(QString, screen);
         TestEnv env;
-        kk::Flow flow;
+        kk::Flow flow(env.platform());
         tk::Screen* s = kktest::makeScreen(flow, screen);
         s->Show();
         QVERIFY(!s->windowTitle().isEmpty());
@@ -76,7 +76,7 @@ private slots:
     void marqueeTitles()
     {
         TestEnv env;
-        kk::Flow flow;
+        kk::Flow flow(env.platform());
         env.dialogs.answers << QVariant(QStringLiteral("Anna"));
         auto* game = flow.game(1);
         game->askName();
@@ -90,8 +90,7 @@ private slots:
     // A real message box carries its title alone.
     void messageBoxTitle()
     {
-        tk::QtDialogs real;
-        tk::setDialogs(&real);
+        tk::Seams real; // the real boxes
         QStringList seen;
         QTimer::singleShot(0, [&] {
             QWidget* box = QApplication::activeModalWidget();
@@ -100,8 +99,7 @@ private slots:
             seen = titlesOnTheServer(box->winId());
             box->close();
         });
-        tk::MsgBox(QStringLiteral("Goed zo !"), tk::vbInformation, QStringLiteral("PRIMA !"));
-        tk::setDialogs(nullptr);
+        real.MsgBox(QStringLiteral("Goed zo !"), tk::vbInformation, QStringLiteral("PRIMA !"));
         QCOMPARE(seen, expected(QStringLiteral("PRIMA !")));
     }
 };

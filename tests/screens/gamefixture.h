@@ -18,7 +18,22 @@ namespace kktest {
 class RecordingSound : public kk::SoundOut {
 public:
     QList<QByteArray> played;
-    void playMemory(const QByteArray& wav) override { played << wav; }
+    // When set, the sounds go there instead, unrecorded (for a test that holds a sound).
+    kk::SoundOut* instead = nullptr;
+    void playMemory(const QByteArray& wav) override
+    {
+        if (instead)
+            instead->playMemory(wav);
+        else
+            played << wav;
+    }
+    void startMemory(const QByteArray& wav, const QObject* context, std::function<void()> then) override
+    {
+        if (instead)
+            instead->startMemory(wav, context, std::move(then));
+        else
+            kk::SoundOut::startMemory(wav, context, std::move(then));
+    }
 };
 
 // A sound that plays until the test ends it: what the game does meanwhile can be looked at.
@@ -36,19 +51,15 @@ public:
     void end() { std::exchange(ended, nullptr)(); }
 };
 
-// A game of either variant, opened with a scripted name and scripted cards.
+// A game of either variant, opened with a scripted name and scripted cards; the music goes to
+// `musicPlayer` when one is given, else to the real player.
 struct Game {
-    explicit Game(int code, const QString& name = QStringLiteral("Anna"), bool copyData = true) : env(copyData)
+    explicit Game(int code, const QString& name = QStringLiteral("Anna"), bool copyData = true,
+                  kk::MusicPlayer* musicPlayer = nullptr)
+        : env(copyData), music(musicPlayer)
     {
-        kk::setRandom(&rng);
-        kk::setSoundOut(&sound);
         env.dialogs.answers << QVariant(name);
         screen = flow.game(code);
-    }
-    ~Game()
-    {
-        kk::setRandom(nullptr);
-        kk::setSoundOut(nullptr);
     }
     // As the flow opens it: the name asked, then the screen shown.
     void open()
@@ -68,7 +79,9 @@ struct Game {
     }
 
     TestEnv env;
-    kk::Flow flow;
+    kk::MusicPlayer* music = nullptr;
+    // Made before the sources it is handed, which it only points at.
+    kk::Flow flow{env.platform({.random = &rng, .sound = &sound, .music = music})};
     ScriptedRandom rng;
     RecordingSound sound;
     kk::GameScreen* screen = nullptr;

@@ -50,7 +50,7 @@ private slots:
         QFETCH(QByteArray, bytes);
         QFETCH(int, lines);
         TestEnv env(false);
-        kk::Flow flow;
+        kk::Flow flow(env.platform());
         env.writeFile(QStringLiteral("Data/Help.txt"), bytes);
         HelpScreen* h = flow.openHelp(1);
         QVERIFY(h);

@@ -21,7 +21,7 @@ private slots:
     {
         env = std::make_unique<TestEnv>(false);
         putJoker(*env);
-        flow = std::make_unique<kk::Flow>();
+        flow = std::make_unique<kk::Flow>(env->platform());
     }
     void cleanup()
     {

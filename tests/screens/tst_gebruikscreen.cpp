@@ -37,17 +37,16 @@ private slots:
     {
         env = std::make_unique<TestEnv>(false);
         opened.clear();
-        tk::setUrlOpener([this](const QUrl& u) {
+        env->urlOpener = [this](const QUrl& u) {
             opened << u;
             return true;
-        });
-        flow = std::make_unique<kk::Flow>();
+        };
+        flow = std::make_unique<kk::Flow>(env->platform());
     }
     void cleanup()
     {
         env.reset();
         flow.reset();
-        tk::setUrlOpener({});
     }
 
     void mailLinkStartsAMailWithTheSubject()

@@ -93,6 +93,7 @@ private slots:
     void opensAsLaidOut()
     {
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         env.writeFile("Data/Help.txt", "een\r\ntwee\r\ndrie");
         HelpScreen* h = openHelp();
         QCOMPARE(h->windowTitle(), QStringLiteral("   UITLEG  BIJ  KAARTENKLIM"));
@@ -131,6 +132,7 @@ private slots:
     void textGoneAtTheRestart()
     {
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         env.writeFile("Data/Help.txt", helpText(2));
         HelpScreen* h = openHelp();
         const int restartTick = 18 * 2 + h->buffer().image.height() + 26;
@@ -151,6 +153,7 @@ private slots:
     {
         QFETCH(int, n);
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         env.writeFile("Data/Help.txt", helpText(n));
         HelpScreen* h = openHelp();
         const int H = h->buffer().image.height();
@@ -178,6 +181,7 @@ private slots:
     void emptyHelpNeverRestarts()
     {
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         env.writeFile("Data/Help.txt", "");
         HelpScreen* h = openHelp();
         QCOMPARE(h->aantalRegels(), 0);
@@ -203,6 +207,7 @@ private slots:
         QFETCH(QByteArray, text);
         QFETCH(bool, wide);
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         env.writeFile("Data/Help.txt", text + "\r\n");
         HelpScreen* h = openHelp();
         tickUntilTop(h, 100 - 18); // line 1 at y = 100
@@ -235,9 +240,10 @@ private slots:
     {
         QFETCH(bool, asFolder);
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         if (asFolder)
             QVERIFY(QDir().mkpath(env.file("Data/Help.txt")));
-        auto* h = new HelpScreen;
+        auto* h = new HelpScreen(env.seams);
         QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, h->Show());
         QCOMPARE(env.endCodes, QList<int>{1});
         QCOMPARE(env.dialogs.messages().size(), 1);
@@ -247,6 +253,7 @@ private slots:
     void helpGoneAtRestart()
     {
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         env.writeFile("Data/Help.txt", helpText(1));
         HelpScreen* h = openHelp();
         const int restartTick = 18 + 277 + 26;
@@ -280,6 +287,7 @@ private slots:
         QFETCH(QString, how);
         QFETCH(int, told);
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         env.writeFile("Data/Help.txt", helpText(1));
         HelpScreen* h = openHelp(1);
         QSignalSpy spy(h, &HelpScreen::closedWithButton);
@@ -301,6 +309,7 @@ private slots:
     void twoHelpScreensScrollOnTheirOwn()
     {
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         env.writeFile("Data/Help.txt", helpText(3));
         HelpScreen* a = openHelp();
         for (int i = 0; i < 200; ++i)
@@ -328,6 +337,7 @@ private slots:
     void closeAllHelpScreens()
     {
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         env.writeFile("Data/Help.txt", helpText(3));
         QList<QPointer<QTimer>> timers;
         QList<HelpScreen*> screens;
@@ -349,6 +359,7 @@ private slots:
     void frameFromTheVisibleBox()
     {
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         env.writeFile("Data/Help.txt", helpText(20, "HHHHHHHHHHHH"));
         HelpScreen* h = openHelp();
         // Line i's top at 9 + 18 (i - 1): line 2 at 27, line 7 at 117, line 13 at 225, line 14 at 243,

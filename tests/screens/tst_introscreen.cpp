@@ -28,14 +28,12 @@ private slots:
         env = std::make_unique<TestEnv>(false);
         putJoker(*env);
         player = RecordingPlayer();
-        kk::setMusicPlayer(&player);
-        flow = std::make_unique<kk::Flow>();
+        flow = std::make_unique<kk::Flow>(env->platform({.music = &player}));
     }
     void cleanup()
     {
         env.reset();
         flow.reset();
-        kk::setMusicPlayer(nullptr);
     }
 
     void programStartsWithTheSplashAlone()
@@ -127,8 +125,10 @@ private slots:
         QFETCH(QString, opened);
         QFETCH(QString, notOpened);
         // The real game screen, which deals from the pictures of a whole application folder.
+        flow.reset();
         env.reset();
         env = std::make_unique<TestEnv>(true);
+        flow = std::make_unique<kk::Flow>(env->platform({.music = &player}));
         auto* kiezen = flow->kiezen();
         kiezen->Show();
         bool gameVisibleAtPrompt = true;

@@ -175,12 +175,12 @@ private slots:
     void theOtherScreensByKeys()
     {
         TestEnv env;
-        kk::Flow flow;
+        kk::Flow flow(env.platform());
         QList<QUrl> opened;
-        tk::setUrlOpener([&opened](const QUrl& u) {
+        env.urlOpener = [&opened](const QUrl& u) {
             opened << u;
             return true;
-        });
+        };
 
         auto* kiezen = flow.kiezen();
         kiezen->Show();
@@ -226,7 +226,6 @@ private slots:
         press(Qt::Key_Space);
         QVERIFY(viewer->isUnloaded());
         QVERIFY(tk::Screens::find<kk::EindeScreen>());
-        tk::setUrlOpener({});
     }
 };
 

@@ -42,20 +42,22 @@ void clickIn(QWidget* top, QPoint at, ulong ms)
 
 // A game on screen with the real boxes, a held sound and recorded music, a stake placed.
 struct ShownGame {
-    Game g{1};
-    HeldSound sound;
+    tk::QtDialogs realDialogs;
     RecordingPlayer player;
+    Game g{1, QStringLiteral("Anna"), true, &player};
+    HeldSound sound;
     ShownGame()
     {
         g.open();
-        kk::setSoundOut(&sound);
-        kk::setMusicPlayer(&player);
-        tk::setDialogs(nullptr);
+        // From here on: the sound held, the music recorded, the real boxes.
+        g.sound.instead = &sound;
+        player.calls.clear();
+        g.env.dialogs.instead = &realDialogs;
     }
     ~ShownGame()
     {
-        tk::setDialogs(&g.env.dialogs);
-        kk::setMusicPlayer(nullptr);
+        g.env.dialogs.instead = nullptr;
+        g.sound.instead = nullptr;
     }
     // Stakes 2 and guesses Hoger on a king of hearts: the sound of a right guess starts.
     void guess()

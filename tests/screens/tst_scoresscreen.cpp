@@ -44,7 +44,7 @@ private slots:
         QFile joker(QStringLiteral(KK_TESTS_DIR "/fixtures/card.gif"));
         QVERIFY(joker.open(QIODevice::ReadOnly));
         env->writeFile(QStringLiteral("Beeld/joker.gif"), joker.readAll());
-        flow = std::make_unique<kk::Flow>();
+        flow = std::make_unique<kk::Flow>(env->platform());
     }
     void cleanup()
     {

@@ -27,20 +27,21 @@ const QString kLeaveTitle = QStringLiteral("EINDE VAN 'KAARTENKLIM'.");
 class RealBoxes : public tk::QtDialogs {
 public:
     QStringList opened;
-    int messageBox(const QString& prompt, int style, const QString& title) override
+    int messageBox(const QString& prompt, int style, const QString& title, const QString& description) override
     {
         opened << title;
-        return tk::QtDialogs::messageBox(prompt, style, title);
+        return tk::QtDialogs::messageBox(prompt, style, title, description);
     }
-    QString inputBox(const QString& prompt, const QString& title) override
+    QString inputBox(const QString& prompt, const QString& title, const QString& description) override
     {
         opened << title;
-        return tk::QtDialogs::inputBox(prompt, title);
+        return tk::QtDialogs::inputBox(prompt, title, description);
     }
-    void openMessageBox(const QString& prompt, int style, const QString& title, std::function<void(int)> done) override
+    void openMessageBox(const QString& prompt, int style, const QString& title, const QString& description,
+                        std::function<void(int)> done) override
     {
         opened << title;
-        tk::QtDialogs::openMessageBox(prompt, style, title, std::move(done));
+        tk::QtDialogs::openMessageBox(prompt, style, title, description, std::move(done));
     }
 };
 
@@ -88,29 +89,18 @@ struct TouchGame {
     RecordingSound sound;
     RecordingPlayer player;
     QList<QUrl> opened;
-    kk::Flow flow;
+    kk::Flow flow{env.platform({.random = &rng, .sound = &sound, .music = &player})};
 
     TouchGame()
     {
-        tk::setDialogs(&boxes);
-        kk::setRandom(&rng);
-        kk::setSoundOut(&sound);
+        env.dialogs.instead = &boxes;
         player.afterPlay = kk::MusicPlayer::Playing;
-        kk::setMusicPlayer(&player);
-        tk::setUrlOpener([this](const QUrl& u) {
+        env.urlOpener = [this](const QUrl& u) {
             opened << u;
             return true;
-        });
+        };
     }
-    ~TouchGame()
-    {
-        tk::Screens::reset();
-        tk::setUrlOpener({});
-        kk::setMusicPlayer(nullptr);
-        kk::setSoundOut(nullptr);
-        kk::setRandom(nullptr);
-        tk::setDialogs(nullptr);
-    }
+    ~TouchGame() { tk::Screens::reset(); }
     kk::GameScreen* game() const { return screenNamed<kk::GameScreen>(QStringLiteral("frmKaartenklim")); }
 };
 

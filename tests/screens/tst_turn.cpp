@@ -236,7 +236,7 @@ private slots:
         QFETCH(QByteArray, recorded);
         Game g(code, QStringLiteral("Ruben"));
         kk::ClockRandom deal(20261217, [] { return std::uint64_t{0}; });
-        kk::setRandom(&deal);
+        g.rng.instead = &deal;
         g.open();
         for (int i = 0; i < 150; ++i) {
             g.screen->ui().cmdInzet[i % 5]->click();

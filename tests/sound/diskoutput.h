@@ -99,7 +99,7 @@ inline QString writeTune(const QTemporaryDir& dir, const QString& name, const QB
 // Plays a tune and waits until the player reports it playing.
 inline void startTune(const QString& path, int count)
 {
-    kk::MusicPlayer& player = kk::musicPlayer();
+    kk::MusicPlayer& player = kk::realMusicPlayer();
     player.setFileName(path);
     player.setPlayCount(count);
     player.play();

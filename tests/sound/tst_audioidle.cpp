@@ -63,15 +63,15 @@ class TstAudioIdle : public QObject {
         QTest::qWait(1000); // an open device would have written 176 kB meanwhile
         QCOMPARE(outputSize(), size);
         QCOMPARE(audioThreads(), 0);
-        QCOMPARE(kk::musicPlayer().playState(), 0);
+        QCOMPARE(kk::realMusicPlayer().playState(), 0);
     }
 
     void play(Sound sound)
     {
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         switch (sound) {
         case Effect:
-            kk::soundOut().playMemory(sineWav(44100, 2, 16, 0.3));
+            kk::realSoundOut().playMemory(sineWav(44100, 2, 16, 0.3));
             break;
         case TuneHalted:
             startTune(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)), 1);
@@ -141,7 +141,7 @@ private slots:
     // sound effect.
     void playingTuneKeepsTheDeviceOpen()
     {
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         startTune(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)), 1);
         QTest::qWait(4 * IdleCloseMs);
         QCOMPARE(player.playState(), 2);

@@ -68,10 +68,10 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        kk::soundOut().playMemory(kktest::sineWav(44100, 2, 16, 2.0));
+        kk::realSoundOut().playMemory(kktest::sineWav(44100, 2, 16, 2.0));
         QVERIFY2(clock.elapsed() < 500, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
 
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         player.setFileName(m_tune);
         player.setPlayCount(2);
         player.play();
@@ -91,7 +91,7 @@ private slots:
         QVERIFY(kk::audioModuleLoaded());
         QVERIFY(sdlInProcess());
 
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         QCOMPARE(player.playState(), 0);
         player.setFileName(m_tune);
         player.play();
@@ -106,7 +106,7 @@ private slots:
     {
         kk::setAudioModulePath(m_dir.filePath(QStringLiteral("bestaatniet.so")));
         QVERIFY(kk::audioModuleLoaded());
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         player.setFileName(m_tune);
         player.play();
         QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);

@@ -57,7 +57,7 @@ private slots:
     void brokenTune()
     {
         QFETCH(QByteArray, bytes);
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         player.setFileName(writeTune(QStringLiteral("kapot.mid"), bytes));
         player.setPlayCount(1);
         player.play();

@@ -66,8 +66,8 @@ private slots:
 
     void cleanup()
     {
-        kk::musicPlayer().setDucked(false);
-        kk::musicPlayer().halt();
+        kk::realMusicPlayer().setDucked(false);
+        kk::realMusicPlayer().halt();
     }
 
     // Stepped back while the tune plays, or before it starts (the tune then starts stepped back):
@@ -82,7 +82,7 @@ private slots:
     void musicStepsBackAndComesBack()
     {
         QFETCH(bool, beforeTheTune);
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         if (beforeTheTune)
             player.setDucked(true);
         startTune(m_organ, 1);
@@ -139,13 +139,13 @@ private slots:
     void effectsKeepTheirLevel()
     {
         QFETCH(bool, music);
-        kk::musicPlayer().setDucked(true);
+        kk::realMusicPlayer().setDucked(true);
         if (music)
             startTune(m_organ, 1);
         // The music stepped back, whatever was mixed before the request left behind.
         diskOutputAfter(m_output, outputSize(), 500);
         const qint64 from = outputSize();
-        kk::soundOut().playMemory(sineWav(44100, 2, 16, 0.3));
+        kk::realSoundOut().playMemory(sineWav(44100, 2, 16, 0.3));
         const QByteArray out = diskOutputAfter(m_output, from, 600);
         QVERIFY2(peak(out) >= 16384 * 97 / 100, qPrintable(QStringLiteral("peak %1").arg(peak(out))));
     }

@@ -46,13 +46,11 @@ private slots:
         // The program is started from a working folder of its own, away from the application folder.
         QVERIFY(QDir::setCurrent(m_workDir.path()));
         m_env = std::make_unique<TestEnv>(false);
-        m_flow = std::make_unique<kk::Flow>();
         m_player = RecordingPlayer();
-        kk::setMusicPlayer(&m_player);
+        m_flow = std::make_unique<kk::Flow>(m_env->platform({.music = &m_player}));
     }
     void cleanup()
     {
-        kk::setMusicPlayer(nullptr);
         m_env.reset();
         m_flow.reset();
         QDir::setCurrent(m_startDir);
@@ -99,7 +97,7 @@ private slots:
         m_player.calls.clear();
         m_player.state = state;
 
-        kk::Muziek::KiesMuziek(host->keuze());
+        kk::Muziek::KiesMuziek(m_player, host->keuze());
 
         QStringList expected{QStringLiteral("halt")};
         if (!opened.isEmpty())
@@ -124,7 +122,7 @@ private slots:
         QFETCH(int, state);
         QFETCH(QStringList, calls);
         m_player.state = state;
-        kk::Muziek::WisselMuziek();
+        kk::Muziek::WisselMuziek(m_player);
         QCOMPARE(m_player.calls, calls);
     }
 
@@ -133,9 +131,9 @@ private slots:
     {
         m_player.state = 2;
         m_player.afterPlay = 2;
-        kk::Muziek::WisselMuziek();
+        kk::Muziek::WisselMuziek(m_player);
         QCOMPARE(m_player.state, 0);
-        kk::Muziek::WisselMuziek();
+        kk::Muziek::WisselMuziek(m_player);
         QCOMPARE(m_player.calls, (QStringList{"halt", "play"}));
         QCOMPARE(m_player.state, 2);
     }
@@ -180,7 +178,7 @@ private slots:
     // request, so that the music does not fall silent after one round.
     void startTuneOpensWithTwentyPlays()
     {
-        kk::Muziek::StartMuziek();
+        kk::Muziek::StartMuziek(m_player);
         QCOMPARE(m_player.calls.size(), 3);
         QVERIFY(m_player.calls[0].startsWith(QStringLiteral("file ")));
         QCOMPARE(QFileInfo(m_player.fileName).fileName(), QStringLiteral("cooleys.mid"));
@@ -217,8 +215,8 @@ private slots:
         decoy.close();
         QVERIFY(QDir(m_env->appPath()).canonicalPath() != QDir(m_workDir.path()).canonicalPath());
 
-        kk::Muziek::StartMuziek();
-        kk::Muziek::KiesMuziek(1);
+        kk::Muziek::StartMuziek(m_player);
+        kk::Muziek::KiesMuziek(m_player, 1);
         const QStringList files = m_player.calls.filter(QRegularExpression(QStringLiteral("^file ")));
         QVERIFY(!files.isEmpty());
         const QString musicDir = QDir(m_workDir.path() + QStringLiteral("/Geluid")).canonicalPath();

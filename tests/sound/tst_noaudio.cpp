@@ -22,8 +22,8 @@ private slots:
     {
         QElapsedTimer clock;
         clock.start();
-        kk::soundOut().playMemory(kktest::sineWav(44100, 2, 16, 2.0));
-        kk::soundOut().playMemory(kktest::sineWav(44100, 2, 16, 2.0));
+        kk::realSoundOut().playMemory(kktest::sineWav(44100, 2, 16, 2.0));
+        kk::realSoundOut().playMemory(kktest::sineWav(44100, 2, 16, 2.0));
         QVERIFY2(clock.elapsed() < 1000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
     }
 
@@ -34,7 +34,7 @@ private slots:
         QVERIFY(tune.open(QIODevice::WriteOnly));
         tune.write(kktest::midiTune(8, 480, 0));
         tune.close();
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         player.setFileName(tune.fileName());
         player.play();
         QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 0, 10000);

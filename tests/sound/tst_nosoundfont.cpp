@@ -34,7 +34,7 @@ private slots:
         tune.write(midiTune(40, 240, 0));
         tune.close();
 
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         player.setFileName(tune.fileName());
         player.play();
         QTRY_VERIFY_WITH_TIMEOUT(player.playState() != 1, 10000);
@@ -42,7 +42,7 @@ private slots:
 
         QElapsedTimer clock;
         clock.start();
-        kk::soundOut().playMemory(sineWav(44100, 2, 16, 0.3));
+        kk::realSoundOut().playMemory(sineWav(44100, 2, 16, 0.3));
         QVERIFY2(clock.elapsed() >= 240, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
         QVERIFY2(clock.elapsed() < 3000, qPrintable(QStringLiteral("%1 ms").arg(clock.elapsed())));
 

@@ -60,7 +60,7 @@ private slots:
         expectOneLine("audio device stays open");
         for (int round = 0; round < 2; ++round) {
             const qint64 before = outputSize();
-            kk::soundOut().playMemory(sineWav(44100, 2, 16, 0.3));
+            kk::realSoundOut().playMemory(sineWav(44100, 2, 16, 0.3));
             QFile f(m_output);
             QVERIFY(f.open(QIODevice::ReadOnly) && f.seek(before));
             QVERIFY2(peak(f.readAll()) > 1000, "the effect was not heard");
@@ -74,7 +74,7 @@ private slots:
         const qint64 before = outputSize();
         QObject asker;
         bool ended = false;
-        kk::soundOut().startMemory(sineWav(44100, 2, 16, 0.3), &asker, [&] { ended = true; });
+        kk::realSoundOut().startMemory(sineWav(44100, 2, 16, 0.3), &asker, [&] { ended = true; });
         QVERIFY(ended);
         QFile f(m_output);
         QVERIFY(f.open(QIODevice::ReadOnly) && f.seek(before));
@@ -87,7 +87,7 @@ private slots:
     void musicIsOffAndTheNextRequestTriesAgain()
     {
         expectOneLine("no music");
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         player.setFileName(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)));
         for (int request = 0; request < 3; ++request) {
             player.play();

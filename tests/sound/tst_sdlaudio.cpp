@@ -66,7 +66,7 @@ private slots:
         const qint64 before = outputSize();
         QElapsedTimer clock;
         clock.start();
-        kk::soundOut().playMemory(wav);
+        kk::realSoundOut().playMemory(wav);
         const qint64 ms = clock.elapsed();
         QVERIFY2(ms >= seconds * 800, qPrintable(QStringLiteral("returned after %1 ms").arg(ms)));
         // Never waits for what the header claims beyond the bytes held.
@@ -87,7 +87,7 @@ private slots:
         qint64 endedAfter = -1;
         QElapsedTimer clock;
         clock.start();
-        kk::soundOut().startMemory(sineWav(44100, 2, 16, 0.3), &asker, [&] { endedAfter = clock.elapsed(); });
+        kk::realSoundOut().startMemory(sineWav(44100, 2, 16, 0.3), &asker, [&] { endedAfter = clock.elapsed(); });
         const qint64 returnedAfter = clock.elapsed();
         QVERIFY2(returnedAfter < 240, qPrintable(QStringLiteral("returned after %1 ms").arg(returnedAfter)));
         QCOMPARE(endedAfter, qint64(-1));
@@ -99,7 +99,7 @@ private slots:
         bool told = false;
         const qint64 next = outputSize();
         clock.restart();
-        kk::soundOut().startMemory(sineWav(44100, 2, 16, 0.1), gone.get(), [&] { told = true; });
+        kk::realSoundOut().startMemory(sineWav(44100, 2, 16, 0.1), gone.get(), [&] { told = true; });
         gone.reset();
         QVERIFY(peak(outputAfter(next, 400)) > 8000);
         QTest::qWait(100);
@@ -123,7 +123,7 @@ private slots:
         const qint64 before = outputSize();
         QElapsedTimer clock;
         clock.start();
-        kk::soundOut().playMemory(sineWav(44100, 2, 16, 0.1));
+        kk::realSoundOut().playMemory(sineWav(44100, 2, 16, 0.1));
         QVERIFY(peak(outputAfter(before, clock.elapsed() + 300)) > 8000);
         struct sigaction action {};
         QCOMPARE(::sigaction(number, nullptr, &action), 0);
@@ -150,14 +150,14 @@ private slots:
         const qint64 before = outputSize();
         QElapsedTimer clock;
         clock.start();
-        kk::soundOut().playMemory(data);
+        kk::realSoundOut().playMemory(data);
         QVERIFY2(clock.elapsed() < 200, qPrintable(QStringLiteral("returned after %1 ms").arg(clock.elapsed())));
         QCOMPARE(peak(outputAfter(before, 400)), 0);
     }
 
     void tunePlaysAndHalts()
     {
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         QCOMPARE(player.playState(), 0); // nothing started yet
         player.setFileName(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)));
         player.play();
@@ -168,7 +168,7 @@ private slots:
         // A sound effect plays over the music and still holds the caller for its length.
         QElapsedTimer clock;
         clock.start();
-        kk::soundOut().playMemory(sineWav(44100, 2, 16, 0.3));
+        kk::realSoundOut().playMemory(sineWav(44100, 2, 16, 0.3));
         QVERIFY(clock.elapsed() >= 240);
         QCOMPARE(player.playState(), 2);
 
@@ -183,7 +183,7 @@ private slots:
     // Playing a halted tune again starts it from the top.
     void playAfterHaltStartsOver()
     {
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         // One note of half a second, then two seconds of rest.
         startTune(writeTune(m_dir, QStringLiteral("note.mid"), midiTune(1, 480, 1920)), 1);
         QTest::qWait(1200);
@@ -204,7 +204,7 @@ private slots:
     void playCountRepeatsTheTune()
     {
         QFETCH(int, count);
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         // The last buffer the previous test's tune was mixed into may reach the file only after
         // its halt (on a busy machine the audio thread writes it late): let it land first, so
         // that only this tune's rounds are counted.
@@ -221,7 +221,7 @@ private slots:
 
     void missingTunePlaysNothing()
     {
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         startTune(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)), 1);
         // The missing file becomes the current tune: what played before stops.
         player.setFileName(m_dir.filePath(QStringLiteral("bestaatniet.mid")));
@@ -237,7 +237,7 @@ private slots:
     // nothing waits for a writer, the player reports stopped, and the next good tune plays.
     void tuneThatIsAPipeHoldsNothing()
     {
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         const QString pipe = m_dir.filePath(QStringLiteral("pijp.mid"));
         QCOMPARE(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
         player.setFileName(pipe);
@@ -262,17 +262,17 @@ private slots:
         tune.close();
         QVERIFY(QDir::setCurrent(work.path()));
         TestEnv env(false);
-        kk::Flow flow;
+        kk::Flow flow(env.platform());
 
-        kk::MusicPlayer& player = kk::musicPlayer();
+        kk::MusicPlayer& player = kk::realMusicPlayer();
         kk::Muziek::startAtStartup(flow.muziek());
         QCOMPARE(player.playState(), 1);
         QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
         QVERIFY(peak(outputAfter(outputSize(), 600)) > 1000);
 
-        kk::Muziek::WisselMuziek();
+        kk::Muziek::WisselMuziek(player);
         QCOMPARE(player.playState(), 0);
-        kk::Muziek::WisselMuziek();
+        kk::Muziek::WisselMuziek(player);
         QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
         QVERIFY(peak(outputAfter(outputSize(), 600)) > 1000);
 

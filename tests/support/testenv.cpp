@@ -13,6 +13,7 @@
 #include "sound/muziek.h"
 #include "toolkit/screen.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
@@ -20,9 +21,11 @@
 
 namespace kktest {
 
-int ScriptedDialogs::messageBox(const QString& prompt, int style, const QString& title)
+int ScriptedDialogs::messageBox(const QString& prompt, int style, const QString& title, const QString& description)
 {
-    const DialogCall call{DialogCall::Message, prompt, title, style, tk::boxDescription()};
+    if (instead)
+        return instead->messageBox(prompt, style, title, description);
+    const DialogCall call{DialogCall::Message, prompt, title, style, description};
     calls.append(call);
     if (onCall)
         onCall(call);
@@ -31,15 +34,25 @@ int ScriptedDialogs::messageBox(const QString& prompt, int style, const QString&
     return (style & 0x0F) == tk::vbYesNo ? tk::vbNo : tk::vbOK;
 }
 
-QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title)
+QString ScriptedDialogs::inputBox(const QString& prompt, const QString& title, const QString& description)
 {
-    const DialogCall call{DialogCall::Input, prompt, title, 0, tk::boxDescription()};
+    if (instead)
+        return instead->inputBox(prompt, title, description);
+    const DialogCall call{DialogCall::Input, prompt, title, 0, description};
     calls.append(call);
     if (onCall)
         onCall(call);
     if (!answers.isEmpty() && answers.first().typeId() == QMetaType::QString)
         return answers.takeFirst().toString();
     return QString();
+}
+
+void ScriptedDialogs::openMessageBox(const QString& prompt, int style, const QString& title, const QString& description,
+                                     std::function<void(int answer)> done)
+{
+    if (instead)
+        return instead->openMessageBox(prompt, style, title, description, std::move(done));
+    tk::Dialogs::openMessageBox(prompt, style, title, description, std::move(done));
 }
 
 QList<DialogCall> ScriptedDialogs::messages() const
@@ -60,6 +73,21 @@ QList<DialogCall> ScriptedDialogs::inputs() const
     return out;
 }
 
+namespace {
+tk::Seams::Parts platformParts(TestEnv& env)
+{
+    return {
+        .dialogs = &env.dialogs,
+        .end =
+            [&env](int code) {
+                env.endCodes.append(code);
+                throw tk::ProgramEnded(code);
+            },
+        .urlOpener =
+            [&env](const QUrl& url) { return env.urlOpener ? env.urlOpener(url) : QDesktopServices::openUrl(url); }};
+}
+} // namespace
+
 bool copyTree(const QString& from, const QString& to)
 {
     QDir().mkpath(to);
@@ -77,7 +105,7 @@ bool copyTree(const QString& from, const QString& to)
     return ok;
 }
 
-TestEnv::TestEnv(bool copyData)
+TestEnv::TestEnv(bool copyData) : seams(platformParts(*this))
 {
     Q_ASSERT(m_dir.isValid() && m_config.isValid());
     // The switches a test sets are never the user's own.
@@ -91,18 +119,20 @@ TestEnv::TestEnv(bool copyData)
     tk::setAppPath(m_dir.path());
     // Test programs are not beside the program: the sound layer comes from the build folder.
     kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
-    tk::setDialogs(&dialogs);
-    tk::setEndHandler([this](int code) {
-        endCodes.append(code);
-        throw tk::ProgramEnded(code);
-    });
+}
+
+kk::Platform TestEnv::platform(kk::Platform with)
+{
+    const tk::Seams::Parts parts = platformParts(*this);
+    with.dialogs = parts.dialogs;
+    with.end = parts.end;
+    with.urlOpener = parts.urlOpener;
+    return with;
 }
 
 TestEnv::~TestEnv()
 {
     tk::Screens::reset();
-    tk::setDialogs(nullptr);
-    tk::setEndHandler({});
     tk::setAppPath(QString());
     if (m_hadConfig)
         qputenv("XDG_CONFIG_HOME", m_savedConfig);
@@ -132,7 +162,7 @@ tk::Screen* makeScreen(kk::Flow& flow, const QString& name)
     if (name == QStringLiteral("frmGebruik"))
         return flow.info();
     if (name == QStringLiteral("frmHelp"))
-        return new kk::HelpScreen;
+        return new kk::HelpScreen(flow.seams());
     if (name == QStringLiteral("frmScores1"))
         return flow.scores(1);
     if (name == QStringLiteral("frmScores2"))

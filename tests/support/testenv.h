@@ -1,6 +1,8 @@
 #pragma once
 // What every screen test needs: boxes answered from a script, the end of the program recorded
-// instead of carried out, and an application folder of its own.
+// instead of carried out, and an application folder of its own, handed to the flow it makes
+// (platform()) or to what the test makes itself (seams).
+#include "app/platform.h"
 #include "toolkit/screen.h"
 #include "toolkit/toolkit.h"
 
@@ -33,16 +35,21 @@ public:
     QList<DialogCall> calls;
     // Runs while a box is "open", so that a test can look at the screens at that moment.
     std::function<void(const DialogCall&)> onCall;
+    // When set, the boxes go there instead (the real ones, for a test that looks at them), unrecorded.
+    tk::Dialogs* instead = nullptr;
 
-    int messageBox(const QString& prompt, int style, const QString& title) override;
-    QString inputBox(const QString& prompt, const QString& title) override;
+    int messageBox(const QString& prompt, int style, const QString& title, const QString& description) override;
+    QString inputBox(const QString& prompt, const QString& title, const QString& description) override;
+    // Recorded and answered inside the call as a message box, unless the boxes go elsewhere.
+    void openMessageBox(const QString& prompt, int style, const QString& title, const QString& description,
+                        std::function<void(int answer)> done) override;
 
     QList<DialogCall> messages() const;
     QList<DialogCall> inputs() const;
 };
 
-// Installs the scripted boxes, the recorded end and a temporary application folder; undoes all of
-// it, and forgets every screen, when it goes.
+// The scripted boxes, the recorded end and a temporary application folder (set for the test's
+// run; put back, and every screen forgotten, when it goes).
 class TestEnv {
 public:
     // With copyData, the real runtime folders (Beeld, Geluid, Data) are copied into the folder.
@@ -62,6 +69,12 @@ public:
 
     ScriptedDialogs dialogs;
     QList<int> endCodes;
+    // Where links go while the test runs: when empty, to the desktop, as in the program.
+    tk::UrlOpener urlOpener;
+    // The boxes, the end and the opener above, for what a test makes or calls itself.
+    tk::Seams seams;
+    // The same for a flow, with whatever else the test hands in.
+    kk::Platform platform(kk::Platform with = {});
 
 private:
     QTemporaryDir m_dir;

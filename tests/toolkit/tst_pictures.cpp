@@ -102,13 +102,14 @@ private slots:
     void imageDrawsWhatTheWorkerMade()
     {
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         const QString card = fixtures + QStringLiteral("card.gif");
         tk::preparePictures({tk::PictureWork{card, QSize(119, 168), 1.0, {}, {}}});
         tk::waitForPreparedPictures();
         const QImage made = tk::scaledPicture(fixtures + QStringLiteral("card@4x.gif"), QSize(119, 168), 1.0);
         QWidget host;
         tk::Image img(&host, QStringLiteral("imgKaart1"), true);
-        img.setPicture(tk::LoadPicture(card));
+        img.setPicture(tk::LoadPicture(card, env.seams));
         img.resize(119, 168);
         QCOMPARE(img.grab().toImage().convertToFormat(QImage::Format_RGB32),
                  made.convertToFormat(QImage::Format_RGB32));
@@ -179,11 +180,12 @@ private slots:
     void missingPictureStaysFatal()
     {
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         const QString gone = env.file(QStringLiteral("Beeld/speelkaartA.gif"));
         tk::preparePictures({tk::PictureWork{gone, QSize(71, 96), 2.0, {}, {}}});
         tk::waitForPreparedPictures();
         QVERIFY(tk::decodedPicture(gone).isNull());
-        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(gone));
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(gone, env.seams));
         QCOMPARE(env.dialogs.messages().size(), 1);
         QVERIFY(env.dialogs.messages()[0].prompt.contains(gone));
 
@@ -191,9 +193,9 @@ private slots:
         QFile card(fixtures + QStringLiteral("card.gif"));
         QVERIFY(card.open(QIODevice::ReadOnly));
         env.writeFile(QStringLiteral("Beeld/joker.gif"), card.readAll());
-        QVERIFY(!tk::LoadPicture(joker).isNull());
+        QVERIFY(!tk::LoadPicture(joker, env.seams).isNull());
         env.removeFile(QStringLiteral("Beeld/joker.gif"));
-        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(joker));
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(joker, env.seams));
         QCOMPARE(env.endCodes.size(), 2);
     }
 
@@ -215,6 +217,7 @@ private slots:
         QFETCH(QString, kind);
         QFETCH(bool, picture);
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         const QString path = env.file(QStringLiteral("Beeld/joker.gif"));
         QVERIFY(QDir().mkpath(env.file(QStringLiteral("Beeld"))));
         std::unique_ptr<NamedPipe> pipe;
@@ -238,9 +241,9 @@ private slots:
         QCOMPARE(!tk::scaledPicture(path, QSize(20, 30), 1.0).isNull(), picture);
         if (picture) {
             QCOMPARE(tk::decodedPicture(path), direct(fixtures + QStringLiteral("card.gif")));
-            QVERIFY(!tk::LoadPicture(path).isNull());
+            QVERIFY(!tk::LoadPicture(path, env.seams).isNull());
         } else {
-            QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(path));
+            QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(path, env.seams));
             QCOMPARE(env.dialogs.messages().size(), 1);
             QVERIFY2(env.dialogs.messages()[0].prompt.contains(path), qPrintable(env.dialogs.messages()[0].prompt));
         }
@@ -270,6 +273,7 @@ private slots:
     void replacedFileIsDecodedAgain()
     {
         TestEnv env(false);
+        flow = std::make_unique<kk::Flow>(env.platform());
         const QString path = env.file(QStringLiteral("kleur.png"));
         writePicture(path, QSize(8, 8), Qt::red);
         QCOMPARE(tk::decodedPicture(path).pixelColor(0, 0), QColor(Qt::red));

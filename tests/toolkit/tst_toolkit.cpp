@@ -14,6 +14,7 @@
 #include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTranslator>
 
 #include <memory>
 
@@ -33,12 +34,14 @@ QPushButton* buttonWithText(QWidget* box, const QString& text)
 
 class TstToolkit : public QObject {
     Q_OBJECT
+    QTranslator m_dutch;
+
 private slots:
-    void initTestCase() { tk::installDutchTranslation(); }
+    void initTestCase() { tk::installDutchTranslation(m_dutch); }
 
     void realYesNoBoxSpeaksDutchAndAnswers()
     {
-        tk::setDialogs(nullptr);
+        tk::Seams seams; // the real boxes
         QStringList seen;
         QString shownText;
         whenModalOpen([&](QWidget* w) {
@@ -53,40 +56,40 @@ private slots:
             QVERIFY(ja);
             ja->click();
         });
-        const int answer = tk::MsgBox(QStringLiteral("regel 1") + tk::CRLF + tk::CRLF + QStringLiteral("regel 3"),
-                                      tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE !"));
+        const int answer = seams.MsgBox(QStringLiteral("regel 1") + tk::CRLF + tk::CRLF + QStringLiteral("regel 3"),
+                                        tk::vbInformation + tk::vbYesNo, QStringLiteral("EINDE !"));
         QCOMPARE(answer, int(tk::vbYes));
         QCOMPARE(shownText, QStringLiteral("regel 1\n\nregel 3"));
         seen.sort();
         QCOMPARE(seen, (QStringList{QStringLiteral("Ja"), QStringLiteral("Nee")}));
 
         whenModalOpen([](QWidget* w) { buttonWithText(w, QStringLiteral("Nee"))->click(); });
-        QCOMPARE(tk::MsgBox(QStringLiteral("?"), 68, QStringLiteral("T")), int(tk::vbNo));
+        QCOMPARE(seams.MsgBox(QStringLiteral("?"), 68, QStringLiteral("T")), int(tk::vbNo));
     }
 
     void realOkBoxReturnsOk()
     {
-        tk::setDialogs(nullptr);
+        tk::Seams seams; // the real boxes
         QStringList seen;
         whenModalOpen([&](QWidget* w) {
             for (QPushButton* b : w->findChildren<QPushButton*>())
                 seen << b->text().remove(u'&');
             QTest::keyClick(w, Qt::Key_Return);
         });
-        QCOMPARE(tk::MsgBox(QStringLiteral("PRIMA"), 64, QStringLiteral("PRIMA !")), int(tk::vbOK));
+        QCOMPARE(seams.MsgBox(QStringLiteral("PRIMA"), 64, QStringLiteral("PRIMA !")), int(tk::vbOK));
         QCOMPARE(seen, QStringList{QStringLiteral("OK")});
     }
 
     void realInputBoxGivesTextOrEmptyOnCancel()
     {
-        tk::setDialogs(nullptr);
+        tk::Seams seams; // the real boxes
         whenModalOpen([](QWidget* w) {
             auto* edit = w->findChild<QLineEdit*>();
             QVERIFY(edit);
             edit->setText(QStringLiteral("  Anna  "));
             QTest::keyClick(w, Qt::Key_Return);
         });
-        QCOMPARE(tk::InputBox(QStringLiteral("Vul even je naam in."), QStringLiteral("JE NAAM IS ...")),
+        QCOMPARE(seams.InputBox(QStringLiteral("Vul even je naam in."), QStringLiteral("JE NAAM IS ...")),
                  QStringLiteral("  Anna  "));
 
         QString cancelText;
@@ -96,7 +99,7 @@ private slots:
             QVERIFY(cancel);
             cancel->click();
         });
-        QCOMPARE(tk::InputBox(QStringLiteral("naam"), QStringLiteral("JE NAAM IS ...")), QString());
+        QCOMPARE(seams.InputBox(QStringLiteral("naam"), QStringLiteral("JE NAAM IS ...")), QString());
     }
 
     // The box that does not wait: open over the whole program when the call returns, its answer
@@ -120,29 +123,26 @@ private slots:
         QFETCH(QString, press);
         QFETCH(bool, askerGone);
         QFETCH(int, answer);
-        tk::setDialogs(nullptr);
+        tk::Seams seams; // the real boxes
         QStringList heard;
-        tk::setBoxWatcher({[&](const QString& title, const QString&, const QString& description) {
-                               heard << QStringLiteral("opened ") + title + u' ' + description;
-                           },
-                           [&] { heard << QStringLiteral("closed"); }});
-        const auto noWatcher = qScopeGuard([] { tk::setBoxWatcher({}); });
+        seams.setBoxWatcher({[&](const QString& title, const QString&, const QString& description) {
+                                 heard << QStringLiteral("opened ") + title + u' ' + description;
+                             },
+                             [&] { heard << QStringLiteral("closed"); }});
         auto asker = std::make_unique<QObject>();
         int got = 0;
-        tk::OpenMsgBox(QStringLiteral("regel 1") + tk::CRLF + QStringLiteral("regel 2"), style,
-                       QStringLiteral("PRIMA !"), QStringLiteral("De nieuwe kaart is harten 9."), asker.get(),
-                       [&](int a) {
-                           heard << QStringLiteral("answered");
-                           got = a;
-                       });
+        seams.OpenMsgBox(QStringLiteral("regel 1") + tk::CRLF + QStringLiteral("regel 2"), style,
+                         QStringLiteral("PRIMA !"), QStringLiteral("De nieuwe kaart is harten 9."), asker.get(),
+                         [&](int a) {
+                             heard << QStringLiteral("answered");
+                             got = a;
+                         });
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         QVERIFY(box);
         QCOMPARE(box->windowModality(), Qt::ApplicationModal);
         QCOMPARE(box->text(), QStringLiteral("regel 1\nregel 2"));
         QCOMPARE(box->accessibleDescription(), QStringLiteral("De nieuwe kaart is harten 9."));
         QCOMPARE(heard, QStringList{QStringLiteral("opened PRIMA ! De nieuwe kaart is harten 9.")});
-        // The description was for this box only.
-        QCOMPARE(tk::boxDescription(), QString());
         if (askerGone)
             asker.reset();
         if (press == QStringLiteral("Escape"))
@@ -164,8 +164,8 @@ private slots:
         env.dialogs.answers = {QVariant(int(tk::vbYes))};
         int got = 0;
         QObject asker;
-        tk::OpenMsgBox(QStringLiteral("vraag"), 68, QStringLiteral("TITEL"), QStringLiteral("hoe"), &asker,
-                       [&](int a) { got = a; });
+        env.seams.OpenMsgBox(QStringLiteral("vraag"), 68, QStringLiteral("TITEL"), QStringLiteral("hoe"), &asker,
+                             [&](int a) { got = a; });
         QCOMPARE(got, int(tk::vbYes));
         QCOMPARE(env.dialogs.calls.size(), 1);
         QCOMPARE(env.dialogs.calls[0].style, 68);
@@ -177,10 +177,11 @@ private slots:
     void scriptedBoxesRecordEveryCall()
     {
         TestEnv env(false);
+        tk::Seams& seams = env.seams;
         env.dialogs.answers = {QVariant(int(tk::vbYes)), QVariant(QStringLiteral("Piet"))};
-        QCOMPARE(tk::MsgBox(QStringLiteral("vraag"), 68, QStringLiteral("TITEL")), int(tk::vbYes));
-        QCOMPARE(tk::InputBox(QStringLiteral("naam?"), QStringLiteral("JE NAAM IS ...")), QStringLiteral("Piet"));
-        QCOMPARE(tk::InputBox(QStringLiteral("nog eens"), QStringLiteral("X")), QString()); // empty queue: Cancel
+        QCOMPARE(seams.MsgBox(QStringLiteral("vraag"), 68, QStringLiteral("TITEL")), int(tk::vbYes));
+        QCOMPARE(seams.InputBox(QStringLiteral("naam?"), QStringLiteral("JE NAAM IS ...")), QStringLiteral("Piet"));
+        QCOMPARE(seams.InputBox(QStringLiteral("nog eens"), QStringLiteral("X")), QString()); // empty queue: Cancel
         QCOMPARE(env.dialogs.calls.size(), 3);
         QCOMPARE(env.dialogs.calls[0].style, 68);
         QCOMPARE(env.dialogs.calls[0].title, QStringLiteral("TITEL"));
@@ -191,7 +192,7 @@ private slots:
     {
         TestEnv env(false);
         const QString path = env.file(QStringLiteral("Beeld/speelkaartA.gif"));
-        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(path));
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(path, env.seams));
         QCOMPARE(env.endCodes.size(), 1);
         QVERIFY(env.endCodes[0] != 0);
         const auto msgs = env.dialogs.messages();
@@ -203,14 +204,15 @@ private slots:
     void fileThatIsNotAPictureIsFatal()
     {
         TestEnv env(false);
-        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded, tk::LoadPicture(fixtures + QStringLiteral("notagif.gif")));
+        QVERIFY_THROWS_EXCEPTION(tk::ProgramEnded,
+                                 tk::LoadPicture(fixtures + QStringLiteral("notagif.gif"), env.seams));
         QCOMPARE(env.endCodes, QList<int>{1});
     }
 
     void pictureWithSharperVariantDrawsItWhenEnlarged()
     {
         TestEnv env(false);
-        const tk::Picture p = tk::LoadPicture(fixtures + QStringLiteral("card.gif"));
+        const tk::Picture p = tk::LoadPicture(fixtures + QStringLiteral("card.gif"), env.seams);
         QCOMPARE(p.size(), QSize(71, 96));
         QCOMPARE(p.largeSize, QSize(284, 384));
         QWidget host;

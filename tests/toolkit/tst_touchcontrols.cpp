@@ -127,7 +127,7 @@ private slots:
         QFETCH(int, style);
         QFETCH(int, button);
         QFETCH(int, answer);
-        tk::setDialogs(nullptr);
+        tk::Seams seams; // the real boxes
         Controls c;
         c.window.activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(&c.window));
@@ -141,7 +141,7 @@ private slots:
             c.button->move(c.window.mapFromGlobal(b->mapToGlobal(b->rect().center())) - c.button->rect().center());
             clock.tap(b, 1000);
         });
-        QCOMPARE(tk::MsgBox(QStringLiteral("Goed zo !"), style, QStringLiteral("PRIMA !")), answer);
+        QCOMPARE(seams.MsgBox(QStringLiteral("Goed zo !"), style, QStringLiteral("PRIMA !")), answer);
         QCOMPARE(boxes, 1);
         clock.tap(c.button, 110);
         QCOMPARE(c.acted.value(QStringLiteral("button")), 0);
@@ -152,20 +152,20 @@ private slots:
     // The name prompt: its OK by a tap gives the text, Cancel by a tap the empty text.
     void namePromptAnswersATap()
     {
-        tk::setDialogs(nullptr);
+        tk::Seams seams; // the real boxes
         Controls c;
         QVERIFY(QTest::qWaitForWindowExposed(&c.window));
         whenModalOpen([](QWidget* box) {
             box->findChild<QLineEdit*>()->setText(QStringLiteral("Anna"));
             tap(boxButton(box, QDialogButtonBox::Ok));
         });
-        QCOMPARE(tk::InputBox(QStringLiteral("Vul even je naam in."), QStringLiteral("JE NAAM IS ...")),
+        QCOMPARE(seams.InputBox(QStringLiteral("Vul even je naam in."), QStringLiteral("JE NAAM IS ...")),
                  QStringLiteral("Anna"));
         whenModalOpen([](QWidget* box) {
             box->findChild<QLineEdit*>()->setText(QStringLiteral("weg"));
             tap(boxButton(box, QDialogButtonBox::Cancel));
         });
-        QCOMPARE(tk::InputBox(QStringLiteral("naam"), QStringLiteral("JE NAAM IS ...")), QString());
+        QCOMPARE(seams.InputBox(QStringLiteral("naam"), QStringLiteral("JE NAAM IS ...")), QString());
     }
 };
 

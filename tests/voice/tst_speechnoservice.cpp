@@ -186,12 +186,9 @@ private slots:
         shelltest::RecordingPlayer player;
         kktest::ScriptedRandom rng;
         kktest::RecordingSound sound;
-        kk::setMusicPlayer(&player);
-        kk::setRandom(&rng);
-        kk::setSoundOut(&sound);
         int made = 0;
         {
-            kk::Flow flow;
+            kk::Flow flow(env.platform({.random = &rng, .sound = &sound, .music = &player}));
             flow.readAloud().setVoiceMaker(
                 [&made](QObject* parent) {
                     ++made;
@@ -229,9 +226,6 @@ private slots:
                      qPrintable(QStringLiteral("40 switches took %1 ms, the longest %2 ms").arg(all).arg(longest)));
             qInfo("40 switches took %lld ms, the longest %lld ms", all, longest);
         }
-        kk::setMusicPlayer(nullptr);
-        kk::setRandom(nullptr);
-        kk::setSoundOut(nullptr);
     }
 };
 

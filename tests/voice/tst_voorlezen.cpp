@@ -58,22 +58,13 @@ bool activate(QWidget* w)
 struct Voorlezen {
     explicit Voorlezen(bool available = true, const QString& why = QString()) : m_available(available), m_why(why)
     {
-        kk::setMusicPlayer(&player);
-        kk::setRandom(&rng);
-        kk::setSoundOut(&sound);
         makeFlow();
     }
-    ~Voorlezen()
-    {
-        flow.reset();
-        kk::setMusicPlayer(nullptr);
-        kk::setRandom(nullptr);
-        kk::setSoundOut(nullptr);
-    }
+    ~Voorlezen() { flow.reset(); }
     void makeFlow()
     {
         flow.reset();
-        flow = std::make_unique<kk::Flow>();
+        flow = std::make_unique<kk::Flow>(env.platform({.random = &rng, .sound = &sound, .music = &player}));
         flow->readAloud().setVoiceMaker(
             [this](QObject* parent) {
                 auto* voice = new RecordingVoice(parent, m_available, m_why, &said, answerLater);
@@ -432,14 +423,14 @@ private slots:
         // While a guess's sound plays, as under the box that follows it, the pointer brought onto
         // a control starts no wait: nothing is said before the verdict.
         HeldSound held;
-        kk::setSoundOut(&held);
+        v.sound.instead = &held;
         v.rng.card('S', 2);
         ui.cmdLager->click();
         QVERIFY(held.playing());
         enterControl(ui.imgInfo);
         QVERIFY(!talking->resting());
         held.end();
-        kk::setSoundOut(&v.sound);
+        v.sound.instead = nullptr;
         QCOMPARE(rest(ui.imgInfo), kk::speakable(QStringLiteral("informatie")));
     }
 

@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QMap>
 #include <QTimer>
+#include <QTranslator>
 #include <QWindow>
 #include <cstdio>
 #include <functional>
@@ -42,7 +43,7 @@ QString playerName()
 // The name prompt answers the player's name; other boxes are real.
 class Player : public tk::QtDialogs {
 public:
-    QString inputBox(const QString&, const QString&) override { return playerName(); }
+    QString inputBox(const QString&, const QString&, const QString&) override { return playerName(); }
 };
 
 // Holds a timer once it has ticked the given number of times.
@@ -101,15 +102,13 @@ int main(int argc, char* argv[])
     }
     if (args.size() > 2)
         tk::setAppPath(args[2]);
-    tk::installDutchTranslation();
-    kk::Flow flow;
-    static Player player;
-    tk::setDialogs(&player);
+    QTranslator dutch;
+    tk::installDutchTranslation(dutch);
     bool seeded = false;
     const qulonglong seed = qEnvironmentVariable("KK_DEMO_SEED").toULongLong(&seeded);
-    static kk::ClockRandom fixedDeal(seed, [] { return std::uint64_t{0}; });
-    if (seeded)
-        kk::setRandom(&fixedDeal);
+    kk::ClockRandom fixedDeal(seed, [] { return std::uint64_t{0}; });
+    Player player;
+    kk::Flow flow({.random = seeded ? &fixedDeal : nullptr, .dialogs = &player});
 
     const QString what = args[1];
     if (what.startsWith(QStringLiteral("game"))) {

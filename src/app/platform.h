@@ -1,0 +1,22 @@
+#pragma once
+// What the program meets the outside world through, in one place: main fills it with the real
+// ones, a test with its own, and the flow hands each screen what it needs when it makes it. Nothing
+// of it is set globally. What is left empty, the flow takes the real one for (a clock-seeded card
+// source of its own, the sound module's players, Qt's boxes, the end of the process, the desktop's
+// opener).
+#include "core/card.h"
+#include "sound/audio.h"
+#include "toolkit/toolkit.h"
+
+namespace kk {
+
+struct Platform {
+    Random* random = nullptr;       // the cards
+    SoundOut* sound = nullptr;      // the sound effects
+    MusicPlayer* music = nullptr;   // the background music
+    tk::Dialogs* dialogs = nullptr; // the message and input boxes
+    tk::EndHandler end = {};        // the program's end
+    tk::UrlOpener urlOpener = {};   // the web page and the mail link
+};
+
+} // namespace kk
