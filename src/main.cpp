@@ -61,7 +61,7 @@ int main(int argc, char* argv[])
     flow.readAloud().setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); },
                                    [] { return kk::SpeechVoice::whyNotInstalled(); });
     flow.readAloud().setForRun(options.voorlezen);
-    tk::endOnSignals();
+    tk::endOnSignals(flow.seams());
     flow.start();
     return QApplication::exec();
 }

@@ -18,6 +18,8 @@ namespace {
 // pipe is one of the few things a signal handler may safely do, and it may interrupt any thread.
 int g_pipe[2] = {-1, -1};
 void (*g_end)(int code) = nullptr;
+// Whose steps at the end run; read on the UI thread only, never in the handler.
+Seams* g_seams = nullptr;
 // Set by the first signal. A second one while the first waits for the UI thread means that thread
 // is not coming (stuck, or held by something that never returns): it ends the program at once.
 volatile std::sig_atomic_t g_pending = 0;
@@ -57,7 +59,8 @@ void endFromSignal()
     if (::read(g_pipe[0], &number, 1) != 1)
         return;
     const int code = 128 + number;
-    runEndSteps();
+    if (g_seams)
+        g_seams->runEndSteps();
     if (g_end) {
         g_end(code);
         g_pending = 0; // handled: the next signal is a first one again
@@ -78,8 +81,15 @@ void ignoreBrokenPipes()
     ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-void endOnSignals(void (*end)(int code))
+void forgetSignalSeams(const Seams* seams)
 {
+    if (g_seams == seams)
+        g_seams = nullptr;
+}
+
+void endOnSignals(Seams& seams, void (*end)(int code))
+{
+    g_seams = &seams;
     g_end = end;
     if (g_pipe[0] >= 0)
         return;

@@ -1,4 +1,5 @@
 #include "toolkit/toolkit.h"
+#include "toolkit/signals.h"
 
 #include <QApplication>
 #include <QDesktopServices>
@@ -91,6 +92,11 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& title, const Q
 
 Seams::Seams() = default;
 
+Seams::~Seams()
+{
+    forgetSignalSeams(this);
+}
+
 Seams::Seams(Parts parts) : m_parts(std::move(parts))
 {
 }
@@ -121,29 +127,22 @@ void flushOwnOutput()
     std::fflush(stderr);
 }
 
-namespace {
-QList<AtEnd*>& endSteps()
+AtEnd::AtEnd(Seams& seams, std::function<void()> step) : m_seams(seams), m_step(std::move(step))
 {
-    static QList<AtEnd*> steps;
-    return steps;
-}
-} // namespace
-
-AtEnd::AtEnd(std::function<void()> step) : m_step(std::move(step))
-{
-    endSteps().append(this);
+    m_seams.m_endSteps.append(this);
 }
 
 AtEnd::~AtEnd()
 {
-    endSteps().removeOne(this);
+    m_seams.m_endSteps.removeOne(this);
 }
 
-void runEndSteps()
+void Seams::runEndSteps()
 {
-    const QList<AtEnd*> steps = endSteps();
+    // A step may take back another (or itself): only those still there run.
+    const QList<AtEnd*> steps = m_endSteps;
     for (auto it = steps.crbegin(); it != steps.crend(); ++it) {
-        if (endSteps().contains(*it) && (*it)->m_step)
+        if (m_endSteps.contains(*it) && (*it)->m_step)
             (*it)->m_step();
     }
 }
