@@ -52,7 +52,8 @@ int main(int argc, char* argv[])
     tk::installDutchTranslation(dutch);
     // The cards are seeded from the clock; sound and music come from the sound module.
     kk::ClockRandom random;
-    // Qt's boxes; the end leaves the process and links go to the desktop (left empty: the real ones).
+    // Qt's boxes; the end leaves the process, links go to the desktop and the application folder is
+    // the program file's (left empty: the real ones).
     tk::QtDialogs dialogs;
     kk::Flow flow(
         {.random = &random, .sound = &kk::realSoundOut(), .music = &kk::realMusicPlayer(), .dialogs = &dialogs});

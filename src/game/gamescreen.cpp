@@ -21,9 +21,10 @@
 
 namespace kk {
 
-GameScreen::GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound, tk::Seams& seams)
+GameScreen::GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound, tk::Seams& seams,
+                       ScoreFiles& files)
     : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), m_variant(variant(variantCode)), m_muziek(muziek),
-      m_sound(sound), m_seams(seams), m_game(variantCode, random)
+      m_sound(sound), m_seams(seams), m_game(variantCode, random, files)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QString::fromLatin1(m_variant.caption));
@@ -196,7 +197,7 @@ void GameScreen::watchNear(QObject* watched, QEvent::Type type)
 
 QString GameScreen::picturePath(const QString& file) const
 {
-    return tk::appFile({QStringLiteral("Beeld"), file});
+    return m_seams.appFile({QStringLiteral("Beeld"), file});
 }
 
 void GameScreen::showWindow()
@@ -247,8 +248,8 @@ void GameScreen::SetUp()
     m_ui.cmdHoger->setCursor(hand);
     showStakeButtons(false);
 
-    m_geluidGoed = LaadGeluid(QStringLiteral("goed.wav"));
-    m_geluidFout = LaadGeluid(QStringLiteral("fout.wav"));
+    m_geluidGoed = LaadGeluid(m_seams.appPath(), QStringLiteral("goed.wav"));
+    m_geluidFout = LaadGeluid(m_seams.appPath(), QStringLiteral("fout.wav"));
     // The clock back to its start and the first series dealt.
     m_game.start(naam);
 }
@@ -555,14 +556,14 @@ void GameScreen::cmdMuziekKeuze_Click()
 
 // --- Pictures made ahead -------------------------------------------------------------------------
 
-QList<tk::PictureWork> GameScreen::picturesAhead(int code, qreal scale)
+QList<tk::PictureWork> GameScreen::picturesAhead(const QString& appFolder, int code, qreal scale)
 {
     const GameLayout& layout = variant(code).layout;
     auto size = [](const TwipsRect& r) { return QSize(tk::twips(r.width), tk::twips(r.height)); };
     QList<tk::PictureWork> work;
     auto add = [&](const QString& path, QSize logical) { work.append({path, logical, scale, {}, {}}); };
-    add(tk::appFile({QStringLiteral("Beeld"), kJokerFile}), size(layout.img01));
-    add(tk::appFile({QStringLiteral("Beeld"), kBackFile}), size(layout.imgKaart1));
+    add(tk::joinPath(appFolder, {QStringLiteral("Beeld"), kJokerFile}), size(layout.img01));
+    add(tk::joinPath(appFolder, {QStringLiteral("Beeld"), kBackFile}), size(layout.imgKaart1));
     work += builtInControlPictures(scale);
     // The pointer over the buttons, drawn from the sharper hand on a scaled screen.
     if (scale > 1.0)

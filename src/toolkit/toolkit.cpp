@@ -1,8 +1,10 @@
 #include "toolkit/toolkit.h"
+#include "toolkit/folders.h"
 #include "toolkit/signals.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -164,6 +166,16 @@ void Seams::Fatal(const QString& message)
 {
     MsgBox(message, vbCritical, QStringLiteral("KAARTENKLIM"));
     End(1);
+}
+
+QString Seams::appPath() const
+{
+    return m_parts.appFolder.isEmpty() ? programFolder() : QDir::cleanPath(m_parts.appFolder);
+}
+
+QString Seams::appFile(std::initializer_list<QString> parts) const
+{
+    return joinPath(appPath(), parts);
 }
 
 bool Seams::openUrl(const QUrl& url)

@@ -24,6 +24,7 @@
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 
 class QTranslator;
@@ -92,6 +93,7 @@ public:
         Dialogs* dialogs = nullptr; // the boxes (nullptr: QtDialogs); the caller keeps ownership
         EndHandler end = {};        // the end (empty: the process leaves with the code)
         UrlOpener urlOpener = {};   // opening a URL (empty: the desktop's)
+        QString appFolder = {};     // the application folder (empty: the program file's)
     };
     Seams(); // all real
     explicit Seams(Parts parts);
@@ -113,6 +115,11 @@ public:
     [[noreturn]] void Fatal(const QString& message);
 
     bool openUrl(const QUrl& url);
+
+    // The application folder, without a trailing separator, and a path under it from its parts:
+    // appFile({"Beeld", "joker.gif"}).
+    QString appPath() const;
+    QString appFile(std::initializer_list<QString> parts) const;
 
 private:
     friend class AtEnd;

@@ -1,6 +1,7 @@
 #pragma once
 // Reading and writing whole files in the score tests, the table a previous game saved, and an
 // application folder of the test's own.
+#include "scores/scorefile.h"
 #include "scores/toptable.h"
 #include "toolkit/codepage.h"
 #include "toolkit/folders.h"
@@ -42,16 +43,11 @@ inline bool writeTable(const QString& path, const kk::TopTable& table)
     return writeBytes(path, tk::encodeCp1252(kk::writeTopTable(table)));
 }
 
-// A temporary folder that is the application folder while it lives: the score files go to its
-// Data.
+// A temporary folder as the application folder, with the score files of a run in it: they go to
+// its Data.
 class AppFolder {
 public:
-    AppFolder()
-    {
-        if (m_dir.isValid())
-            tk::setAppPath(m_dir.path());
-    }
-    ~AppFolder() { tk::setAppPath(QString()); }
+    AppFolder() : files(m_dir.path()) {}
     AppFolder(const AppFolder&) = delete;
     AppFolder& operator=(const AppFolder&) = delete;
     bool isValid() const { return m_dir.isValid(); }
@@ -59,4 +55,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+
+public:
+    kk::ScoreFiles files;
 };
