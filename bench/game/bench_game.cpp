@@ -589,7 +589,6 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
-    tk::setAppPath(dir.path());
     QDir::setCurrent(dir.path());
     QTranslator dutch;
     tk::installDutchTranslation(dutch);
@@ -598,7 +597,9 @@ int main(int argc, char* argv[])
     const QString mode = args[1];
     // The boxes answered at once, except for "changes", which shows the real ones.
     Player player;
-    kk::Flow flow({.sound = &timedSound, .dialogs = mode == QLatin1String("changes") ? nullptr : &player});
+    kk::Flow flow({.sound = &timedSound,
+                   .dialogs = mode == QLatin1String("changes") ? nullptr : &player,
+                   .appFolder = dir.path()});
     theFlow = &flow;
     // As the program: the audio module (from the build folder here) is opened in the background.
     kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));

@@ -57,8 +57,7 @@ int main(int argc, char** argv)
         return 1;
     f.write(helpText3000());
     f.close();
-    tk::setAppPath(dir.path());
-    tk::Seams seams; // the real box, should the text be unreadable
+    tk::Seams seams({.appFolder = dir.path()}); // the real box, should the text be unreadable
     auto* h = new kk::HelpScreen(seams);
     h->Show();
     std::fprintf(stderr, "lines read: %d, box %dx%d\n", h->aantalRegels(), h->buffer().image.width(),

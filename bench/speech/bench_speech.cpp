@@ -426,12 +426,11 @@ int main(int argc, char* argv[])
             return 1;
         }
     }
-    tk::setAppPath(dir.path());
     QDir::setCurrent(dir.path());
     QTranslator dutch;
     tk::installDutchTranslation(dutch);
     Player player;
-    kk::Flow flow({.dialogs = &player});
+    kk::Flow flow({.dialogs = &player, .appFolder = dir.path()});
 
     if (args[1] == QLatin1String("tick")) {
         Monitor monitor;

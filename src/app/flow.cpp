@@ -52,10 +52,13 @@ Platform completed(Platform platform, Random& ownRandom)
 } // namespace
 
 Flow::Flow(const Platform& platform)
-    : m_platform(completed(platform, m_ownRandom)),
-      m_seams({.dialogs = platform.dialogs, .end = platform.end, .urlOpener = platform.urlOpener}),
-      m_readAloud(m_seams), m_ahead({[this] { return info(); }, [this](int variant) { return scores(variant); },
-                                     [this] { return einde(); }, [this] { return new HelpScreen(m_seams); }})
+    : m_platform(completed(platform, m_ownRandom)), m_seams({.dialogs = platform.dialogs,
+                                                             .end = platform.end,
+                                                             .urlOpener = platform.urlOpener,
+                                                             .appFolder = platform.appFolder}),
+      m_scoreFiles(m_seams.appPath()), m_readAloud(m_seams),
+      m_ahead({[this] { return info(); }, [this](int variant) { return scores(variant); }, [this] { return einde(); },
+               [this] { return new HelpScreen(m_seams); }, m_seams.appPath()})
 {
     initResources();
     // The switch "Voorlezen" on the choice says what reading aloud says of it.
@@ -224,7 +227,8 @@ GameScreen* Flow::game(int code)
 {
     QPointer<GameScreen>& game = m_game[slotOf(code)];
     if (!game) {
-        game = new GameScreen(code == 2 ? 2 : 1, muziek(), *m_platform.random, *m_platform.sound, m_seams);
+        game =
+            new GameScreen(code == 2 ? 2 : 1, muziek(), *m_platform.random, *m_platform.sound, m_seams, m_scoreFiles);
         connectScreen(game);
         // At each new series the voice asks what the screen asks.
         m_readAloud.follow(game->model(), game->spokenText());
@@ -259,7 +263,7 @@ ScoresScreen* Flow::scores(int variant)
 {
     QPointer<ScoresScreen>& scores = m_scores[slotOf(variant)];
     if (!scores) {
-        scores = new ScoresScreen(variant);
+        scores = new ScoresScreen(variant, m_scoreFiles);
         connectScreen(scores);
     }
     return scores;

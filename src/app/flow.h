@@ -2,6 +2,7 @@
 // The program's flow: the one place that knows which screen comes after which. It makes every
 // screen, holds each by its type, listens to what the screens say happened and shows the next one;
 // what a child can reach next is made ahead by ScreensAhead. No screen opens another.
+#include "core/scorefile.h"
 #include "platform.h"
 #include "screensahead.h"
 #include "voice/readaloud.h"
@@ -66,6 +67,8 @@ public:
     // The boxes, the end and the opener the screens are handed (a test makes a screen of its own
     // with them).
     tk::Seams& seams() { return m_seams; }
+    // The top-10 tables of this run.
+    ScoreFiles& scoreFiles() { return m_scoreFiles; }
 
 private:
     void connectScreen(IntroScreen* intro);
@@ -91,6 +94,7 @@ private:
     ClockRandom m_ownRandom;
     Platform m_platform;
     tk::Seams m_seams;
+    ScoreFiles m_scoreFiles;
     ReadAloud m_readAloud;
     ScreensAhead m_ahead;
 };

@@ -52,7 +52,8 @@ int main(int argc, char* argv[])
     tk::installDutchTranslation(dutch);
     // The cards are seeded from the clock; sound and music come from the sound module.
     kk::ClockRandom random;
-    // Qt's boxes; the end leaves the process and links go to the desktop (left empty: the real ones).
+    // Qt's boxes; the end leaves the process, links go to the desktop and the application folder is
+    // the program file's (left empty: the real ones).
     tk::QtDialogs dialogs;
     kk::Flow flow(
         {.random = &random, .sound = &kk::realSoundOut(), .music = &kk::realMusicPlayer(), .dialogs = &dialogs});
@@ -61,7 +62,7 @@ int main(int argc, char* argv[])
     flow.readAloud().setVoiceMaker([](QObject* parent) { return new kk::SpeechVoice(parent); },
                                    [] { return kk::SpeechVoice::whyNotInstalled(); });
     flow.readAloud().setForRun(options.voorlezen);
-    tk::endOnSignals();
+    tk::endOnSignals(flow.seams());
     flow.start();
     return QApplication::exec();
 }

@@ -17,6 +17,7 @@ struct Platform {
     tk::Dialogs* dialogs = nullptr; // the message and input boxes
     tk::EndHandler end = {};        // the program's end
     tk::UrlOpener urlOpener = {};   // the web page and the mail link
+    QString appFolder = {};         // pictures, sounds, help text, score files (empty: the program's)
 };
 
 } // namespace kk

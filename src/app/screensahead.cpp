@@ -62,15 +62,15 @@ void ScreensAhead::startBackground(ReadAloud& voice)
     voice.start();
     const qreal scale = qApp->devicePixelRatio();
     QList<tk::PictureWork> work{backdropAhead(scale)};
-    work += KiezenScreen::picturesAhead(scale);
+    work += KiezenScreen::picturesAhead(m_screens.appFolder, scale);
     // The choice offers 6 cards first; the other game's pictures are made when it is chosen.
-    work += GameScreen::picturesAhead(1, scale);
+    work += GameScreen::picturesAhead(m_screens.appFolder, 1, scale);
     tk::preparePictures(work);
 }
 
 void ScreensAhead::tenCardsPicked(KiezenScreen* choice)
 {
-    tk::preparePictures(GameScreen::picturesAhead(2, choice->devicePixelRatioF()));
+    tk::preparePictures(GameScreen::picturesAhead(m_screens.appFolder, 2, choice->devicePixelRatioF()));
 }
 
 void ScreensAhead::infoNear(GameScreen* game, bool near)
@@ -138,7 +138,7 @@ void ScreensAhead::dropSpareHelp()
 // is shown, so it shows the file as it is then.
 void ScreensAhead::leaving(GameScreen* game)
 {
-    tk::preparePictures(EindeScreen::picturesAhead(game->devicePixelRatioF()));
+    tk::preparePictures(EindeScreen::picturesAhead(m_screens.appFolder, game->devicePixelRatioF()));
     EindeScreen* goodbye = m_screens.einde();
     goodbye->setSpelerNaam(game->model().spelerNaam());
     prepareMaximizedScreenSoon(goodbye);

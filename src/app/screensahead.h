@@ -28,6 +28,7 @@ public:
         std::function<ScoresScreen*(int variant)> scores;
         std::function<EindeScreen*()> einde;
         std::function<HelpScreen*()> newHelp; // a new help screen, not loaded, owned by the caller
+        QString appFolder;                    // where the pictures are
     };
     explicit ScreensAhead(Screens screens);
     // Deletes the spare help screen, if there is one.

@@ -12,28 +12,13 @@
 
 namespace tk {
 
-namespace {
-QString& overridePath()
+QString programFolder()
 {
-    static QString path;
-    return path;
-}
-} // namespace
-
-QString appPath()
-{
-    QString path = overridePath();
-    if (path.isEmpty())
-        path = QCoreApplication::applicationDirPath();
+    QString path = QCoreApplication::applicationDirPath();
     // No trailing separator, except for a root folder, which has no other form.
     while (path.size() > 1 && path.endsWith(u'/'))
         path.chop(1);
     return path;
-}
-
-void setAppPath(const QString& path)
-{
-    overridePath() = path.isEmpty() ? QString() : QDir::cleanPath(path);
 }
 
 QString curDir()
@@ -50,11 +35,6 @@ QString joinPath(const QString& base, std::initializer_list<QString> parts)
         path += p;
     }
     return QDir::cleanPath(path);
-}
-
-QString appFile(std::initializer_list<QString> parts)
-{
-    return joinPath(appPath(), parts);
 }
 
 FileStart readPlainFile(const QString& path, qsizetype maxBytes, bool noFollow)

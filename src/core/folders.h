@@ -5,20 +5,16 @@
 
 namespace tk {
 
-// The application folder: the folder of the program file, without a trailing separator.
-// Pictures, sound effects, the help text and the score files are found under it.
-QString appPath();
-// Tests point the program at a folder of their own; an empty path restores the default.
-void setAppPath(const QString& path);
+// The folder of the program file, without a trailing separator: the application folder unless
+// another is handed in (tests hand in a folder of their own). Pictures, sound effects, the help text
+// and the score files are found under the application folder.
+QString programFolder();
 
 // The current working folder, without a trailing separator. The background music is found under it.
 QString curDir();
 
-// A path under the application folder, from its parts: appFile({"Beeld", "joker.gif"}).
-// Names keep their exact case.
-QString appFile(std::initializer_list<QString> parts);
-
-// Joins parts under a base folder with the platform's separator rules.
+// Joins parts under a base folder with the platform's separator rules: joinPath(appFolder,
+// {"Beeld", "joker.gif"}). Names keep their exact case.
 QString joinPath(const QString& base, std::initializer_list<QString> parts);
 
 // The start of a small file the program reads whole: its bytes, whether the file held more than

@@ -10,8 +10,9 @@ QString spelerNaamOf(const QString& typed)
     return typed.isEmpty() ? QStringLiteral("vriendje") : typed.normalized(QString::NormalizationForm_C);
 }
 
-GameModel::GameModel(int variantCode, Random& random, QObject* parent)
-    : QObject(parent), m_code(variant(variantCode).code), m_turn(variant(variantCode).cards, random), m_updates(m_code)
+GameModel::GameModel(int variantCode, Random& random, ScoreFiles& files, QObject* parent)
+    : QObject(parent), m_code(variant(variantCode).code), m_turn(variant(variantCode).cards, random),
+      m_updates(files, m_code)
 {
 }
 

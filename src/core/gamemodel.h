@@ -52,8 +52,8 @@ public:
     static constexpr qint16 StartTijd = 300;
 
     // The game of a variant: 1 (6 cards, scores1.dat) or 2 (10 cards, scores2.dat), its cards drawn
-    // from `random`.
-    GameModel(int variantCode, Random& random, QObject* parent = nullptr);
+    // from `random`, its top 10 among `files`.
+    GameModel(int variantCode, Random& random, ScoreFiles& files, QObject* parent = nullptr);
     // Tries once more to write what could not be written (saveKeptTotals).
     ~GameModel() override;
     GameModel(const GameModel&) = delete;

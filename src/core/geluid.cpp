@@ -15,13 +15,14 @@ QByteArray trimSpaces(const QByteArray& data)
     return data.mid(begin, end - begin);
 }
 
-QByteArray LaadGeluid(const QString& fileName)
+QByteArray LaadGeluid(const QString& appFolder, const QString& fileName)
 {
     // Read without waiting on a pipe or a device in its place, and only up to 8 MiB: our effects
     // have 75 KB at most (8 MiB is some 47 s of CD-quality sound), and a larger file is refused
     // as a missing one is.
     constexpr qsizetype kMaxSoundBytes = 8 * 1024 * 1024;
-    const tk::FileStart file = tk::readPlainFile(tk::appFile({QStringLiteral("Geluid"), fileName}), kMaxSoundBytes);
+    const tk::FileStart file =
+        tk::readPlainFile(tk::joinPath(appFolder, {QStringLiteral("Geluid"), fileName}), kMaxSoundBytes);
     if (file.error != 0 || file.cut)
         return QByteArray();
     return trimSpaces(file.bytes);

@@ -486,18 +486,6 @@ TableLock::~TableLock()
     ::close(m_fd);
 }
 
-bool& forcedReadOnly()
-{
-    static bool on = false;
-    return on;
-}
-
-QHash<QString, bool>& decisions()
-{
-    static QHash<QString, bool> known;
-    return known;
-}
-
 // Whether a file can be made in the folder. The permission bits alone do not tell (root ignores
 // them, a read-only mount ignores them the other way), so a short-lived file is tried as well.
 bool takesFiles(const QString& folder)
@@ -532,24 +520,28 @@ bool installedIn(const QString& appFolder)
 // write to it. Otherwise they do when Data takes files, or, when there is no Data yet, when the
 // application folder does (Data is then made at the first write). Anything else in Data's place
 // is left to the writer, which reports it as not written.
-bool portableScores(const QString& appFolder, const QString& dataFolder)
+} // namespace
+
+bool ScoreFiles::portableScores(const QString& dataFolder)
 {
-    if (forcedReadOnly())
+    if (m_readOnly)
         return false;
-    auto it = decisions().constFind(dataFolder);
-    if (it != decisions().constEnd())
+    auto it = m_decisions.constFind(dataFolder);
+    if (it != m_decisions.constEnd())
         return *it;
     const QFileInfo fi(dataFolder);
     bool portable = true;
-    if (installedIn(appFolder))
+    if (installedIn(m_appFolder))
         portable = false;
     else if (fi.isDir())
         portable = takesFiles(dataFolder);
     else if (!fi.exists())
         portable = takesFiles(fi.absolutePath());
-    decisions().insert(dataFolder, portable);
+    m_decisions.insert(dataFolder, portable);
     return portable;
 }
+
+namespace {
 
 // The user's own table, made from the shipped one: only its first ten records, read as an update
 // reads a table (a plain file, at most MaxReadBytes) and written as the writer writes one, so that
@@ -588,13 +580,16 @@ void seedUserTable(const QString& shipped, const QString& own)
 }
 } // namespace
 
-QString scoreFile(int variant)
+ScoreFiles::ScoreFiles(QString appFolder) : m_appFolder(std::move(appFolder))
+{
+}
+
+QString ScoreFiles::scoreFile(int variant)
 {
     const QString name = variant == 2 ? QStringLiteral("scores2.dat") : QStringLiteral("scores1.dat");
-    const QString appFolder = tk::appPath();
-    const QString dataFolder = tk::joinPath(appFolder, {QStringLiteral("Data")});
+    const QString dataFolder = tk::joinPath(m_appFolder, {QStringLiteral("Data")});
     const QString shipped = tk::joinPath(dataFolder, {name});
-    if (portableScores(appFolder, dataFolder))
+    if (portableScores(dataFolder))
         return shipped;
 
     const QString userFolder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
@@ -606,10 +601,18 @@ QString scoreFile(int variant)
     return own;
 }
 
-void treatAppFolderAsReadOnly(bool on)
+void ScoreFiles::treatAppFolderAsReadOnly(bool on)
 {
-    forcedReadOnly() = on;
-    decisions().clear();
+    m_readOnly = on;
+    m_decisions.clear();
+}
+
+bool ScoreFiles::firstKeptOf(const QString& table)
+{
+    if (m_toldKept.contains(table))
+        return false;
+    m_toldKept.insert(table);
+    return true;
 }
 
 namespace {
@@ -686,13 +689,6 @@ UpdateResult updateWith(const QString& path, TopTable& table, const QList<ScoreE
     return UpdateResult::Written;
 }
 
-// The tables whose kept totals the log has told of in this run.
-QSet<QString>& toldKept()
-{
-    static QSet<QString> told;
-    return told;
-}
-
 // Keeps the best `max` entries, in their order: the lowest goes first, and of equal ones the
 // latest, which a merge would put below the others.
 void keepBest(QList<ScoreEntry>& entries, qsizetype max)
@@ -727,11 +723,12 @@ UpdateResult updateTopTenFile(const QString& path, TopTable& table, const QStrin
     return result;
 }
 
-TopTenUpdates::TopTenUpdates(int variant) : m_variant(variant)
+TopTenUpdates::TopTenUpdates(ScoreFiles& files, int variant) : m_files(&files), m_variant(variant)
 {
 }
 
-TopTenUpdates::TopTenUpdates(const QString& path, int lockTimeoutMs) : m_path(path), m_lockTimeoutMs(lockTimeoutMs)
+TopTenUpdates::TopTenUpdates(ScoreFiles& files, const QString& path, int lockTimeoutMs)
+    : m_files(&files), m_path(path), m_lockTimeoutMs(lockTimeoutMs)
 {
 }
 
@@ -751,7 +748,7 @@ UpdateResult TopTenUpdates::retry(TopTable& table)
 
 UpdateResult TopTenUpdates::run(TopTable& table, QList<ScoreEntry> entries)
 {
-    const QString path = m_variant != 0 ? scoreFile(m_variant) : m_path;
+    const QString path = m_variant != 0 ? m_files->scoreFile(m_variant) : m_path;
     QString why;
     const UpdateResult result = updateWith(path, table, entries, m_lockTimeoutMs, why);
     if (result == UpdateResult::Written) {
@@ -760,8 +757,7 @@ UpdateResult TopTenUpdates::run(TopTable& table, QList<ScoreEntry> entries)
     }
     keepBest(entries, MaxKept);
     m_kept = std::move(entries);
-    if (!toldKept().contains(path)) {
-        toldKept().insert(path);
+    if (m_files->firstKeptOf(path)) {
         qCWarning(lcKaartenklim,
                   "top-10 table %s not updated: %s; what could not be written is kept for the next update that "
                   "gets through",
@@ -770,9 +766,10 @@ UpdateResult TopTenUpdates::run(TopTable& table, QList<ScoreEntry> entries)
     return result;
 }
 
-UpdateResult updateTopTen(int variant, TopTable& table, const QString& spelerNaam, double punten, double beurten)
+UpdateResult updateTopTen(ScoreFiles& files, int variant, TopTable& table, const QString& spelerNaam, double punten,
+                          double beurten)
 {
-    return updateTopTenFile(scoreFile(variant), table, spelerNaam, punten, beurten);
+    return updateTopTenFile(files.scoreFile(variant), table, spelerNaam, punten, beurten);
 }
 
 } // namespace kk

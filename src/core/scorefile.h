@@ -3,7 +3,9 @@
 // every guess.
 #include "core/toptable.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 namespace kk {
@@ -16,18 +18,33 @@ namespace kk {
 // folder's file: its first ten records, read as a table is read and written as the writer writes
 // one, so that a huge or damaged shipped file leaves a small table (a name there loses its NUL
 // characters and keeps at most MaxSeedNameChars). Which of the two is decided once per application
-// folder and run.
-QString scoreFile(int variant);
+// folder and run: the flow holds one ScoreFiles for the run, and hands it to whoever reads or writes
+// a table.
+class ScoreFiles {
+public:
+    explicit ScoreFiles(QString appFolder);
+    const QString& appFolder() const { return m_appFolder; }
+    QString scoreFile(int variant);
+    // For tests that run as root, where permission bits do not stop writes: with on, the
+    // application folder counts as read-only from now on. Also forgets the decisions taken so far.
+    void treatAppFolderAsReadOnly(bool on);
+    // Whether the log is yet to tell of totals kept for this table; from now on it is not.
+    bool firstKeptOf(const QString& table);
+
+private:
+    bool portableScores(const QString& dataFolder);
+
+    QString m_appFolder;
+    bool m_readOnly = false;
+    QHash<QString, bool> m_decisions;
+    QSet<QString> m_toldKept;
+};
 // The longest name the seed of a user's table keeps (the viewer shows 25 characters).
 constexpr qsizetype MaxSeedNameChars = 1024;
 
 // The file that the install step puts beside the program, holding the folder it installed the
 // program into (one line).
 constexpr char InstalledMarker[] = "installed";
-
-// For tests that run as root, where permission bits do not stop writes: with on, the application
-// folder counts as read-only from now on. Also forgets the decisions taken so far.
-void treatAppFolderAsReadOnly(bool on);
 
 // Reads the file into the table (only the first ten records count; entries not reached keep their
 // values). A missing file reads as no records. Returns false when something is there but cannot be
@@ -55,7 +72,8 @@ enum class UpdateResult {
 // account, it is that account's; in a folder whose group may write, it is that group's and
 // writable by it whatever the umask; elsewhere the umask decides. In a folder with the sticky bit,
 // where only its owner may replace a table that others may write, it is written in place instead.
-UpdateResult updateTopTen(int variant, TopTable& table, const QString& spelerNaam, double punten, double beurten);
+UpdateResult updateTopTen(ScoreFiles& files, int variant, TopTable& table, const QString& spelerNaam, double punten,
+                          double beurten);
 // The lock file that updates of the table at this real path take turns on: a hidden name of the
 // program's own beside it (".kaartenklim-lock-scores1.dat").
 QString tableLockFile(const QString& realTable);
@@ -86,10 +104,10 @@ struct ScoreEntry {
 class TopTenUpdates {
 public:
     static constexpr int MaxKept = TopTable::Entries;
-    // The variant's score file, as scoreFile() names it at each update.
-    explicit TopTenUpdates(int variant);
-    // Any file (the tests use folders of their own).
-    explicit TopTenUpdates(const QString& path, int lockTimeoutMs = LockTimeoutMs);
+    // The variant's score file, as `files` names it at each update.
+    TopTenUpdates(ScoreFiles& files, int variant);
+    // Any file (the tests use folders of their own); `files` says whether the log told of it.
+    TopTenUpdates(ScoreFiles& files, const QString& path, int lockTimeoutMs = LockTimeoutMs);
 
     // The kept totals and then this one, in one update of the table (see updateTopTen for
     // `table`). When it is not written, this total is kept as well.
@@ -102,6 +120,7 @@ public:
 private:
     UpdateResult run(TopTable& table, QList<ScoreEntry> entries);
 
+    ScoreFiles* m_files;
     int m_variant = 0;
     QString m_path;
     int m_lockTimeoutMs = LockTimeoutMs;

@@ -60,7 +60,7 @@ void EindeScreen::Form_Load()
     m_ui.lblNaam->setCaption(m_spelerNaam);
     const int width = m_ui.lblNaam->width();
     m_ui.lblNaam->move(std::max(naamBox.left(), naamBox.center().x() - width / 2), naamBox.top());
-    m_ui.imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile}), m_seams));
+    m_ui.imgEinde->setPicture(tk::LoadPicture(m_seams.appFile({QStringLiteral("Beeld"), jokerFile}), m_seams));
     m_ui.imgEinde->setAccessibleName(QStringLiteral("joker"));
     m_ui.Timer1->start();
 }
@@ -70,9 +70,9 @@ void EindeScreen::Form_Unload()
     m_ui.Timer1->stop();
 }
 
-QList<tk::PictureWork> EindeScreen::picturesAhead(qreal scale)
+QList<tk::PictureWork> EindeScreen::picturesAhead(const QString& appFolder, qreal scale)
 {
-    return {{tk::appFile({QStringLiteral("Beeld"), jokerFile}), jokerBox.size(), scale, {}, {}}};
+    return {{tk::joinPath(appFolder, {QStringLiteral("Beeld"), jokerFile}), jokerBox.size(), scale, {}, {}}};
 }
 
 void EindeScreen::showWindow()

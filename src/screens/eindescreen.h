@@ -22,7 +22,7 @@ public:
     // Its picture's failure and the program's end go through `seams`.
     explicit EindeScreen(tk::Seams& seams);
     // Its pictures, for the worker to make while the player is asked whether to see the scores.
-    static QList<tk::PictureWork> picturesAhead(qreal scale);
+    static QList<tk::PictureWork> picturesAhead(const QString& appFolder, qreal scale);
     // The name it thanks ("vriendje" until it is told one); shown when the screen loads.
     void setSpelerNaam(const QString& naam) { m_spelerNaam = naam; }
 

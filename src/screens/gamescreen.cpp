@@ -23,14 +23,14 @@ namespace kk {
 
 namespace {
 
-QString picturePath(const QString& file)
+QString picturePath(const tk::Seams& seams, const QString& file)
 {
-    return tk::appFile({QStringLiteral("Beeld"), file});
+    return seams.appFile({QStringLiteral("Beeld"), file});
 }
 
 void showCard(tk::Image* slot, const Card& card, tk::Seams& seams)
 {
-    slot->setPicture(tk::LoadPicture(picturePath(faceFileName(card)), seams));
+    slot->setPicture(tk::LoadPicture(picturePath(seams, faceFileName(card)), seams));
     tk::setAccessibleName(slot, cardName(card));
 }
 
@@ -40,7 +40,7 @@ void showSeries(const GameControls& ui, const Card& first, qint16 beurt, tk::Sea
     ui.lblBeurt->setCaption(QString::number(beurt));
     showCard(ui.imgKaart[0], first, seams);
     for (int n = 1; n < ui.imgKaart.size(); ++n) {
-        ui.imgKaart[n]->setPicture(tk::LoadPicture(picturePath(kBackFile), seams));
+        ui.imgKaart[n]->setPicture(tk::LoadPicture(picturePath(seams, kBackFile), seams));
         tk::setAccessibleName(ui.imgKaart[n], kFaceDownName);
     }
 }
@@ -106,9 +106,10 @@ void VolgendeKaart(const GameControls& ui, const GuessResult& r)
 
 } // namespace
 
-GameScreen::GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound, tk::Seams& seams)
+GameScreen::GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound, tk::Seams& seams,
+                       ScoreFiles& files)
     : tk::Screen(QString::fromLatin1(variant(variantCode).screen)), m_variant(variant(variantCode)), m_muziek(muziek),
-      m_sound(sound), m_seams(seams), m_game(variantCode, random)
+      m_sound(sound), m_seams(seams), m_game(variantCode, random, files)
 {
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setWindowTitle(QString::fromLatin1(m_variant.caption));
@@ -196,7 +197,7 @@ void GameScreen::askName()
 void GameScreen::Form_Load()
 {
     m_titelTekst = marqueeText(QString::fromLatin1(m_variant.caption));
-    m_ui.img01->setPicture(tk::LoadPicture(picturePath(kJokerFile), m_seams));
+    m_ui.img01->setPicture(tk::LoadPicture(picturePath(m_seams, kJokerFile), m_seams));
     m_ui.img01->setAccessibleName(kJokerName);
     m_ui.imgControle->hide();
 
@@ -207,8 +208,8 @@ void GameScreen::Form_Load()
     m_ui.cmdHoger->setCursor(hand);
     showStakeButtons(m_ui, false);
 
-    m_geluidGoed = LaadGeluid(QStringLiteral("goed.wav"));
-    m_geluidFout = LaadGeluid(QStringLiteral("fout.wav"));
+    m_geluidGoed = LaadGeluid(m_seams.appPath(), QStringLiteral("goed.wav"));
+    m_geluidFout = LaadGeluid(m_seams.appPath(), QStringLiteral("fout.wav"));
     // The clock back to its start and the first series dealt.
     m_game.start(m_naam);
 }
@@ -397,14 +398,14 @@ void GameScreen::cmdMuziekKeuze_Click()
 
 // --- Pictures made ahead -------------------------------------------------------------------------
 
-QList<tk::PictureWork> GameScreen::picturesAhead(int code, qreal scale)
+QList<tk::PictureWork> GameScreen::picturesAhead(const QString& appFolder, int code, qreal scale)
 {
     const GameLayout& layout = variant(code).layout;
     auto size = [](const TwipsRect& r) { return QSize(tk::twips(r.width), tk::twips(r.height)); };
     QList<tk::PictureWork> work;
     auto add = [&](const QString& path, QSize logical) { work.append({path, logical, scale, {}, {}}); };
-    add(tk::appFile({QStringLiteral("Beeld"), kJokerFile}), size(layout.img01));
-    add(tk::appFile({QStringLiteral("Beeld"), kBackFile}), size(layout.imgKaart1));
+    add(tk::joinPath(appFolder, {QStringLiteral("Beeld"), kJokerFile}), size(layout.img01));
+    add(tk::joinPath(appFolder, {QStringLiteral("Beeld"), kBackFile}), size(layout.imgKaart1));
     work += builtInControlPictures(scale);
     // The pointer over the buttons, drawn from the sharper hand on a scaled screen.
     if (scale > 1.0)

@@ -26,10 +26,12 @@ class GameScreen : public tk::Screen {
 public:
     // The pictures of a variant's screen that do not depend on the deal, for the worker to make
     // while the splash stands.
-    static QList<tk::PictureWork> picturesAhead(int code, qreal scale);
+    static QList<tk::PictureWork> picturesAhead(const QString& appFolder, int code, qreal scale);
     // The music host holds the tune that the music panel picks; the cards come from `random`, the
-    // sound of an outcome goes to `sound`, the boxes and a missing picture's end to `seams`.
-    GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound, tk::Seams& seams);
+    // sound of an outcome goes to `sound`, the boxes, the folder and a missing picture's end to
+    // `seams`, the top 10 among `files`.
+    GameScreen(int variantCode, MuziekHost& muziek, Random& random, SoundOut& sound, tk::Seams& seams,
+               ScoreFiles& files);
 
     int variantCode() const { return m_variant.code; }
 

@@ -119,9 +119,9 @@ void HelpScreen::setKeuze(int keuze)
     m_keuze = keuze;
 }
 
-QString HelpScreen::helpTextPath()
+QString HelpScreen::helpTextPath() const
 {
-    return tk::appFile({QStringLiteral("Data"), QStringLiteral("Help.txt")});
+    return m_seams.appFile({QStringLiteral("Data"), QStringLiteral("Help.txt")});
 }
 
 void HelpScreen::Form_Load()

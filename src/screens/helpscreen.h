@@ -97,7 +97,7 @@ private:
     // The load step. On the first opening a Help.txt that cannot be read ends the program; at a
     // restart from the tick it only reports the failure.
     bool loadStep(bool fatal);
-    static QString helpTextPath();
+    QString helpTextPath() const;
     void printLine(int i, qint64 y, help::Rgb colour);
 
     HelpControls m_ui;

@@ -144,13 +144,13 @@ void KiezenScreen::setVoorlezenAvailable(bool available, const QString& why)
 
 void KiezenScreen::Form_Load()
 {
-    m_ui.imgEinde->setPicture(tk::LoadPicture(tk::appFile({QStringLiteral("Beeld"), jokerFile}), m_seams));
+    m_ui.imgEinde->setPicture(tk::LoadPicture(m_seams.appFile({QStringLiteral("Beeld"), jokerFile}), m_seams));
     m_ui.imgEinde->setAccessibleName(QStringLiteral("joker"));
 }
 
-QList<tk::PictureWork> KiezenScreen::picturesAhead(qreal scale)
+QList<tk::PictureWork> KiezenScreen::picturesAhead(const QString& appFolder, qreal scale)
 {
-    return {{tk::appFile({QStringLiteral("Beeld"), jokerFile}), jokerBox.size(), scale, {}, {}}};
+    return {{tk::joinPath(appFolder, {QStringLiteral("Beeld"), jokerFile}), jokerBox.size(), scale, {}, {}}};
 }
 
 void KiezenScreen::paintEvent(QPaintEvent*)

@@ -22,7 +22,7 @@ public:
     // A missing picture ends the program through `seams`.
     explicit KiezenScreen(tk::Seams& seams);
     // Its pictures, for the worker to make while the splash stands.
-    static QList<tk::PictureWork> picturesAhead(qreal scale);
+    static QList<tk::PictureWork> picturesAhead(const QString& appFolder, qreal scale);
     // What the screen says to a child who cannot read: its question and how to start.
     QString spokenText() const;
 

@@ -23,7 +23,8 @@ QString ScoresScreen::screenName(int variant)
     return variant == 2 ? QStringLiteral("frmScores2") : QStringLiteral("frmScores1");
 }
 
-ScoresScreen::ScoresScreen(int variant) : tk::Screen(screenName(variant)), m_variant(variant == 2 ? 2 : 1)
+ScoresScreen::ScoresScreen(int variant, ScoreFiles& files)
+    : tk::Screen(screenName(variant)), m_variant(variant == 2 ? 2 : 1), m_files(files)
 {
     // A fixed tool window: no minimise, maximise or close box, not in the taskbar.
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -90,7 +91,7 @@ void ScoresScreen::Form_Load()
 void ScoresScreen::ToonScores()
 {
     m_ui.lstScores->clear();
-    LeesScores(scoreFile(m_variant), m_table);
+    LeesScores(m_files.scoreFile(m_variant), m_table);
     // The ten lines fill the list exactly: rows no taller than a tenth of it, so none is cut off.
     const int rowHeight = std::min(m_ui.lstScores->fontMetrics().height() + 1,
                                    m_ui.lstScores->contentsRect().height() / TopTable::Entries);

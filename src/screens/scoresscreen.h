@@ -1,5 +1,6 @@
 #pragma once
 // The top-10 viewers frmScores1 (6 cards) and frmScores2 (10 cards): one class for both.
+#include "core/scorefile.h"
 #include "core/toptable.h"
 #include "toolkit/screen.h"
 
@@ -23,8 +24,9 @@ struct ScoresControls {
 class ScoresScreen : public tk::Screen {
     Q_OBJECT
 public:
-    // variant 1: frmScores1 on scores1.dat; variant 2: frmScores2 on scores2.dat.
-    explicit ScoresScreen(int variant);
+    // variant 1: frmScores1 on scores1.dat; variant 2: frmScores2 on scores2.dat, as `files` names
+    // them.
+    ScoresScreen(int variant, ScoreFiles& files);
 
     static QString screenName(int variant);
     int variant() const { return m_variant; }
@@ -53,6 +55,7 @@ private:
     void cmdSluiten_Click();
 
     int m_variant;
+    ScoreFiles& m_files;
     TopTable m_table;
     ScoresControls m_ui;
 };

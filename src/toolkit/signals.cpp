@@ -17,7 +17,6 @@ namespace {
 // The handler writes the signal's number into this pipe; the UI thread reads it. Writing to a
 // pipe is one of the few things a signal handler may safely do, and it may interrupt any thread.
 int g_pipe[2] = {-1, -1};
-void (*g_end)(int code) = nullptr;
 // Set by the first signal. A second one while the first waits for the UI thread means that thread
 // is not coming (stuck, or held by something that never returns): it ends the program at once.
 volatile std::sig_atomic_t g_pending = 0;
@@ -51,15 +50,37 @@ extern "C" void onEndSignal(int number)
     errno = saved;
 }
 
-void endFromSignal()
+// Hears the pipe on the UI thread and holds what the end from a signal runs: whose steps at the end,
+// and the end handed in instead of the signal's own. The application owns it.
+class EndNotifier : public QSocketNotifier {
+public:
+    explicit EndNotifier(int fd) : QSocketNotifier(fd, QSocketNotifier::Read, QCoreApplication::instance())
+    {
+        setObjectName(name());
+    }
+    static QString name() { return QStringLiteral("kk-end-on-signals"); }
+    // The one the application holds, if any.
+    static EndNotifier* find()
+    {
+        QCoreApplication* app = QCoreApplication::instance();
+        return app ? static_cast<EndNotifier*>(app->findChild<QSocketNotifier*>(name(), Qt::FindDirectChildrenOnly))
+                   : nullptr;
+    }
+
+    Seams* seams = nullptr;
+    void (*end)(int code) = nullptr;
+};
+
+void endFromSignal(const EndNotifier& held)
 {
     unsigned char number = 0;
     if (::read(g_pipe[0], &number, 1) != 1)
         return;
     const int code = 128 + number;
-    runEndSteps();
-    if (g_end) {
-        g_end(code);
+    if (held.seams)
+        held.seams->runEndSteps();
+    if (held.end) {
+        held.end(code);
         g_pending = 0; // handled: the next signal is a first one again
         return;
     }
@@ -78,16 +99,26 @@ void ignoreBrokenPipes()
     ::sigaction(SIGPIPE, &ignore, nullptr);
 }
 
-void endOnSignals(void (*end)(int code))
+void forgetSignalSeams(const Seams* seams)
 {
-    g_end = end;
-    if (g_pipe[0] >= 0)
+    if (EndNotifier* held = EndNotifier::find(); held && held->seams == seams)
+        held->seams = nullptr;
+}
+
+void endOnSignals(Seams& seams, void (*end)(int code))
+{
+    if (EndNotifier* held = EndNotifier::find()) {
+        held->seams = &seams;
+        held->end = end;
         return;
+    }
     // Without the pipe the signals keep their default action, which ends the program at once.
-    if (::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
+    if (g_pipe[0] >= 0 || ::pipe2(g_pipe, O_CLOEXEC | O_NONBLOCK) != 0)
         return;
-    auto* notifier = new QSocketNotifier(g_pipe[0], QSocketNotifier::Read, QCoreApplication::instance());
-    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { endFromSignal(); });
+    auto* notifier = new EndNotifier(g_pipe[0]);
+    notifier->seams = &seams;
+    notifier->end = end;
+    QObject::connect(notifier, &QSocketNotifier::activated, notifier, [notifier] { endFromSignal(*notifier); });
 
     for (const int number : {SIGTERM, SIGINT, SIGHUP}) {
         struct sigaction current {};

@@ -1,7 +1,10 @@
 #include "toolkit/toolkit.h"
+#include "core/folders.h"
+#include "toolkit/signals.h"
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QInputDialog>
 #include <QLibraryInfo>
 #include <QLocale>
@@ -123,6 +126,11 @@ QString QtDialogs::inputBox(const QString& prompt, const QString& title, const Q
 
 Seams::Seams() = default;
 
+Seams::~Seams()
+{
+    forgetSignalSeams(this);
+}
+
 Seams::Seams(Parts parts) : m_parts(std::move(parts))
 {
 }
@@ -168,29 +176,22 @@ void flushOwnOutput()
     std::fflush(stderr);
 }
 
-namespace {
-QList<AtEnd*>& endSteps()
+AtEnd::AtEnd(Seams& seams, std::function<void()> step) : m_seams(seams), m_step(std::move(step))
 {
-    static QList<AtEnd*> steps;
-    return steps;
-}
-} // namespace
-
-AtEnd::AtEnd(std::function<void()> step) : m_step(std::move(step))
-{
-    endSteps().append(this);
+    m_seams.m_endSteps.append(this);
 }
 
 AtEnd::~AtEnd()
 {
-    endSteps().removeOne(this);
+    m_seams.m_endSteps.removeOne(this);
 }
 
-void runEndSteps()
+void Seams::runEndSteps()
 {
-    const QList<AtEnd*> steps = endSteps();
+    // A step may take back another (or itself): only those still there run.
+    const QList<AtEnd*> steps = m_endSteps;
     for (auto it = steps.crbegin(); it != steps.crend(); ++it) {
-        if (endSteps().contains(*it) && (*it)->m_step)
+        if (m_endSteps.contains(*it) && (*it)->m_step)
             (*it)->m_step();
     }
 }
@@ -212,6 +213,16 @@ void Seams::Fatal(const QString& message)
 {
     MsgBox(message, vbCritical, QStringLiteral("KAARTENKLIM"));
     End(1);
+}
+
+QString Seams::appPath() const
+{
+    return m_parts.appFolder.isEmpty() ? programFolder() : QDir::cleanPath(m_parts.appFolder);
+}
+
+QString Seams::appFile(std::initializer_list<QString> parts) const
+{
+    return joinPath(appPath(), parts);
 }
 
 bool Seams::openUrl(const QUrl& url)

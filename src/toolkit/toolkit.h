@@ -19,10 +19,12 @@
 // program and opening a URL, in one object (Seams) that main makes and the flow hands to the
 // screens that need it. Tests make their own, to script the answers and observe what the program
 // would have shown; nothing of it is set globally.
+#include <QList>
 #include <QPixmap>
 #include <QString>
 #include <QUrl>
 #include <functional>
+#include <initializer_list>
 #include <stdexcept>
 
 class QObject;
@@ -89,6 +91,8 @@ using EndHandler = std::function<void(int code)>;
 // browser or mail program. Tests hand in an opener that records the URL instead.
 using UrlOpener = std::function<bool(const QUrl&)>;
 
+class AtEnd;
+
 // Where the screens meet the desktop: the boxes, the program's end and opening a URL. Made once
 // (by the flow, from what main hands it; a test makes its own) and handed to whoever needs it.
 class Seams {
@@ -98,9 +102,11 @@ public:
         Dialogs* dialogs = nullptr; // the boxes (nullptr: QtDialogs); the caller keeps ownership
         EndHandler end = {};        // the end (empty: the process leaves with the code)
         UrlOpener urlOpener = {};   // opening a URL (empty: the desktop's)
+        QString appFolder = {};     // the application folder (empty: the program file's)
     };
     Seams(); // all real
     explicit Seams(Parts parts);
+    ~Seams();
     Seams(const Seams&) = delete;
     Seams& operator=(const Seams&) = delete;
 
@@ -115,35 +121,44 @@ public:
 
     // Ends the program; the steps at the end (AtEnd) run first, also under a test's handler.
     [[noreturn]] void End(int code = 0);
+    // Runs the steps at the end, the newest first.
+    void runEndSteps();
     // Shows the error box and ends the program with a non-zero status. For failures the program
     // cannot go on from, such as a missing picture.
     [[noreturn]] void Fatal(const QString& message);
 
     bool openUrl(const QUrl& url);
 
+    // The application folder, without a trailing separator, and a path under it from its parts:
+    // appFile({"Beeld", "joker.gif"}).
+    QString appPath() const;
+    QString appFile(std::initializer_list<QString> parts) const;
+
 private:
+    friend class AtEnd;
     Parts m_parts;
     QtDialogs m_real;
     BoxWatcher m_watcher;
+    QList<AtEnd*> m_endSteps;
 };
 
 // A step that runs at the program's end, however it ends (Seams::End, or a signal that ends it: see
 // endOnSignals), before the process goes: for what must not outlive the program although the end
 // runs no unload step, such as the speech it asked of the desktop's speech service. A step is
-// quick, waiting if at all a short, bounded while. It is taken back when its AtEnd goes.
+// quick, waiting if at all a short, bounded while. It is taken back when its AtEnd goes, which is
+// before its seams go.
 class AtEnd {
 public:
-    explicit AtEnd(std::function<void()> step);
+    AtEnd(Seams& seams, std::function<void()> step);
     ~AtEnd();
     AtEnd(const AtEnd&) = delete;
     AtEnd& operator=(const AtEnd&) = delete;
 
 private:
-    friend void runEndSteps();
+    friend class Seams;
+    Seams& m_seams;
     std::function<void()> m_step;
 };
-// Runs the steps at the end, the newest first.
-void runEndSteps();
 // What the end writes out first: the program's own output streams.
 void flushOwnOutput();
 

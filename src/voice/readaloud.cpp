@@ -16,7 +16,7 @@ QString noVoiceText()
 } // namespace
 
 ReadAloud::ReadAloud(tk::Seams& seams, QObject* parent)
-    : QObject(parent), m_seams(seams), m_switch(voorlezen::load()), m_atEnd(std::make_unique<tk::AtEnd>([this] {
+    : QObject(parent), m_seams(seams), m_switch(voorlezen::load()), m_atEnd(std::make_unique<tk::AtEnd>(seams, [this] {
           // However the program ends: its own speech stops with it.
           if (m_voice)
               m_voice->end();

@@ -3,6 +3,7 @@
 // application folder of the test's own.
 #include "core/codepage.h"
 #include "core/folders.h"
+#include "core/scorefile.h"
 #include "core/toptable.h"
 
 #include <QByteArray>
@@ -42,16 +43,11 @@ inline bool writeTable(const QString& path, const kk::TopTable& table)
     return writeBytes(path, tk::encodeCp1252(kk::writeTopTable(table)));
 }
 
-// A temporary folder that is the application folder while it lives: the score files go to its
-// Data.
+// A temporary folder as the application folder, with the score files of a run in it: they go to
+// its Data.
 class AppFolder {
 public:
-    AppFolder()
-    {
-        if (m_dir.isValid())
-            tk::setAppPath(m_dir.path());
-    }
-    ~AppFolder() { tk::setAppPath(QString()); }
+    AppFolder() : files(m_dir.path()) {}
     AppFolder(const AppFolder&) = delete;
     AppFolder& operator=(const AppFolder&) = delete;
     bool isValid() const { return m_dir.isValid(); }
@@ -59,4 +55,7 @@ public:
 
 private:
     QTemporaryDir m_dir;
+
+public:
+    kk::ScoreFiles files;
 };

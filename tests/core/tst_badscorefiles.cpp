@@ -96,7 +96,7 @@ class TstBadScoreFiles : public QObject {
     Q_OBJECT
 
     std::unique_ptr<AppFolder> m_dir;
-    QString file1() const { return kk::scoreFile(1); }
+    QString file1() const { return m_dir->files.scoreFile(1); }
 
 private slots:
     void init()
@@ -124,7 +124,7 @@ private slots:
         QString speler = QStringLiteral("Piet");
         QElapsedTimer clock;
         clock.start();
-        QCOMPARE(kk::updateTopTen(1, t, speler, 75, 3), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, t, speler, 75, 3), UpdateResult::Written);
         QVERIFY2(clock.elapsed() < 20000, qPrintable(QStringLiteral("took %1 ms").arg(clock.elapsed())));
         const QByteArray written = readBytes(file1());
         QVERIFY(isTenRecordTable(written));
@@ -178,7 +178,7 @@ private slots:
         TopTable t;
         QString speler = QStringLiteral("Piet");
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("not updated: it is read-only$")));
-        QCOMPARE(kk::updateTopTen(1, t, speler, 75, 3), UpdateResult::NotWritten);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, t, speler, 75, 3), UpdateResult::NotWritten);
         verifySavedEntriesKept(t);
         QCOMPARE(t.TopNaam[3], QStringLiteral("Piet"));
         QCOMPARE(readBytes(file1()), savedTable());
@@ -191,7 +191,7 @@ private slots:
         ReadOnly guard(folder);
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        const UpdateResult r = kk::updateTopTen(1, t, speler, 75, 3);
+        const UpdateResult r = kk::updateTopTen(m_dir->files, 1, t, speler, 75, 3);
         verifySavedEntriesKept(t);
         QCOMPARE(t.TopNaam[3], QStringLiteral("Piet"));
         if (QFileInfo(folder).isWritable()) {
@@ -217,7 +217,7 @@ private slots:
             ::setrlimit(RLIMIT_FSIZE, &limit);
             TopTable t;
             QString speler = QString(10000, u'W');
-            const UpdateResult r = kk::updateTopTen(1, t, speler, 75, 3);
+            const UpdateResult r = kk::updateTopTen(m_dir->files, 1, t, speler, 75, 3);
             const bool kept = t.TopNaam[3] == speler && t.TopNaam[0] == QStringLiteral("Speler 1");
             ::_exit(r == UpdateResult::NotWritten && kept ? 0 : 10 + int(r));
         }
@@ -232,7 +232,7 @@ private slots:
         // With room again the next update writes.
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, 75, 3), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, t, speler, 75, 3), UpdateResult::Written);
         verifySavedEntriesKept(t);
     }
 

@@ -98,6 +98,7 @@ private:
 class TstGameModel : public QObject {
     Q_OBJECT
     QTemporaryDir* m_dir = nullptr;
+    std::unique_ptr<kk::ScoreFiles> m_files;
     kktest::ScriptedRandom m_cards;
 
 private slots:
@@ -105,13 +106,12 @@ private slots:
     {
         m_dir = new QTemporaryDir;
         QVERIFY(m_dir->isValid());
-        tk::setAppPath(m_dir->path());
-        kk::treatAppFolderAsReadOnly(false);
+        m_files = std::make_unique<kk::ScoreFiles>(m_dir->path());
         m_cards.fractions.clear();
     }
     void cleanup()
     {
-        tk::setAppPath(QString());
+        m_files.reset();
         delete m_dir;
     }
 
@@ -119,10 +119,10 @@ private slots:
     // table holds a guess before its outcome is announced (when the box opens).
     void aSeriesInOrder()
     {
-        GameModel m(1, m_cards);
+        GameModel m(1, m_cards, *m_files);
         Recorder r(m);
         QByteArray fileAtOutcome;
-        connect(&m, &GameModel::outcome, this, [&] { fileAtOutcome = fileBytes(kk::scoreFile(1)); });
+        connect(&m, &GameModel::outcome, this, [&] { fileAtOutcome = fileBytes(m_files->scoreFile(1)); });
         m_cards.card('S', 4);
         m.start(QStringLiteral("Anna"));
         QCOMPARE(r.take(), (QStringList{"tijd 300", "dealt S4 series 1"}));
@@ -168,7 +168,7 @@ private slots:
     // judged, changes nothing.
     void refusedInputs()
     {
-        GameModel m(2, m_cards);
+        GameModel m(2, m_cards, *m_files);
         Recorder r(m);
         m_cards.card('S', 7);
         m.start(QStringLiteral("Bas"));
@@ -231,7 +231,7 @@ private slots:
     void timeAndLeaving()
     {
         QFETCH(QString, when);
-        GameModel m(1, m_cards);
+        GameModel m(1, m_cards, *m_files);
         m_cards.card('S', 4);
         m.start(QString());
         for (int i = 0; i < GameModel::StartTijd - 1; ++i)
@@ -282,7 +282,7 @@ private slots:
     // once the time ran out it stays off.
     void clockSwitches()
     {
-        GameModel m(1, m_cards);
+        GameModel m(1, m_cards, *m_files);
         QList<bool> switched;
         connect(&m, &GameModel::clockSwitched, this, [&](bool running) { switched << running; });
         m_cards.card('S', 4);
@@ -319,13 +319,13 @@ private slots:
     {
         QFETCH(QList<bool>, held);
         QFETCH(bool, modelEnds);
-        const QString table = kk::scoreFile(1);
+        const QString table = m_files->scoreFile(1);
         QVERIFY(QDir().mkpath(QFileInfo(table).absolutePath()));
         QTest::ignoreMessage(
             QtWarningMsg, QRegularExpression(QStringLiteral("^top-10 table .*scores1\\.dat not updated: its lock was "
                                                             "not free in time .*; what could not be written is kept")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
-        auto m = std::make_unique<GameModel>(1, m_cards);
+        auto m = std::make_unique<GameModel>(1, m_cards, *m_files);
         m_cards.card('S', 4);
         m->start(QStringLiteral("Pim"));
         // Right (5), right (10), wrong (5).
@@ -367,7 +367,7 @@ private slots:
     {
         QFETCH(QString, typed);
         QFETCH(QString, naam);
-        GameModel m(1, m_cards);
+        GameModel m(1, m_cards, *m_files);
         QCOMPARE(m.spelerNaam(), QStringLiteral("vriendje"));
         m_cards.card('S', 4);
         m.start(typed);

@@ -33,9 +33,7 @@ private slots:
     {
         QVERIFY(m_app.isValid());
         QVERIFY(QDir(m_app.path()).mkdir(QStringLiteral("Geluid")));
-        tk::setAppPath(m_app.path());
     }
-    void cleanupTestCase() { tk::setAppPath(QString()); }
 
     void loads_data()
     {
@@ -60,17 +58,17 @@ private slots:
         QFETCH(QByteArray, file);
         QFETCH(QByteArray, expected);
         writeSound(QStringLiteral("goed.wav"), file);
-        const QByteArray data = kk::LaadGeluid(QStringLiteral("goed.wav"));
+        const QByteArray data = kk::LaadGeluid(m_app.path(), QStringLiteral("goed.wav"));
         QCOMPARE(data.size(), expected.size());
         QCOMPARE(data, expected);
     }
 
     void missingFileGivesNothing()
     {
-        QVERIFY(kk::LaadGeluid(QStringLiteral("bestaatniet.wav")).isEmpty());
+        QVERIFY(kk::LaadGeluid(m_app.path(), QStringLiteral("bestaatniet.wav")).isEmpty());
         // A folder under the sound's name cannot be read as a file.
         QVERIFY(QDir(m_app.path() + QStringLiteral("/Geluid")).mkdir(QStringLiteral("map.wav")));
-        QVERIFY(kk::LaadGeluid(QStringLiteral("map.wav")).isEmpty());
+        QVERIFY(kk::LaadGeluid(m_app.path(), QStringLiteral("map.wav")).isEmpty());
     }
 
     // Only a plain file of at most 8 MiB is a sound; anything else is no sound at all, and a pipe
@@ -97,7 +95,7 @@ private slots:
         } else {
             writeSound(name, pattern(kind == QLatin1String("over") ? 8 * 1024 * 1024 + 1 : 8 * 1024 * 1024));
         }
-        const QByteArray data = kk::LaadGeluid(name);
+        const QByteArray data = kk::LaadGeluid(m_app.path(), name);
         QCOMPARE(data.size(), expectedSize);
         if (pipe) {
             pipe->stop();
@@ -116,7 +114,7 @@ private slots:
         other.close();
         const QString before = QDir::currentPath();
         QDir::setCurrent(elsewhere.path());
-        const QByteArray data = kk::LaadGeluid(QStringLiteral("fout.wav"));
+        const QByteArray data = kk::LaadGeluid(m_app.path(), QStringLiteral("fout.wav"));
         QDir::setCurrent(before);
         QCOMPARE(data, QByteArray("RIFF-app"));
     }

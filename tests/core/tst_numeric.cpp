@@ -68,15 +68,13 @@ private slots:
         QCOMPARE(tk::Val(u'-' + huge), std::numeric_limits<double>::lowest());
     }
 
-    void appPathHasNoTrailingSeparator()
+    void programFolderHasNoTrailingSeparator()
     {
-        tk::setAppPath(QStringLiteral("/tmp/kk-test/"));
-        QCOMPARE(tk::appPath(), QStringLiteral("/tmp/kk-test"));
-        QCOMPARE(tk::appFile({QStringLiteral("Beeld"), QStringLiteral("speelkaartA.gif")}),
-                 QStringLiteral("/tmp/kk-test/Beeld/speelkaartA.gif"));
-        tk::setAppPath(QString());
-        QCOMPARE(tk::appPath(), QCoreApplication::applicationDirPath());
-        QVERIFY(!tk::appPath().endsWith(u'/'));
+        QCOMPARE(tk::programFolder(), QCoreApplication::applicationDirPath());
+        QVERIFY(!tk::programFolder().endsWith(u'/'));
+        QCOMPARE(
+            tk::joinPath(QStringLiteral("/tmp/kk-test/"), {QStringLiteral("Beeld"), QStringLiteral("speelkaartA.gif")}),
+            QStringLiteral("/tmp/kk-test/Beeld/speelkaartA.gif"));
     }
 
     void joinKeepsCase()

@@ -50,8 +50,8 @@ class TstScoreFile : public QObject {
     Q_OBJECT
 
     std::unique_ptr<AppFolder> m_dir;
-    QString file1() const { return kk::scoreFile(1); }
-    QString file2() const { return kk::scoreFile(2); }
+    QString file1() const { return m_dir->files.scoreFile(1); }
+    QString file2() const { return m_dir->files.scoreFile(2); }
 
 private slots:
     void init()
@@ -63,8 +63,8 @@ private slots:
 
     void scoreFilePerVariant()
     {
-        QCOMPARE(kk::scoreFile(1), m_dir->path() + QStringLiteral("/Data/scores1.dat"));
-        QCOMPARE(kk::scoreFile(2), m_dir->path() + QStringLiteral("/Data/scores2.dat"));
+        QCOMPARE(m_dir->files.scoreFile(1), m_dir->path() + QStringLiteral("/Data/scores1.dat"));
+        QCOMPARE(m_dir->files.scoreFile(2), m_dir->path() + QStringLiteral("/Data/scores2.dat"));
     }
 
     void firstWinInAnEmptyTable()
@@ -72,7 +72,7 @@ private slots:
         QVERIFY(writeBytes(file1(), QByteArray()));
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, 3, 1), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, t, speler, 3, 1), UpdateResult::Written);
         QCOMPARE(readBytes(file1()), QByteArray("\"Piet\",3,1\r\n") + emptyRecords(9));
         QCOMPARE(t.TopNaam[0], QStringLiteral("Piet"));
     }
@@ -83,7 +83,7 @@ private slots:
         QVERIFY(writeBytes(file1(), QByteArray()));
         TopTable t;
         const QString speler;
-        QCOMPARE(kk::updateTopTen(1, t, speler, 0, 1), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, t, speler, 0, 1), UpdateResult::Written);
         QCOMPARE(readBytes(file1()), emptyRecords(10));
     }
 
@@ -97,7 +97,7 @@ private slots:
 
         TopTable fresh;
         QString speler = QStringLiteral("Ann");
-        QCOMPARE(kk::updateTopTen(1, fresh, speler, 5, 2), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, fresh, speler, 5, 2), UpdateResult::Written);
         QCOMPARE(readBytes(file1()), QByteArray("\"Ann\",5,2\r\n") + emptyRecords(9));
         // The lock is gone once the update is done.
         QVERIFY(!QFileInfo::exists(kk::tableLockFile(file1())));
@@ -109,14 +109,14 @@ private slots:
         QVERIFY(writeBytes(file2(), other));
         TopTable t1;
         QString speler = QStringLiteral("Een");
-        kk::updateTopTen(1, t1, speler, 50, 3);
+        kk::updateTopTen(m_dir->files, 1, t1, speler, 50, 3);
         QCOMPARE(readBytes(file2()), other);
         QCOMPARE(t1.TopNaam[1], QString()); // nothing of scores2.dat came in
 
         const QByteArray one = readBytes(file1());
         TopTable t2;
         QString speler2 = QStringLiteral("Twee");
-        kk::updateTopTen(2, t2, speler2, 60, 4);
+        kk::updateTopTen(m_dir->files, 2, t2, speler2, 60, 4);
         QCOMPARE(readBytes(file1()), one);
         QVERIFY(readBytes(file2()).startsWith("\"Twee\",60,4\r\n\"de Vries, Jan\",12,3\r\n"));
     }
@@ -161,7 +161,7 @@ private slots:
         QFETCH(QByteArray, written);
         QVERIFY(writeBytes(file1(), ::fixture(qPrintable(fixture))));
         TopTable t;
-        QCOMPARE(kk::updateTopTen(1, t, speler, lblScore.toDouble(), 4), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, t, speler, lblScore.toDouble(), 4), UpdateResult::Written);
         QCOMPARE(readBytes(file1()), written);
         // The table read back is the file, and writing it again changes nothing.
         TopTable again;
@@ -191,7 +191,7 @@ private slots:
         QVERIFY(writeBytes(file1(), bytes));
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, 7, 1), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, t, speler, 7, 1), UpdateResult::Written);
         const QByteArray written = readBytes(file1());
         QVERIFY(isTenRecordTable(written));
         for (double v : t.TopPunten)
@@ -220,7 +220,7 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^top-10 table .*scores1\\.dat not updated: it could "
                                                                "not be read$")));
-        QCOMPARE(kk::updateTopTen(1, t, speler, 5, 2), UpdateResult::NotWritten);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, t, speler, 5, 2), UpdateResult::NotWritten);
         QCOMPARE(t.TopNaam[0], QStringLiteral("Piet"));
         QCOMPARE(t.TopPunten[0], 5.0);
         QCOMPARE(t.TopNaam[1], QString());
@@ -242,7 +242,7 @@ private slots:
         QVERIFY(writeBytes(file1(), fixture("quote_comma.dat")));
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, 50, 2), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, t, speler, 50, 2), UpdateResult::Written);
         QCOMPARE(t.TopNaam[1], QStringLiteral("de Vries, Jan"));
 
         QByteArray kept;
@@ -250,7 +250,7 @@ private slots:
             QVERIFY(QFile::remove(file1()));
         else
             QVERIFY(writeBytes(file1(), kept = change == QStringLiteral("one") ? "\"Oma\",7,1\r\n" : ""));
-        QCOMPARE(kk::updateTopTen(1, t, speler, 3, 2), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, t, speler, 3, 2), UpdateResult::Written);
         const QByteArray expected = "\"Oma\",7,1\r\n\"Piet\",3,2\r\n" + emptyRecords(8);
         QCOMPARE(readBytes(file1()), kept.isEmpty() ? "\"Piet\",3,2\r\n" + emptyRecords(9) : expected);
         TopTable onDisk;
@@ -264,7 +264,7 @@ private slots:
         QVERIFY(writeBytes(m_dir->path() + QStringLiteral("/Data"), "not a folder"));
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, 5, 2), UpdateResult::NotWritten);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, t, speler, 5, 2), UpdateResult::NotWritten);
         QCOMPARE(t.TopNaam[0], QStringLiteral("Piet"));
         QCOMPARE(readBytes(m_dir->path() + QStringLiteral("/Data")), QByteArray("not a folder"));
     }
@@ -298,7 +298,7 @@ private slots:
     {
         QVERIFY(writeBytes(file1(), QByteArray()));
         QVERIFY(QFile::setPermissions(file1(), QFile::ReadOwner | QFile::ReadGroup | QFile::ReadOther));
-        kk::TopTenUpdates updates(file1(), 0);
+        kk::TopTenUpdates updates(m_dir->files, file1(), 0);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral(
                                                "^top-10 table .*scores1\\.dat not updated: it is read-only; what could "
                                                "not be written is kept for the next update that gets through$")));
@@ -392,7 +392,7 @@ private slots:
         }
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, 50, 2), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(m_dir->files, 1, t, speler, 50, 2), UpdateResult::Written);
         QVERIFY(readBytes(file1()).startsWith("\"Piet\",50,2\r\n\"de Vries, Jan\",12,3\r\n"));
         QCOMPARE(QDir(QFileInfo(file1()).absolutePath()).entryList(QDir::Files | QDir::Hidden),
                  QStringList{QStringLiteral("scores1.dat")});

@@ -155,16 +155,14 @@ private slots:
             QVERIFY(linkAs(Anna, rootsFile, app + QStringLiteral("/Data/scores1.dat")));
         }
         const auto before = snapshot(at(QString()));
-        tk::setAppPath(app);
-        kk::treatAppFolderAsReadOnly(false);
-        const auto noAppFolder = qScopeGuard([] { tk::setAppPath(QString()); });
+        kk::ScoreFiles files(app);
         kktest::ScriptedRandom cards;
         QTest::ignoreMessage(QtWarningMsg,
                              QRegularExpression(QStringLiteral("^top-10 table .*/kopie/Data/scores1\\.dat not updated: "
                                                                "a link on its path belongs to another account; what")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
 
-        kk::GameModel game(1, cards);
+        kk::GameModel game(1, cards, files);
         cards.card('S', 4);
         game.start(QStringLiteral("Beheerder"));
         for (const auto& [keuze, suit, value] :

@@ -42,6 +42,7 @@ class TstUserScores : public QObject {
     Q_OBJECT
 
     QTemporaryDir* m_app = nullptr;
+    std::unique_ptr<kk::ScoreFiles> m_files;
     QTemporaryDir* m_home = nullptr;
     bool m_chmodded = false;
 
@@ -54,7 +55,7 @@ class TstUserScores : public QObject {
     bool makeReadOnly(const QString& how)
     {
         if (how == QStringLiteral("hook")) {
-            kk::treatAppFolderAsReadOnly(true);
+            m_files->treatAppFolderAsReadOnly(true);
             return true;
         }
         const QFile::Permissions ro = QFile::ReadOwner | QFile::ExeOwner | QFile::ReadGroup | QFile::ExeGroup |
@@ -78,18 +79,18 @@ private slots:
         m_home = new QTemporaryDir;
         QVERIFY(m_app->isValid() && m_home->isValid());
         qputenv("XDG_DATA_HOME", m_home->path().toLocal8Bit());
-        tk::setAppPath(m_app->path());
+        m_files = std::make_unique<kk::ScoreFiles>(m_app->path());
     }
     void cleanup()
     {
-        kk::treatAppFolderAsReadOnly(false);
+        m_files->treatAppFolderAsReadOnly(false);
         if (m_chmodded) {
             QFile::setPermissions(m_app->path() + QStringLiteral("/Data"),
                                   QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             QFile::setPermissions(m_app->path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
             m_chmodded = false;
         }
-        tk::setAppPath(QString());
+        m_files.reset();
         delete m_app;
         delete m_home;
     }
@@ -99,12 +100,12 @@ private slots:
     void portableFolderKeepsItsScores()
     {
         QVERIFY(writeBytes(m_app->path() + QStringLiteral("/Data/scores1.dat"), Seed));
-        QCOMPARE(kk::scoreFile(1), m_app->path() + QStringLiteral("/Data/scores1.dat"));
-        QCOMPARE(kk::scoreFile(2), m_app->path() + QStringLiteral("/Data/scores2.dat"));
+        QCOMPARE(m_files->scoreFile(1), m_app->path() + QStringLiteral("/Data/scores1.dat"));
+        QCOMPARE(m_files->scoreFile(2), m_app->path() + QStringLiteral("/Data/scores2.dat"));
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, 50, 3), UpdateResult::Written);
-        QVERIFY(readBytes(kk::scoreFile(1)).startsWith("\"Piet\",50,3\r\n\"Oma\",40,7\r\n"));
+        QCOMPARE(kk::updateTopTen(*m_files, 1, t, speler, 50, 3), UpdateResult::Written);
+        QVERIFY(readBytes(m_files->scoreFile(1)).startsWith("\"Piet\",50,3\r\n\"Oma\",40,7\r\n"));
         QVERIFY(!QFileInfo::exists(m_home->path() + QStringLiteral("/kaartenklim")));
     }
 
@@ -130,27 +131,27 @@ private slots:
         const auto before = snapshot(m_app->path());
         QVERIFY(makeReadOnly(how));
 
-        QCOMPARE(kk::scoreFile(1), userFile("scores1.dat"));
+        QCOMPARE(m_files->scoreFile(1), userFile("scores1.dat"));
         QCOMPARE(readBytes(userFile("scores1.dat")), Seed); // seeded on first use
         QVERIFY(QFileInfo(userFile("scores1.dat")).isWritable());
 
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, 50, 3), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(*m_files, 1, t, speler, 50, 3), UpdateResult::Written);
         QVERIFY(readBytes(userFile("scores1.dat")).startsWith("\"Piet\",50,3\r\n\"Oma\",40,7\r\n"));
         QCOMPARE(t.TopNaam[1], QStringLiteral("Oma"));
 
         // A second update merges with the first: the user's file is used, not seeded again.
         TopTable t2;
         QString speler2 = QStringLiteral("Ans");
-        QCOMPARE(kk::updateTopTen(1, t2, speler2, 45, 4), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(*m_files, 1, t2, speler2, 45, 4), UpdateResult::Written);
         QVERIFY(readBytes(userFile("scores1.dat")).startsWith("\"Piet\",50,3\r\n\"Ans\",45,4\r\n\"Oma\",40,7\r\n"));
 
         // The other variant ships no file here: nothing to seed, the update makes it.
-        QVERIFY(!QFileInfo::exists(kk::scoreFile(2)));
+        QVERIFY(!QFileInfo::exists(m_files->scoreFile(2)));
         TopTable t3;
-        QCOMPARE(kk::updateTopTen(2, t3, speler, 9, 1), UpdateResult::Written);
-        QCOMPARE(kk::scoreFile(2), userFile("scores2.dat"));
+        QCOMPARE(kk::updateTopTen(*m_files, 2, t3, speler, 9, 1), UpdateResult::Written);
+        QCOMPARE(m_files->scoreFile(2), userFile("scores2.dat"));
         QVERIFY(readBytes(userFile("scores2.dat")).startsWith("\"Piet\",9,1\r\n"));
 
         QCOMPARE(snapshot(m_app->path()), before);
@@ -217,10 +218,10 @@ private slots:
 
         const QString expected =
             inUserFolder ? userFile("scores1.dat") : m_app->path() + QStringLiteral("/Data/scores1.dat");
-        QCOMPARE(kk::scoreFile(1), expected);
+        QCOMPARE(m_files->scoreFile(1), expected);
         TopTable t;
         QString speler = QStringLiteral("Piet");
-        QCOMPARE(kk::updateTopTen(1, t, speler, 50, 3), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(*m_files, 1, t, speler, 50, 3), UpdateResult::Written);
         QVERIFY(readBytes(expected).startsWith("\"Piet\",50,3\r\n\"Oma\",40,7\r\n"));
         if (inUserFolder)
             QCOMPARE(snapshot(m_app->path()), before);
@@ -254,7 +255,7 @@ private slots:
         QVERIFY(QFile::resize(shipped, qint64(1) << 30));
         QVERIFY(makeReadOnly(QStringLiteral("hook")));
 
-        QCOMPARE(kk::scoreFile(1), userFile("scores1.dat"));
+        QCOMPARE(m_files->scoreFile(1), userFile("scores1.dat"));
         const QByteArray user = QFile::encodeName(userFile("scores1.dat"));
         struct stat st {};
         QCOMPARE(::stat(user.constData(), &st), 0);
@@ -267,7 +268,7 @@ private slots:
 
         // The game plays on with the user's table.
         TopTable t;
-        QCOMPARE(kk::updateTopTen(1, t, QStringLiteral("Piet"), 150, 3), UpdateResult::Written);
+        QCOMPARE(kk::updateTopTen(*m_files, 1, t, QStringLiteral("Piet"), 150, 3), UpdateResult::Written);
         QCOMPARE(t.TopNaam[0], QStringLiteral("Piet"));
         QVERIFY(readBytes(userFile("scores1.dat")).startsWith("\"Piet\",150,3\r\n"));
     }
@@ -278,8 +279,8 @@ private slots:
         QVERIFY(writeBytes(m_app->path() + QStringLiteral("/Data/scores1.dat"), Seed));
         const QByteArray mine = "\"Mijn\",12,2\r\n" + QByteArray("\"\",0,0\r\n").repeated(9);
         QVERIFY(writeBytes(userFile("scores1.dat"), mine));
-        kk::treatAppFolderAsReadOnly(true);
-        QCOMPARE(kk::scoreFile(1), userFile("scores1.dat"));
+        m_files->treatAppFolderAsReadOnly(true);
+        QCOMPARE(m_files->scoreFile(1), userFile("scores1.dat"));
         QCOMPARE(readBytes(userFile("scores1.dat")), mine);
     }
 };

@@ -79,13 +79,13 @@ private slots:
     void momentsOfASeries()
     {
         QTemporaryDir dir;
-        tk::setAppPath(dir.path());
+        kk::ScoreFiles files(dir.path());
         kktest::ScriptedRandom cards;
         RecordingVoice voice;
         Voorlezer v;
         v.setVoice(&voice);
         v.setOn(true);
-        kk::GameModel game(1, cards);
+        kk::GameModel game(1, cards, files);
         v.follow(game, QStringLiteral("Is de volgende kaart lager of hoger ? Hoeveel punten zet je in ? Klik op een "
                                       "groene knop."));
         openBoxesAsTheScreen(game, v);
@@ -164,8 +164,6 @@ private slots:
         QVERIFY(voice.said.at(0).startsWith(heard(QStringLiteral("PRIMA !"))));
         QCOMPARE(voice.said.at(1),
                  heard(QStringLiteral("Je hebt nu 7 punten. ") + stakeNext + QStringLiteral(" Je hebt nog 1 minuut.")));
-
-        tk::setAppPath(QString());
     }
 
     // Off, without a voice, or with the screen reader running, nothing is said; switching off in

@@ -40,11 +40,11 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: kk-playguess <appfolder>\n");
         return 2;
     }
-    tk::setAppPath(QString::fromLocal8Bit(argv[1]));
     Player player;
     Silence silence;
     kktest::ScriptedRandom cards;
-    kk::Flow flow({.random = &cards, .sound = &silence, .dialogs = &player});
+    kk::Flow flow(
+        {.random = &cards, .sound = &silence, .dialogs = &player, .appFolder = QString::fromLocal8Bit(argv[1])});
 
     auto* game = flow.game(1);
     game->askName();
@@ -54,7 +54,7 @@ int main(int argc, char* argv[])
     game->ui().cmdInzet[2]->click();
     game->ui().cmdHoger->click();
 
-    const QString file = kk::scoreFile(1);
+    const QString file = flow.scoreFiles().scoreFile(1);
     std::printf("%s\n", qPrintable(file));
     tk::Screens::reset();
     return QFileInfo(file).isFile() ? 0 : 1;

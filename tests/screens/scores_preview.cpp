@@ -21,7 +21,7 @@ int main(int argc, char** argv)
     const int seconds = args.size() > 2 ? args[2].toInt() : 5;
 
     QTemporaryDir dir;
-    tk::setAppPath(dir.path());
+    kk::ScoreFiles files(dir.path());
     kk::TopTable t;
     const char* names[] = {"Annemarie van der Berg-Jan",
                            "Piet",
@@ -39,13 +39,13 @@ int main(int argc, char** argv)
         t.TopPunten[i] = scores[i];
         t.TopBeurten[i] = turns[i];
     }
-    QDir().mkpath(QFileInfo(kk::scoreFile(variant)).absolutePath());
-    QFile file(kk::scoreFile(variant));
+    QDir().mkpath(QFileInfo(files.scoreFile(variant)).absolutePath());
+    QFile file(files.scoreFile(variant));
     if (file.open(QIODevice::WriteOnly))
         file.write(tk::encodeCp1252(kk::writeTopTable(t)));
     file.close();
 
-    kk::Flow flow;
+    kk::Flow flow({.appFolder = dir.path()});
     flow.scores(variant)->Show();
     QTimer::singleShot(seconds * 1000, &app, &QApplication::quit);
     return app.exec();

@@ -157,7 +157,7 @@ private slots:
         g.rng.card('S', 4);
         g.open();
         g.play(4, 'H', 'R', 13);
-        QFile scores(kk::scoreFile(1));
+        QFile scores(g.flow.scoreFiles().scoreFile(1));
         QVERIFY(scores.open(QIODevice::ReadOnly));
         QVERIFY(scores.readAll().startsWith("\"Anna\",5,1\r\n"));
         QVERIFY(g.env.endCodes.isEmpty());

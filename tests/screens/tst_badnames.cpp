@@ -68,19 +68,19 @@ private slots:
         // Two right guesses of 5: each total goes into the table, the file is rewritten each time.
         g.play(4, 'H', 'R', 13);
         QCOMPARE(g.screen->ui().lblScore->caption(), QStringLiteral("5"));
-        const QByteArray first = readBytes(kk::scoreFile(1));
+        const QByteArray first = readBytes(g.flow.scoreFiles().scoreFile(1));
         QVERIFY(first.startsWith('"' + inFile + "\",5,1\r\n"));
         QCOMPARE(first.count("\r\n"), 10);
         QCOMPARE(g.screen->model().top().TopNaam[0], inTable);
 
         g.play(4, 'L', 'H', 2);
         QCOMPARE(g.screen->ui().lblScore->caption(), QStringLiteral("10"));
-        const QByteArray second = readBytes(kk::scoreFile(1));
+        const QByteArray second = readBytes(g.flow.scoreFiles().scoreFile(1));
         QVERIFY(second.startsWith('"' + inFile + "\",10,1\r\n\"" + inFile + "\",5,1\r\n"));
         QCOMPARE(g.screen->model().spelerNaam(), naam);
 
         kk::TopTable read;
-        QVERIFY(kk::LeesScores(kk::scoreFile(1), read));
+        QVERIFY(kk::LeesScores(g.flow.scoreFiles().scoreFile(1), read));
         QCOMPARE(read, g.screen->model().top());
         QCOMPARE(read.TopNaam[0], inTable);
         QCOMPARE(read.TopNaam[1], inTable);

@@ -126,7 +126,7 @@ private slots:
         QVERIFY(!einde->windowFlags().testFlag(Qt::WindowCloseButtonHint));
         QVERIFY(!einde->windowFlags().testFlag(Qt::WindowSystemMenuHint));
         QCOMPARE(einde->ui().imgEinde->picture().path,
-                 tk::appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")}));
+                 env->seams.appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")}));
         QVERIFY(!einde->ui().imgEinde->picture().isNull());
     }
 

@@ -100,7 +100,7 @@ private slots:
         kiezen->Show();
         QVERIFY(!kiezen->ui().imgEinde->picture().isNull());
         QCOMPARE(kiezen->ui().imgEinde->picture().path,
-                 tk::appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")}));
+                 env->seams.appFile({QStringLiteral("Beeld"), QStringLiteral("joker.gif")}));
         QVERIFY(kiezen->ui().opt1->isChecked());
         QVERIFY(!kiezen->ui().opt2->isChecked());
         // No close, minimise or maximise button.

@@ -22,11 +22,13 @@ void recordEnd(int code)
 
 class TstShutdown : public QObject {
     Q_OBJECT
+    tk::Seams m_seams;
+
 private slots:
     void initTestCase()
     {
         QVERIFY(std::signal(SIGTERM, SIG_DFL) != SIG_ERR);
-        tk::endOnSignals(recordEnd);
+        tk::endOnSignals(m_seams, recordEnd);
     }
 
     // A whole series of right guesses; at every box ("PRIMA !" of each guess, "EINDE !" after the

@@ -224,7 +224,7 @@ private slots:
             QCOMPARE(QFileInfo(f.mid(5)).absoluteDir().canonicalPath(), musicDir);
         QCOMPARE(QFileInfo(files.last().mid(5)).fileName(), QStringLiteral("wilucome.mid"));
 
-        QCOMPARE(kk::LaadGeluid(QStringLiteral("goed.wav")), QByteArray("RIFF-app"));
+        QCOMPARE(kk::LaadGeluid(m_flow->seams().appPath(), QStringLiteral("goed.wav")), QByteArray("RIFF-app"));
     }
 };
 

@@ -76,15 +76,15 @@ QList<DialogCall> ScriptedDialogs::inputs() const
 namespace {
 tk::Seams::Parts platformParts(TestEnv& env)
 {
-    return {
-        .dialogs = &env.dialogs,
-        .end =
-            [&env](int code) {
-                env.endCodes.append(code);
-                throw tk::ProgramEnded(code);
-            },
-        .urlOpener =
-            [&env](const QUrl& url) { return env.urlOpener ? env.urlOpener(url) : QDesktopServices::openUrl(url); }};
+    return {.dialogs = &env.dialogs,
+            .end =
+                [&env](int code) {
+                    env.endCodes.append(code);
+                    throw tk::ProgramEnded(code);
+                },
+            .urlOpener =
+                [&env](const QUrl& url) { return env.urlOpener ? env.urlOpener(url) : QDesktopServices::openUrl(url); },
+            .appFolder = env.appPath()};
 }
 } // namespace
 
@@ -116,7 +116,6 @@ TestEnv::TestEnv(bool copyData) : seams(platformParts(*this))
         for (const char* sub : {"Beeld", "Geluid", "Data"})
             copyTree(QStringLiteral(KK_DATA_DIR "/") + QLatin1String(sub), m_dir.path() + u'/' + QLatin1String(sub));
     }
-    tk::setAppPath(m_dir.path());
     // Test programs are not beside the program: the sound layer comes from the build folder.
     kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
 }
@@ -127,13 +126,13 @@ kk::Platform TestEnv::platform(kk::Platform with)
     with.dialogs = parts.dialogs;
     with.end = parts.end;
     with.urlOpener = parts.urlOpener;
+    with.appFolder = parts.appFolder;
     return with;
 }
 
 TestEnv::~TestEnv()
 {
     tk::Screens::reset();
-    tk::setAppPath(QString());
     if (m_hadConfig)
         qputenv("XDG_CONFIG_HOME", m_savedConfig);
     else

@@ -51,6 +51,10 @@ public:
 // The scripted boxes, the recorded end and a temporary application folder (set for the test's
 // run; put back, and every screen forgotten, when it goes).
 class TestEnv {
+    // First, so that the seams below can be handed the folder.
+    QTemporaryDir m_dir;
+    QTemporaryDir m_config;
+
 public:
     // With copyData, the real runtime folders (Beeld, Geluid, Data) are copied into the folder.
     explicit TestEnv(bool copyData = true);
@@ -71,14 +75,12 @@ public:
     QList<int> endCodes;
     // Where links go while the test runs: when empty, to the desktop, as in the program.
     tk::UrlOpener urlOpener;
-    // The boxes, the end and the opener above, for what a test makes or calls itself.
+    // The boxes, the end, the opener above and the folder, for what a test makes or calls itself.
     tk::Seams seams;
     // The same for a flow, with whatever else the test hands in.
     kk::Platform platform(kk::Platform with = {});
 
 private:
-    QTemporaryDir m_dir;
-    QTemporaryDir m_config;
     QByteArray m_savedConfig;
     bool m_hadConfig = false;
 };

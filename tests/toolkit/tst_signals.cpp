@@ -2,6 +2,7 @@
 // work under way on the UI thread when the signal comes (writing a top-10 file) finishes first.
 #include "core/scorefile.h"
 #include "toolkit/signals.h"
+#include "toolkit/toolkit.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -19,13 +20,15 @@ void recordEnd(int code)
 
 class TstSignals : public QObject {
     Q_OBJECT
+    tk::Seams m_seams;
+
 private slots:
     void initTestCase()
     {
         // As the program starts from a desktop, whatever the test runner set for these signals.
         for (const int number : {SIGTERM, SIGINT, SIGHUP})
             QVERIFY(std::signal(number, SIG_DFL) != SIG_ERR);
-        tk::endOnSignals(recordEnd);
+        tk::endOnSignals(m_seams, recordEnd);
     }
 
     void endsFromTheEventLoopAfterTheWorkUnderWay_data()

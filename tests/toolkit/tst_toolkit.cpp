@@ -174,6 +174,19 @@ private slots:
         QCOMPARE(env.dialogs.calls[0].description, QStringLiteral("hoe"));
     }
 
+    // The application folder handed in is used without a trailing separator; none handed in is the
+    // program file's folder.
+    void appPathHasNoTrailingSeparator()
+    {
+        const tk::Seams given({.appFolder = QStringLiteral("/tmp/kk-test/")});
+        QCOMPARE(given.appPath(), QStringLiteral("/tmp/kk-test"));
+        QCOMPARE(given.appFile({QStringLiteral("Beeld"), QStringLiteral("speelkaartA.gif")}),
+                 QStringLiteral("/tmp/kk-test/Beeld/speelkaartA.gif"));
+        const tk::Seams own;
+        QCOMPARE(own.appPath(), QCoreApplication::applicationDirPath());
+        QVERIFY(!own.appPath().endsWith(u'/'));
+    }
+
     void scriptedBoxesRecordEveryCall()
     {
         TestEnv env(false);

@@ -790,7 +790,7 @@ private slots:
         } else {
             static int ended = 0;
             ended = 0;
-            tk::endOnSignals([](int code) { ended = code; });
+            tk::endOnSignals(v.flow->seams(), [](int code) { ended = code; });
             QCOMPARE(::raise(signal), 0);
             QTRY_COMPARE(ended, 128 + signal);
         }

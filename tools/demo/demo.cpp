@@ -100,15 +100,15 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: kk-demo [--scale fit|<factor>] <screen> [appfolder]\n");
         return 2;
     }
-    if (args.size() > 2)
-        tk::setAppPath(args[2]);
     QTranslator dutch;
     tk::installDutchTranslation(dutch);
     bool seeded = false;
     const qulonglong seed = qEnvironmentVariable("KK_DEMO_SEED").toULongLong(&seeded);
     kk::ClockRandom fixedDeal(seed, [] { return std::uint64_t{0}; });
     Player player;
-    kk::Flow flow({.random = seeded ? &fixedDeal : nullptr, .dialogs = &player});
+    kk::Flow flow({.random = seeded ? &fixedDeal : nullptr,
+                   .dialogs = &player,
+                   .appFolder = args.size() > 2 ? args[2] : QString()});
 
     const QString what = args[1];
     if (what.startsWith(QStringLiteral("game"))) {
