@@ -133,12 +133,20 @@ Seams::~Seams()
 
 Seams::Seams(Parts parts) : m_parts(std::move(parts))
 {
+    // Cleaned once here, not at every path built under it.
+    if (!m_parts.appFolder.isEmpty())
+        m_parts.appFolder = QDir::cleanPath(m_parts.appFolder);
+}
+
+Dialogs& Seams::dialogs()
+{
+    return m_parts.dialogs ? *m_parts.dialogs : m_real;
 }
 
 int Seams::MsgBox(const QString& prompt, int style, const QString& title, const QString& description)
 {
     const auto watch = watchBox(m_watcher, title, prompt, description);
-    return (m_parts.dialogs ? *m_parts.dialogs : m_real).messageBox(prompt, style, title, description);
+    return dialogs().messageBox(prompt, style, title, description);
 }
 
 void Seams::OpenMsgBox(const QString& prompt, int style, const QString& title, const QString& description,
@@ -146,20 +154,19 @@ void Seams::OpenMsgBox(const QString& prompt, int style, const QString& title, c
 {
     if (m_watcher.opened)
         m_watcher.opened(title, prompt, description);
-    (m_parts.dialogs ? *m_parts.dialogs : m_real)
-        .openMessageBox(prompt, style, title, description,
-                        [this, guard = QPointer<const QObject>(context), done = std::move(done)](int answer) {
-                            if (m_watcher.closed)
-                                m_watcher.closed();
-                            if (guard)
-                                done(answer);
-                        });
+    dialogs().openMessageBox(prompt, style, title, description,
+                             [this, guard = QPointer<const QObject>(context), done = std::move(done)](int answer) {
+                                 if (m_watcher.closed)
+                                     m_watcher.closed();
+                                 if (guard)
+                                     done(answer);
+                             });
 }
 
 QString Seams::InputBox(const QString& prompt, const QString& title, const QString& description)
 {
     const auto watch = watchBox(m_watcher, title, prompt, description);
-    return (m_parts.dialogs ? *m_parts.dialogs : m_real).inputBox(prompt, title, description);
+    return dialogs().inputBox(prompt, title, description);
 }
 
 void Seams::setBoxWatcher(BoxWatcher watcher)
@@ -217,7 +224,7 @@ void Seams::Fatal(const QString& message)
 
 QString Seams::appPath() const
 {
-    return m_parts.appFolder.isEmpty() ? programFolder() : QDir::cleanPath(m_parts.appFolder);
+    return m_parts.appFolder.isEmpty() ? programFolder() : m_parts.appFolder;
 }
 
 QString Seams::appFile(std::initializer_list<QString> parts) const

@@ -136,6 +136,7 @@ public:
 
 private:
     friend class AtEnd;
+    Dialogs& dialogs(); // the handed-in boxes, or Qt's
     Parts m_parts;
     QtDialogs m_real;
     BoxWatcher m_watcher;
