@@ -573,9 +573,10 @@ int main(int argc, char* argv[])
     // As the program: large buffers (decoded pictures) go back to the system when freed.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    QApplication app(argc, argv);
     // As the program: the game scaled to fit the screen.
-    tk::applyScale(std::nullopt);
+    const tk::ScaleChoice scale(std::nullopt, argc, argv);
+    QApplication app(argc, argv);
+    scale.applicationMade();
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QApplication::arguments();
     if (args.size() < 3) {

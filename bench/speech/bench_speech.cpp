@@ -405,8 +405,9 @@ bool waitQuiet(const Monitor& monitor)
 
 int main(int argc, char* argv[])
 {
+    const tk::ScaleChoice scale(std::nullopt, argc, argv);
     QApplication app(argc, argv);
-    tk::applyScale(std::nullopt);
+    scale.applicationMade();
     QApplication::setQuitOnLastWindowClosed(false);
     const QStringList args = QApplication::arguments();
     if (args.size() < 4 || qEnvironmentVariableIsEmpty("KK_SPEECH_LOG")) {

@@ -42,9 +42,10 @@ int main(int argc, char* argv[])
     // given back to the system when freed, instead of staying in the heap for the whole run.
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
-    QApplication app(argc, argv);
     // One factor for every screen, chosen from the screen we start on before any window exists.
-    tk::applyScale(options.scale);
+    const tk::ScaleChoice scale(options.scale, argc, argv);
+    QApplication app(argc, argv);
+    scale.applicationMade();
     kk::Flow::nameApplication();
     // The program ends only through its goodbye screen; closing windows never ends it.
     QApplication::setQuitOnLastWindowClosed(false);

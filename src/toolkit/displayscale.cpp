@@ -3,37 +3,73 @@
 #include "core/scale.h"
 
 #include <QGuiApplication>
+#include <QLocale>
 #include <QScreen>
-#include <QtGui/private/qhighdpiscaling_p.h>
+#include <vector>
 
 namespace tk {
 
-double desktopFactor()
+namespace {
+const char* const variable = "QT_SCALE_FACTOR";
+
+double factorIn(const QByteArray& text)
 {
-    // Qt reads the variable the same way, once, when the application object is made.
+    // Qt reads the variable the same way.
     bool ok = false;
-    const double f = qEnvironmentVariable("QT_SCALE_FACTOR").toDouble(&ok);
+    const double f = text.toDouble(&ok);
     return ok && f > 0 ? f : 1.0;
 }
 
-void setScale(double factor)
+// The available area of the primary screen, in the desktop's logical pixels, as an application
+// started with these arguments sees it.
+QSize availableArea(int argc, char** argv)
 {
-    // Qt keeps one global factor: the desktop's is replaced by the product, never lost. The
-    // screens' geometry, logical DPI and every window made afterwards follow it.
-    QHighDpiScaling::setGlobalFactor(desktopFactor() * factor);
+    // Qt takes its own options out of the arguments it is given: the copy keeps them for the
+    // program's application object.
+    std::vector<QByteArray> copies(argv, argv + argc);
+    std::vector<char*> arguments;
+    for (QByteArray& a : copies)
+        arguments.push_back(a.data());
+    arguments.push_back(nullptr);
+    int count = argc;
+    const QGuiApplication measuring(count, arguments.data());
+    const QScreen* s = QGuiApplication::primaryScreen();
+    return s ? s->availableGeometry().size() : QSize();
+}
+} // namespace
+
+double desktopFactor()
+{
+    return factorIn(qgetenv(variable));
 }
 
-double applyScale(std::optional<double> requested)
+ScaleChoice::ScaleChoice(double factor)
 {
-    double factor = 1.0;
-    if (requested) {
-        factor = *requested;
-    } else if (const QScreen* s = QGuiApplication::primaryScreen()) {
-        // Logical pixels of the desktop: with a desktop factor of 2 a 4K screen counts as 1920 x 1080.
-        factor = fitFactor(s->availableGeometry().size());
-    }
-    setScale(factor);
-    return factor;
+    set(factor);
+}
+
+ScaleChoice::ScaleChoice(std::optional<double> requested, int argc, char** argv)
+{
+    // Logical pixels of the desktop: with a desktop factor of 2 a 4K screen counts as 1920 x 1080.
+    set(requested ? *requested : fitFactor(availableArea(argc, argv)));
+}
+
+void ScaleChoice::set(double factor)
+{
+    m_factor = factor;
+    m_desktopSet = qEnvironmentVariableIsSet(variable);
+    m_desktopValue = qgetenv(variable);
+    // The desktop's factor is replaced by the product, never lost; the shortest text that reads
+    // back as the same number.
+    qputenv(variable, QByteArray::number(factorIn(m_desktopValue) * factor, 'g', QLocale::FloatingPointShortest));
+}
+
+void ScaleChoice::applicationMade() const
+{
+    if (m_desktopSet)
+        qputenv(variable, m_desktopValue);
+    else
+        qunsetenv(variable);
 }
 
 } // namespace tk

@@ -1,19 +1,39 @@
 #pragma once
 // Applies the program-wide scale factor through Qt's own high-DPI scaling, so that every window,
 // control, font, line, picture and pointer is drawn at it and text is laid out at the device's
-// resolution. Call after the application object exists and before the first window.
+// resolution. Qt reads its factor (QT_SCALE_FACTOR) once, as the application object is made: a
+// ScaleChoice is made before the application object, and told once it exists.
+#include <QByteArray>
 #include <optional>
 
 namespace tk {
 
-// The desktop's own factor as Qt was started with it (QT_SCALE_FACTOR), 1 when none.
+// The desktop's own factor as the program was started with it (QT_SCALE_FACTOR), 1 when none.
 double desktopFactor();
 
-// Chooses the factor (the fit for the primary screen's available area when `requested` is empty)
-// and applies it on top of the desktop's factor. Returns the program's own factor.
-double applyScale(std::optional<double> requested);
+class ScaleChoice {
+public:
+    // Chooses the program's factor (the fit for the primary screen's available area when
+    // `requested` is empty) and sets the product with the desktop's factor for the application
+    // object to come. The screen is measured by a short-lived application of the same arguments
+    // (-platform, -display ...), so it is the screen the program starts on.
+    ScaleChoice(std::optional<double> requested, int argc, char** argv);
+    // The factor as given, with nothing measured: for tests and tools that pick their own.
+    explicit ScaleChoice(double factor);
+    ScaleChoice(const ScaleChoice&) = delete;
+    ScaleChoice& operator=(const ScaleChoice&) = delete;
 
-// Sets the program's factor on top of the desktop's; for tests, which pick their factor.
-void setScale(double factor);
+    // The program's own factor, on top of the desktop's.
+    double factor() const { return m_factor; }
+    // Once the application object exists: QT_SCALE_FACTOR as the desktop gave it, so that the
+    // programs this one starts (the speech service, a browser) are not scaled by the game's factor.
+    void applicationMade() const;
+
+private:
+    void set(double factor);
+    double m_factor = 1.0;
+    bool m_desktopSet = false;
+    QByteArray m_desktopValue;
+};
 
 } // namespace tk

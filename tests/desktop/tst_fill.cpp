@@ -25,6 +25,14 @@ private slots:
         QCOMPARE(qApp->devicePixelRatio(), expected);
     }
 
+    // The desktop's own variable is given back once the application has read the product: the
+    // programs the game starts (the speech service, a browser) are not scaled by the game's factor.
+    void desktopVariableGivenBack()
+    {
+        QVERIFY(qEnvironmentVariableIsSet("KK_DESKTOP_FACTOR"));
+        QCOMPARE(qgetenv("QT_SCALE_FACTOR"), qgetenv("KK_DESKTOP_FACTOR"));
+    }
+
     void playAreaFills_data()
     {
         QTest::addColumn<int>("code");
@@ -62,8 +70,9 @@ private slots:
 
 int main(int argc, char* argv[])
 {
+    const tk::ScaleChoice scale(std::nullopt, argc, argv);
     QApplication app(argc, argv);
-    tk::applyScale(std::nullopt);
+    scale.applicationMade();
     TstFill test;
     return QTest::qExec(&test, argc, argv);
 }

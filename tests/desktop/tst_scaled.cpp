@@ -256,8 +256,9 @@ private slots:
 
 int main(int argc, char* argv[])
 {
+    const tk::ScaleChoice scale(factor);
     QApplication app(argc, argv);
-    tk::setScale(factor);
+    scale.applicationMade();
     TstScaled test;
     return QTest::qExec(&test, argc, argv);
 }

@@ -30,6 +30,7 @@
 #include <cstdio>
 #include <functional>
 #include <qpa/qplatformwindow.h>
+#include <utility>
 
 using namespace Qt::StringLiterals;
 
@@ -67,14 +68,10 @@ void stopAfter(QTimer* timer, int ticks)
             timer->stop();
     });
 }
-} // namespace
 
-int main(int argc, char* argv[])
+// The arguments that are the scale (the first list, after the program's name) and the others.
+std::pair<QStringList, QStringList> splitScale(const QStringList& all)
 {
-    QApplication app(argc, argv);
-    // The scale as the program chooses it: the fit by default, or the factor given.
-    // The program's parser sees only the scale: the screen and the folder are the demo's own.
-    const QStringList all = QApplication::arguments();
     QStringList scaleArgs{all.value(0)};
     QStringList args{all.value(0)};
     for (qsizetype i = 1; i < all.size(); ++i) {
@@ -87,13 +84,29 @@ int main(int argc, char* argv[])
             args << all[i];
         }
     }
-    const tk::StartOptions options = tk::parseStartOptions(scaleArgs);
+    return {scaleArgs, args};
+}
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // The scale as the program chooses it, before the application object: the fit by default, or
+    // the factor given. The program's parser sees only the scale: the screen and the folder are
+    // the demo's own.
+    QStringList typed;
+    for (int i = 0; i < argc; ++i)
+        typed << QString::fromLocal8Bit(argv[i]);
+    const tk::StartOptions options = tk::parseStartOptions(splitScale(typed).first);
     if (!options.error.isEmpty()) {
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 2;
     }
-    const double factor = tk::applyScale(options.scale);
-    std::fprintf(stderr, "kk-demo: scale %.2f\n", factor);
+    const tk::ScaleChoice scale(options.scale, argc, argv);
+    QApplication app(argc, argv);
+    scale.applicationMade();
+    std::fprintf(stderr, "kk-demo: scale %.2f\n", scale.factor());
+    // The screen and the folder, once Qt has taken its own options out.
+    const QStringList args = splitScale(QApplication::arguments()).second;
     kk::Flow::nameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     if (args.size() < 2) {
