@@ -12,7 +12,6 @@
 #include "toolkit/screen.h"
 #include "toolkit/toolkit.h"
 
-#include <QGuiApplication>
 #include <QTimer>
 #include <algorithm>
 
@@ -35,27 +34,19 @@ template <class T> bool alive(const QPointer<T>& screen)
 {
     return screen && !screen->isUnloaded();
 }
-} // namespace
 
-namespace {
-// The platform with every part that was left empty filled with the real one.
-Platform completed(Platform platform, Random& ownRandom)
+// Deletes each in turn; one that an earlier one took with it is null by then.
+template <class... Screen> void deleteEach(const QPointer<Screen>&... screens)
 {
-    if (!platform.random)
-        platform.random = &ownRandom;
-    if (!platform.sound)
-        platform.sound = &realSoundOut();
-    if (!platform.music)
-        platform.music = &realMusicPlayer();
-    return platform;
+    (delete screens.data(), ...);
 }
 } // namespace
 
 Flow::Flow(const Platform& platform)
-    : m_platform(completed(platform, m_ownRandom)), m_seams({.dialogs = platform.dialogs,
-                                                             .end = platform.end,
-                                                             .urlOpener = platform.urlOpener,
-                                                             .appFolder = platform.appFolder}),
+    : m_platform(platform.completed(m_ownRandom)), m_seams({.dialogs = platform.dialogs,
+                                                            .end = platform.end,
+                                                            .urlOpener = platform.urlOpener,
+                                                            .appFolder = platform.appFolder}),
       m_scoreFiles(m_seams.appPath()), m_readAloud(m_seams),
       m_ahead({[this] { return info(); }, [this](int variant) { return scores(variant); }, [this] { return einde(); },
                [this] { return new HelpScreen(m_seams); }, m_seams.appPath()})
@@ -74,26 +65,9 @@ Flow::Flow(const Platform& platform)
 Flow::~Flow()
 {
     m_ahead.dropSpareHelp();
-    for (auto& help : m_help)
+    for (const QPointer<HelpScreen>& help : m_help)
         delete help.data();
-    delete m_intro.data();
-    delete m_kiezen.data();
-    for (auto& game : m_game)
-        delete game.data();
-    delete m_info.data();
-    for (auto& scores : m_scores)
-        delete scores.data();
-    delete m_einde.data();
-    delete m_muziek.data();
-}
-
-void Flow::nameApplication()
-{
-    // No display name: the toolkit would append one to every window title (" — Kaartenklim"),
-    // so the title marquee and the message boxes would not read as they should. Desktops find
-    // the program by its name and its menu entry.
-    QGuiApplication::setApplicationName(QStringLiteral("kaartenklim"));
-    QGuiApplication::setDesktopFileName(QStringLiteral("kaartenklim"));
+    deleteEach(m_intro, m_kiezen, m_game[0], m_game[1], m_info, m_scores[0], m_scores[1], m_einde, m_muziek);
 }
 
 // --- The road through the screens ----------------------------------------------------------------

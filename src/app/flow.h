@@ -35,9 +35,6 @@ public:
     Flow(const Flow&) = delete;
     Flow& operator=(const Flow&) = delete;
 
-    // The program's name, as desktops know it; window titles stay exactly as the screens give them.
-    static void nameApplication();
-
     // What the program does at start: the splash, and the background work once its first frame is
     // out.
     void start();

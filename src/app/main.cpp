@@ -46,7 +46,7 @@ int main(int argc, char* argv[])
     const tk::ScaleChoice scale(options.scale, argc, argv);
     QApplication app(argc, argv);
     scale.applicationMade();
-    kk::Flow::nameApplication();
+    kk::nameApplication();
     // The program ends only through its goodbye screen; closing windows never ends it.
     QApplication::setQuitOnLastWindowClosed(false);
     QTranslator dutch;

@@ -18,6 +18,14 @@ struct Platform {
     tk::EndHandler end = {};        // the program's end
     tk::UrlOpener urlOpener = {};   // the web page and the mail link
     QString appFolder = {};         // pictures, sounds, help text, score files (empty: the program's)
+
+    // This platform with the cards, the effects and the music that were left empty filled: the
+    // cards from `ownRandom`, the sound from the sound module. Boxes, end, opener and folder stay
+    // as they are: the seams fill those.
+    Platform completed(Random& ownRandom) const;
 };
+
+// The program's name, as desktops know it; window titles stay exactly as the screens give them.
+void nameApplication();
 
 } // namespace kk

@@ -52,7 +52,7 @@ private slots:
     void initTestCase()
     {
         QCOMPARE(QGuiApplication::platformName(), QStringLiteral("xcb"));
-        kk::Flow::nameApplication();
+        kk::nameApplication();
     }
 
     void screenTitles_data()

@@ -107,7 +107,7 @@ int main(int argc, char* argv[])
     std::fprintf(stderr, "kk-demo: scale %.2f\n", scale.factor());
     // The screen and the folder, once Qt has taken its own options out.
     const QStringList args = splitScale(QApplication::arguments()).second;
-    kk::Flow::nameApplication();
+    kk::nameApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     if (args.size() < 2) {
         std::fprintf(stderr, "usage: kk-demo [--scale fit|<factor>] <screen> [appfolder]\n");
