@@ -94,4 +94,12 @@ bool synced(int fd)
     return ::fsync(fd) == 0 || errno == EINVAL;
 }
 
+void NamesToWalk::putInFront(const QByteArray& path, bool fromLink)
+{
+    const QList<QByteArray> parts = path.split('/');
+    for (auto it = parts.crbegin(); it != parts.crend(); ++it)
+        if (!it->isEmpty() && *it != ".")
+            m_names.append({*it, fromLink});
+}
+
 } // namespace tk

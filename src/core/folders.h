@@ -1,7 +1,9 @@
 #pragma once
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <initializer_list>
+#include <utility>
 
 namespace tk {
 
@@ -32,6 +34,21 @@ FileStart readPlainFile(const QString& path, qsizetype maxBytes, bool noFollow =
 // The same, for a name in a folder the caller holds open (a descriptor, O_PATH is enough), so that
 // what is read is the file in that very folder, whatever has been renamed on the way to it since.
 FileStart readPlainFileIn(int folder, const QString& name, qsizetype maxBytes, bool noFollow = false);
+
+// The names of a path still to be walked one by one, as the kernel follows a path: the next one
+// first, each with whether a link's text named it. A link's target is put in front of the rest;
+// empty names and "." are left out, ".." stays for the walker to take.
+class NamesToWalk {
+public:
+    explicit NamesToWalk(const QByteArray& path) { putInFront(path, false); }
+    void putInFront(const QByteArray& path, bool fromLink);
+    bool isEmpty() const { return m_names.isEmpty(); }
+    // The next name and whether a link named it; not on an empty walk.
+    std::pair<QByteArray, bool> take() { return m_names.takeLast(); }
+
+private:
+    QList<std::pair<QByteArray, bool>> m_names; // the next one last
+};
 
 // Writes all the bytes at the file's offset, going on after an interruption; false on any failure.
 bool writeAll(int fd, const QByteArray& bytes);

@@ -155,19 +155,11 @@ Resolved resolveTable(const QString& path)
     QByteArray start = QFile::encodeName(path);
     if (!start.startsWith('/'))
         start = QFile::encodeName(QDir::currentPath()) + '/' + start;
-    // Names still to walk, the next one last, each with whether a link's text named it.
-    QList<std::pair<QByteArray, bool>> todo;
-    const auto push = [&todo](const QByteArray& p, bool fromLink) {
-        const QList<QByteArray> parts = p.split('/');
-        for (auto it = parts.crbegin(); it != parts.crend(); ++it)
-            if (!it->isEmpty() && *it != ".")
-                todo.append({*it, fromLink});
-    };
-    push(start, false);
+    tk::NamesToWalk todo(start);
     QByteArray current = "/";
     int links = 0;
     while (!todo.isEmpty()) {
-        const auto [name, fromLink] = todo.takeLast();
+        const auto [name, fromLink] = todo.take();
         if (name == "..") {
             current = parentOf(current);
             continue;
@@ -209,7 +201,7 @@ Resolved resolveTable(const QString& path)
             target.truncate(n);
             if (target.startsWith('/'))
                 current = "/";
-            push(target, true);
+            todo.putInFront(target, true);
             continue;
         }
         if (!todo.isEmpty() && !S_ISDIR(st.st_mode))

@@ -140,19 +140,11 @@ Place findPlace(const QByteArray& path, bool makeFolders)
     Fd at(::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC));
     if (!at.valid())
         return refused("its path cannot be followed");
-    // Names still to walk, the next one last, each with whether a link's text named it.
-    QList<std::pair<QByteArray, bool>> todo;
-    const auto push = [&todo](const QByteArray& p, bool fromLink) {
-        const QList<QByteArray> parts = p.split('/');
-        for (auto it = parts.crbegin(); it != parts.crend(); ++it)
-            if (!it->isEmpty() && *it != ".")
-                todo.append({*it, fromLink});
-    };
-    push(path, false);
+    tk::NamesToWalk todo(path);
     int links = 0;
     int made = 0;
     while (!todo.isEmpty()) {
-        const auto [name, fromLink] = todo.takeLast();
+        const auto [name, fromLink] = todo.take();
         const bool last = todo.isEmpty();
         if (name == "..") {
             Fd up(::openat(at.get(), "..", O_PATH | O_DIRECTORY | O_CLOEXEC));
@@ -181,7 +173,7 @@ Place findPlace(const QByteArray& path, bool makeFolders)
             // A folder removed as soon as it is made, over and over, is someone's game: give up.
             if (++made > 16 || !makeFolder(at.get(), name))
                 return refused("its folder cannot be made");
-            todo.append({name, fromLink});
+            todo.putInFront(name, fromLink);
             continue;
         }
         if (S_ISLNK(st.st_mode)) {
@@ -202,7 +194,7 @@ Place findPlace(const QByteArray& path, bool makeFolders)
                 if (!at.valid())
                     return refused("its path cannot be followed");
             }
-            push(target, true);
+            todo.putInFront(target, true);
             continue;
         }
         if (last) {
