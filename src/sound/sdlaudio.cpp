@@ -120,7 +120,8 @@ public:
         const bool m_open;
     };
 
-    Device() { s_lastSound.store(now()); }
+    // `refused`: the program's answer to whether a thread may start, asked by the closing thread's.
+    explicit Device(bool (*refused)()) : m_threadStartsRefused(refused) { s_lastSound.store(now()); }
 
     ~Device()
     {
@@ -195,10 +196,12 @@ private:
         std::lock_guard lock(m_mutex);
         if (m_state == Closed) {
             m_state = tryOpen() ? Open : Failed;
-            if (m_state == Open && !m_closer.joinable() && !m_closerRefused && !tk::startThread(m_closer, [this] {
-                    closeWhenIdle();
-                    SDL_TLSCleanup();
-                })) {
+            const auto work = [this] {
+                closeWhenIdle();
+                SDL_TLSCleanup();
+            };
+            if (m_state == Open && !m_closer.joinable() && !m_closerRefused &&
+                !tk::startThread(m_closer, work, m_threadStartsRefused)) {
                 // Nobody waits for the closing thread: the device simply stays open to the end.
                 m_closerRefused = true;
                 qCWarning(lcKaartenklim,
@@ -318,6 +321,7 @@ private:
     // m_mutex (closing the device waits for that thread under m_mutex).
     static inline std::atomic<Clock::rep> s_lastSound{0};
 
+    bool (*const m_threadStartsRefused)();
     std::mutex m_mutex;
     std::condition_variable m_wake;
     State m_state = Closed;
@@ -387,7 +391,8 @@ private:
 // sounded, while the synthesiser's voices die away.
 class SdlMusic : public QObject, public MusicPlayer {
 public:
-    explicit SdlMusic(Device& device) : m_device(device)
+    // `refused`: the program's answer to whether a thread may start, asked by the worker's.
+    SdlMusic(Device& device, bool (*refused)()) : m_device(device), m_threadStartsRefused(refused)
     {
         // The module may be opened on a loading thread; the worker's reports are taken in by the
         // UI thread's event loop.
@@ -422,12 +427,13 @@ public:
             return;
         std::lock_guard lock(m_mutex);
         m_requested = ++m_latest;
-        if (!m_worker.joinable() && !tk::startThread(m_worker, [this] {
-                run();
-                // SDL keeps data of its own for each thread that calls it (its last error message)
-                // and frees it by itself only for the threads it made.
-                SDL_TLSCleanup();
-            })) {
+        const auto work = [this] {
+            run();
+            // SDL keeps data of its own for each thread that calls it (its last error message)
+            // and frees it by itself only for the threads it made.
+            SDL_TLSCleanup();
+        };
+        if (!m_worker.joinable() && !tk::startThread(m_worker, work, m_threadStartsRefused)) {
             // No music without its thread: the request is done at once, and the player reports
             // stopped. The next request tries again; the music procedures ask again and again
             // for a tune that has stopped, so the log says it once.
@@ -503,6 +509,7 @@ private:
     }
 
     Device& m_device;
+    bool (*const m_threadStartsRefused)();
     // Used on the UI thread only.
     QString m_fileName;
     int m_playCount = 1;
@@ -518,18 +525,14 @@ private:
     std::thread m_worker;
 };
 
-// One owner, so that the players go before the device closes.
+// One owner, so that the players go before the device closes. `refused` is the program's answer
+// to whether a thread may start, which the module's threads ask instead of its copy of the core's.
 struct Backend {
+    explicit Backend(bool (*refused)()) : device(refused), music(device, refused) {}
     Device device;
     SdlSound sound{device};
-    SdlMusic music{device};
+    SdlMusic music;
 };
-
-Backend& backend()
-{
-    static Backend b;
-    return b;
-}
 
 } // namespace
 
@@ -539,11 +542,12 @@ extern "C" __attribute__((visibility("default"))) bool kk_audio_module(int abi, 
 {
     if (abi != kk::AudioModuleAbi || !out)
         return false;
-    tk::followThreadStartsFail(out->threadStartsFail);
-    kk::Backend& b = kk::backend();
-    out->sound = &b.sound;
-    out->music = &b.music;
-    out->setIdleCloseMs = [](int ms) { kk::backend().device.setIdleCloseMs(ms); };
+    // The players live until the process ends; the first call makes them, with the program's
+    // answer, which is the same at every call.
+    static kk::Backend backend(out->threadStartsRefused);
+    out->sound = &backend.sound;
+    out->music = &backend.music;
+    out->setIdleCloseMs = [](int ms) { backend.device.setIdleCloseMs(ms); };
     return true;
 }
 static_assert(std::is_same_v<decltype(&kk_audio_module), KkAudioEntry>);
