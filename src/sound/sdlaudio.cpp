@@ -121,7 +121,7 @@ public:
     };
 
     // `refused`: the program's answer to whether a thread may start, asked by the closing thread's.
-    explicit Device(bool (*refused)()) : m_threadStartsRefused(refused) { s_lastSound.store(now()); }
+    explicit Device(bool (*refused)()) : m_threadStartsRefused(refused) {}
 
     ~Device()
     {
@@ -219,7 +219,7 @@ private:
         {
             std::lock_guard lock(m_mutex);
             --m_users;
-            s_lastSound.store(now());
+            m_lastSound.store(now());
         }
         m_wake.notify_all();
     }
@@ -249,10 +249,10 @@ private:
         m_level = MusicLevel(m_ducked.load());
         m_volume = m_level.volume();
         Mix_VolumeMusic(m_volume);
+        // The same pass notes whether anything sounded in it: the end of a tune (its last round, or
+        // a halt) starts the idle time.
         Mix_RegisterEffect(MIX_CHANNEL_POST, stepMusicLevel, nullptr, this);
-        // The end of a tune (its last round, or a halt) starts the idle time.
-        Mix_HookMusicFinished([] { s_lastSound.store(now()); });
-        s_lastSound.store(now());
+        m_lastSound.store(now());
         return true;
     }
 
@@ -261,7 +261,6 @@ private:
     {
         if (m_state != Open)
             return;
-        Mix_HookMusicFinished(nullptr);
         Mix_UnregisterEffect(MIX_CHANNEL_POST, stepMusicLevel);
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -273,13 +272,17 @@ private:
         malloc_trim(0);
     }
 
-    // On the audio thread, after each pass it has mixed (SDL locks nothing more for a call from that
-    // thread): the music's level moves on by the length of the pass. The new volume is heard from
-    // the next pass on; with the FluidSynth back end it is the synthesiser's gain, which the
-    // synthesiser itself glides to within a few milliseconds, so a step is never a click.
+    // On the audio thread, after each pass it has mixed, under the audio lock (which is recursive:
+    // the mixer's calls from here that take it again do not wait): the music's level moves on by the
+    // length of the pass. The new volume is heard from the next pass on; with the FluidSynth back
+    // end it is the synthesiser's gain, which the synthesiser itself glides to within a few
+    // milliseconds, so a step is never a click. While a tune or an effect plays, the pass is the
+    // latest sound.
     static void SDLCALL stepMusicLevel(int, void*, int len, void* data)
     {
         auto* device = static_cast<Device*>(data);
+        if (Mix_PlayingMusic() || Mix_Playing(-1) > 0)
+            device->m_lastSound.store(now());
         const int frameBytes = std::max(1, int(SDL_AUDIO_BITSIZE(device->m_format) / 8) * device->m_channels);
         const double ms = 1000.0 * (len / frameBytes) / std::max(1, device->m_frequency);
         device->m_level.advance(device->m_ducked.load(std::memory_order_relaxed), ms);
@@ -308,7 +311,7 @@ private:
                 m_wake.wait_for(lock, m_idleClose);
                 continue;
             }
-            const Clock::time_point due = Clock::time_point(Clock::duration(s_lastSound.load())) + m_idleClose;
+            const Clock::time_point due = Clock::time_point(Clock::duration(m_lastSound.load())) + m_idleClose;
             if (Clock::now() < due) {
                 m_wake.wait_until(lock, due);
                 continue;
@@ -317,11 +320,10 @@ private:
         }
     }
 
+    bool (*const m_threadStartsRefused)();
     // When the last sound ended; written by SDL_mixer's audio thread too, which must not wait for
     // m_mutex (closing the device waits for that thread under m_mutex).
-    static inline std::atomic<Clock::rep> s_lastSound{0};
-
-    bool (*const m_threadStartsRefused)();
+    std::atomic<Clock::rep> m_lastSound{now()};
     std::mutex m_mutex;
     std::condition_variable m_wake;
     State m_state = Closed;
