@@ -17,8 +17,9 @@ bool startThread(std::thread& thread, std::function<void()> body, bool (*refused
 
 // Whether every start is to be refused as when the system refuses one. The library's own, in a
 // file of its own, says no; a program that defines its own (the tests, and the program built for
-// them that refuses every thread) has its own linked instead. Nothing from outside the program,
-// not its environment, reaches it.
+// them that refuses every thread) has its own linked instead, since the linker takes a member of
+// the static core only for what nothing before it defines. Nothing from outside the program, not
+// its environment, reaches it.
 bool threadStartsRefused();
 
 } // namespace tk

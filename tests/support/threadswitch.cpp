@@ -5,7 +5,7 @@
 #include <atomic>
 
 namespace {
-// Read by whichever thread starts one (the audio module's loader, its closing thread).
+// Set by the test, read on whichever thread starts another.
 std::atomic<bool> g_fail{false};
 } // namespace
 
