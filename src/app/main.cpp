@@ -12,18 +12,11 @@
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
-#ifdef KK_REFUSE_THREADS
-#include "core/threads.h"
-#endif
 
 int main(int argc, char* argv[])
 {
     // Before anything can write to stderr: a log line into a closed pipe is lost, never the game.
     tk::ignoreBrokenPipes();
-#ifdef KK_REFUSE_THREADS
-    // Built so for the tests only: the program on a system that refuses every thread of ours.
-    tk::setThreadStartsFail(true);
-#endif
     // The options are read before anything starts: a bad one ends the program with no window.
     QStringList arguments;
     for (int i = 0; i < argc; ++i)

@@ -1,19 +1,17 @@
 #include "core/threads.h"
 
-#include <atomic>
 #include <system_error>
 
 namespace tk {
 
-namespace {
-std::atomic<bool> g_fail{false};
-std::atomic<bool (*)()> g_programSwitch{nullptr};
-} // namespace
-
 bool startThread(std::thread& thread, std::function<void()> body)
 {
-    const auto programSwitch = g_programSwitch.load();
-    if (programSwitch ? programSwitch() : g_fail.load())
+    return startThread(thread, std::move(body), &threadStartsRefused);
+}
+
+bool startThread(std::thread& thread, std::function<void()> body, bool (*refused)())
+{
+    if (refused && refused())
         return false;
     try {
         thread = std::thread(std::move(body));
@@ -21,21 +19,6 @@ bool startThread(std::thread& thread, std::function<void()> body)
         return false;
     }
     return true;
-}
-
-void setThreadStartsFail(bool fail)
-{
-    g_fail = fail;
-}
-
-bool threadStartsFail()
-{
-    return g_fail;
-}
-
-void followThreadStartsFail(bool (*programSwitch)())
-{
-    g_programSwitch = programSwitch;
 }
 
 } // namespace tk

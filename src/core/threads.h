@@ -9,16 +9,17 @@
 namespace tk {
 
 // Starts `body` on a new thread held in `thread`, which must hold none. False when the system
-// cannot start one; `thread` then stays empty.
+// cannot start one, or when threadStartsRefused says no; `thread` then stays empty.
 bool startThread(std::thread& thread, std::function<void()> body);
+// The same, asking `refused` instead of threadStartsRefused (the audio module, which carries a
+// copy of this code of its own, asks the program's).
+bool startThread(std::thread& thread, std::function<void()> body, bool (*refused)());
 
-// For tests: while on, every start fails as when the system refuses one. Only code calls it (the
-// tests, and the program built for them that refuses every thread): nothing from outside the
-// released program, not its environment, reaches it.
-void setThreadStartsFail(bool fail);
-bool threadStartsFail();
-// The audio module carries a copy of this code of its own; the program hands it its own switch
-// (threadStartsFail above), which that copy then follows.
-void followThreadStartsFail(bool (*programSwitch)());
+// Whether every start is to be refused as when the system refuses one. The library's own, in a
+// file of its own, says no; a program that defines its own (the tests, and the program built for
+// them that refuses every thread) has its own linked instead, since the linker takes a member of
+// the static core only for what nothing before it defines. Nothing from outside the program, not
+// its environment, reaches it.
+bool threadStartsRefused();
 
 } // namespace tk

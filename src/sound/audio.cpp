@@ -115,7 +115,7 @@ private:
             return {};
         }
         AudioModule players;
-        players.threadStartsFail = &tk::threadStartsFail;
+        players.threadStartsRefused = &tk::threadStartsRefused;
         const auto entry = reinterpret_cast<KkAudioEntry>(dlsym(handle, KK_AUDIO_ENTRY));
         if (entry && entry(AudioModuleAbi, &players) && players.sound && players.music)
             return players;

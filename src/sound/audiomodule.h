@@ -16,9 +16,9 @@ struct AudioModule {
     MusicPlayer* music = nullptr;
     // How long the device stays open after the last sound has ended, in milliseconds.
     void (*setIdleCloseMs)(int ms) = nullptr;
-    // Handed in by the program: its tests' switch that refuses every thread (tk::threadStartsFail),
-    // which the module's own copy of the thread starter follows.
-    bool (*threadStartsFail)() = nullptr;
+    // Handed in by the program: its answer to whether every thread start is refused
+    // (tk::threadStartsRefused), which the module's own thread starts ask.
+    bool (*threadStartsRefused)() = nullptr;
 };
 
 } // namespace kk

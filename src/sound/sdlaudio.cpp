@@ -120,7 +120,8 @@ public:
         const bool m_open;
     };
 
-    Device() { s_lastSound.store(now()); }
+    // `refused`: the program's answer to whether a thread may start, asked by the closing thread's.
+    explicit Device(bool (*refused)()) : m_threadStartsRefused(refused) {}
 
     ~Device()
     {
@@ -195,10 +196,12 @@ private:
         std::lock_guard lock(m_mutex);
         if (m_state == Closed) {
             m_state = tryOpen() ? Open : Failed;
-            if (m_state == Open && !m_closer.joinable() && !m_closerRefused && !tk::startThread(m_closer, [this] {
-                    closeWhenIdle();
-                    SDL_TLSCleanup();
-                })) {
+            const auto work = [this] {
+                closeWhenIdle();
+                SDL_TLSCleanup();
+            };
+            if (m_state == Open && !m_closer.joinable() && !m_closerRefused &&
+                !tk::startThread(m_closer, work, m_threadStartsRefused)) {
                 // Nobody waits for the closing thread: the device simply stays open to the end.
                 m_closerRefused = true;
                 qCWarning(lcKaartenklim,
@@ -216,7 +219,7 @@ private:
         {
             std::lock_guard lock(m_mutex);
             --m_users;
-            s_lastSound.store(now());
+            m_lastSound.store(now());
         }
         m_wake.notify_all();
     }
@@ -246,10 +249,10 @@ private:
         m_level = MusicLevel(m_ducked.load());
         m_volume = m_level.volume();
         Mix_VolumeMusic(m_volume);
+        // The same pass notes whether anything sounded in it: the end of a tune (its last round, or
+        // a halt) starts the idle time.
         Mix_RegisterEffect(MIX_CHANNEL_POST, stepMusicLevel, nullptr, this);
-        // The end of a tune (its last round, or a halt) starts the idle time.
-        Mix_HookMusicFinished([] { s_lastSound.store(now()); });
-        s_lastSound.store(now());
+        m_lastSound.store(now());
         return true;
     }
 
@@ -258,7 +261,6 @@ private:
     {
         if (m_state != Open)
             return;
-        Mix_HookMusicFinished(nullptr);
         Mix_UnregisterEffect(MIX_CHANNEL_POST, stepMusicLevel);
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -270,13 +272,17 @@ private:
         malloc_trim(0);
     }
 
-    // On the audio thread, after each pass it has mixed (SDL locks nothing more for a call from that
-    // thread): the music's level moves on by the length of the pass. The new volume is heard from
-    // the next pass on; with the FluidSynth back end it is the synthesiser's gain, which the
-    // synthesiser itself glides to within a few milliseconds, so a step is never a click.
+    // On the audio thread, after each pass it has mixed, under the audio lock (which is recursive:
+    // the mixer's calls from here that take it again do not wait): the music's level moves on by the
+    // length of the pass. The new volume is heard from the next pass on; with the FluidSynth back
+    // end it is the synthesiser's gain, which the synthesiser itself glides to within a few
+    // milliseconds, so a step is never a click. While a tune or an effect plays, the pass is the
+    // latest sound.
     static void SDLCALL stepMusicLevel(int, void*, int len, void* data)
     {
         auto* device = static_cast<Device*>(data);
+        if (Mix_PlayingMusic() || Mix_Playing(-1) > 0)
+            device->m_lastSound.store(now());
         const int frameBytes = std::max(1, int(SDL_AUDIO_BITSIZE(device->m_format) / 8) * device->m_channels);
         const double ms = 1000.0 * (len / frameBytes) / std::max(1, device->m_frequency);
         device->m_level.advance(device->m_ducked.load(std::memory_order_relaxed), ms);
@@ -305,7 +311,7 @@ private:
                 m_wake.wait_for(lock, m_idleClose);
                 continue;
             }
-            const Clock::time_point due = Clock::time_point(Clock::duration(s_lastSound.load())) + m_idleClose;
+            const Clock::time_point due = Clock::time_point(Clock::duration(m_lastSound.load())) + m_idleClose;
             if (Clock::now() < due) {
                 m_wake.wait_until(lock, due);
                 continue;
@@ -314,10 +320,10 @@ private:
         }
     }
 
+    bool (*const m_threadStartsRefused)();
     // When the last sound ended; written by SDL_mixer's audio thread too, which must not wait for
     // m_mutex (closing the device waits for that thread under m_mutex).
-    static inline std::atomic<Clock::rep> s_lastSound{0};
-
+    std::atomic<Clock::rep> m_lastSound{now()};
     std::mutex m_mutex;
     std::condition_variable m_wake;
     State m_state = Closed;
@@ -387,7 +393,8 @@ private:
 // sounded, while the synthesiser's voices die away.
 class SdlMusic : public QObject, public MusicPlayer {
 public:
-    explicit SdlMusic(Device& device) : m_device(device)
+    // `refused`: the program's answer to whether a thread may start, asked by the worker's.
+    SdlMusic(Device& device, bool (*refused)()) : m_device(device), m_threadStartsRefused(refused)
     {
         // The module may be opened on a loading thread; the worker's reports are taken in by the
         // UI thread's event loop.
@@ -422,12 +429,13 @@ public:
             return;
         std::lock_guard lock(m_mutex);
         m_requested = ++m_latest;
-        if (!m_worker.joinable() && !tk::startThread(m_worker, [this] {
-                run();
-                // SDL keeps data of its own for each thread that calls it (its last error message)
-                // and frees it by itself only for the threads it made.
-                SDL_TLSCleanup();
-            })) {
+        const auto work = [this] {
+            run();
+            // SDL keeps data of its own for each thread that calls it (its last error message)
+            // and frees it by itself only for the threads it made.
+            SDL_TLSCleanup();
+        };
+        if (!m_worker.joinable() && !tk::startThread(m_worker, work, m_threadStartsRefused)) {
             // No music without its thread: the request is done at once, and the player reports
             // stopped. The next request tries again; the music procedures ask again and again
             // for a tune that has stopped, so the log says it once.
@@ -503,6 +511,7 @@ private:
     }
 
     Device& m_device;
+    bool (*const m_threadStartsRefused)();
     // Used on the UI thread only.
     QString m_fileName;
     int m_playCount = 1;
@@ -518,18 +527,14 @@ private:
     std::thread m_worker;
 };
 
-// One owner, so that the players go before the device closes.
+// One owner, so that the players go before the device closes. `refused` is the program's answer
+// to whether a thread may start, which the module's threads ask instead of its copy of the core's.
 struct Backend {
+    explicit Backend(bool (*refused)()) : device(refused), music(device, refused) {}
     Device device;
     SdlSound sound{device};
-    SdlMusic music{device};
+    SdlMusic music;
 };
-
-Backend& backend()
-{
-    static Backend b;
-    return b;
-}
 
 } // namespace
 
@@ -539,11 +544,12 @@ extern "C" __attribute__((visibility("default"))) bool kk_audio_module(int abi, 
 {
     if (abi != kk::AudioModuleAbi || !out)
         return false;
-    tk::followThreadStartsFail(out->threadStartsFail);
-    kk::Backend& b = kk::backend();
-    out->sound = &b.sound;
-    out->music = &b.music;
-    out->setIdleCloseMs = [](int ms) { kk::backend().device.setIdleCloseMs(ms); };
+    // The players live until the process ends; the first call makes them, with the program's
+    // answer, which is the same at every call.
+    static kk::Backend backend(out->threadStartsRefused);
+    out->sound = &backend.sound;
+    out->music = &backend.music;
+    out->setIdleCloseMs = [](int ms) { backend.device.setIdleCloseMs(ms); };
     return true;
 }
 static_assert(std::is_same_v<decltype(&kk_audio_module), KkAudioEntry>);

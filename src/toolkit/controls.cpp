@@ -356,17 +356,28 @@ void installAccessibleControls()
     (void)installed;
 }
 
-namespace {
-int g_inputHolds = 0;
-
 // Drops what the child does while input is held, and the pointer's coming onto a control (which
-// a control that says its name would answer); everything else (paint, timers) goes on.
+// a control that says its name would answer); everything else (paint, timers) goes on. One lives as
+// the application's child, made by the first hold, and counts the holds that live.
 class InputHoldFilter : public QObject {
 public:
     using QObject::QObject;
+    int holds = 0;
+
+    // The application's filter; made when `make` and there is none yet. None without an application.
+    static InputHoldFilter* of(QCoreApplication* app, bool make)
+    {
+        if (!app)
+            return nullptr;
+        for (QObject* child : app->children())
+            if (auto* filter = dynamic_cast<InputHoldFilter*>(child))
+                return filter;
+        return make ? new InputHoldFilter(app) : nullptr;
+    }
+
     bool eventFilter(QObject*, QEvent* e) override
     {
-        if (g_inputHolds == 0)
+        if (holds == 0)
             return false;
         switch (e->type()) {
         case QEvent::MouseButtonPress:
@@ -388,29 +399,29 @@ public:
         }
     }
 };
-} // namespace
 
 InputHold::InputHold()
 {
-    static QPointer<QObject> filter;
-    if (QCoreApplication* app = QCoreApplication::instance()) {
-        if (!filter)
-            filter = new InputHoldFilter(app);
+    QCoreApplication* app = QCoreApplication::instance();
+    if (InputHoldFilter* filter = InputHoldFilter::of(app, true)) {
         // Installed anew, the filter goes before every other one (a control that says its name,
         // the one press for a double tap), which then sees nothing of what is dropped.
         app->installEventFilter(filter);
+        ++filter->holds;
+        m_filter = filter;
     }
-    ++g_inputHolds;
 }
 
 InputHold::~InputHold()
 {
-    --g_inputHolds;
+    if (m_filter)
+        --m_filter->holds;
 }
 
 bool blockedByModal(const QWidget* w)
 {
-    if (g_inputHolds > 0)
+    if (const InputHoldFilter* filter = InputHoldFilter::of(QCoreApplication::instance(), false);
+        filter && filter->holds > 0)
         return true;
     // The newest modal box is the active one; a box opened from it is its child.
     const QWidget* modal = QApplication::activeModalWidget();

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPixmap>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTimer>
@@ -204,6 +205,8 @@ void setAccessibleName(QWidget* control, const QString& name);
 // controls refuse them then.
 bool blockedByModal(const QWidget* w);
 
+class InputHoldFilter;
+
 // While one lives, no window takes the child's input: clicks, taps, keys and our controls' presses
 // from a screen reader are dropped, as under a modal box. For the moment before a box that belongs
 // to it (the sound of a guess, before the guess's box): the windows still paint and answer.
@@ -213,6 +216,10 @@ public:
     ~InputHold();
     InputHold(const InputHold&) = delete;
     InputHold& operator=(const InputHold&) = delete;
+
+private:
+    // The application's filter that counts the holds (none without an application).
+    QPointer<InputHoldFilter> m_filter;
 };
 
 // Whether the control has the focus and the keyboard moved it there (Tab, not a click): only then

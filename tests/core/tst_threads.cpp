@@ -2,6 +2,7 @@
 // program. Refused by the tests' switch, and by a real limit on the address space, under which a new
 // thread's stack cannot be mapped.
 #include "core/threads.h"
+#include "support/threadswitch.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -15,6 +16,7 @@
 #include <sys/resource.h>
 
 namespace {
+using Answer = bool (*)();
 constexpr char kUnderALimit[] = "--start-a-thread-under-a-limit";
 
 // The process's mapped size, in bytes, from /proc/self/status; 0 when it cannot be read.
@@ -57,8 +59,8 @@ int startUnderALimit()
 class TstThreads : public QObject {
     Q_OBJECT
 private slots:
-    void initTestCase() { tk::setThreadStartsFail(false); }
-    void cleanup() { tk::setThreadStartsFail(false); }
+    void initTestCase() { kktest::setThreadStartsFail(false); }
+    void cleanup() { kktest::setThreadStartsFail(false); }
 
     // A thread that starts runs its work; with the switch on, none starts and the work never runs.
     void switchRefusesEveryStart_data()
@@ -70,10 +72,36 @@ private slots:
     void switchRefusesEveryStart()
     {
         QFETCH(bool, refused);
-        tk::setThreadStartsFail(refused);
+        kktest::setThreadStartsFail(refused);
         std::atomic<bool> ran{false};
         std::thread thread;
         QCOMPARE(tk::startThread(thread, [&ran] { ran = true; }), !refused);
+        QCOMPARE(thread.joinable(), !refused);
+        if (thread.joinable())
+            thread.join();
+        QCOMPARE(ran.load(), !refused);
+    }
+
+    // A starter that hands in its own answer (the audio module hands in the program's) is refused
+    // by that answer alone: the switch, on here, is not asked.
+    void aHandedInAnswerDecides_data()
+    {
+        QTest::addColumn<Answer>("answer");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("no answer: the thread runs") << Answer(nullptr) << false;
+        QTest::newRow("answer no: the thread runs") << +[] { return false; } << false;
+        QTest::newRow("answer yes: refused") << +[] { return true; } << true;
+    }
+    void aHandedInAnswerDecides()
+    {
+        QFETCH(Answer, answer);
+        QFETCH(bool, refused);
+        kktest::setThreadStartsFail(true);
+        std::atomic<bool> ran{false};
+        std::thread thread;
+        QCOMPARE(tk::startThread(
+                     thread, [&ran] { ran = true; }, answer),
+                 !refused);
         QCOMPARE(thread.joinable(), !refused);
         if (thread.joinable())
             thread.join();

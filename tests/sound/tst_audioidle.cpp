@@ -8,8 +8,10 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -135,6 +137,38 @@ private slots:
         } else {
             QCOMPARE(bursts(out, 1000, 300), 1);
         }
+    }
+
+    // The pause is counted from the end of a tune, not from its start: the device stays open for a
+    // whole pause after the tune has fallen silent. Setting the pause again wakes the closing
+    // thread, which then decides at once; the tune started longer than a pause before.
+    void thePauseCountsFromTheEndOfATune_data()
+    {
+        QTest::addColumn<int>("sound");
+        QTest::newRow("tune halted mid-tune") << int(TuneHalted);
+        QTest::newRow("tune played to its end") << int(TuneToTheEnd);
+    }
+    void thePauseCountsFromTheEndOfATune()
+    {
+        QFETCH(int, sound);
+        constexpr int pauseMs = 1500;
+        kk::setAudioIdleClose(pauseMs);
+        const auto restore = qScopeGuard([] { kk::setAudioIdleClose(IdleCloseMs); });
+        if (sound == TuneHalted) {
+            startTune(writeTune(m_dir, QStringLiteral("long.mid"), midiTune(40, 240, 0)), 1);
+            QTest::qWait(pauseMs + 500);
+            kk::realMusicPlayer().halt();
+        } else {
+            play(TuneToTheEnd);
+        }
+        QElapsedTimer silent;
+        silent.start();
+        kk::setAudioIdleClose(pauseMs);
+        QTRY_COMPARE_WITH_TIMEOUT(audioThreads(), 0, 30000);
+        // Well under a pause: the audio thread may have mixed its last pass a little before.
+        QVERIFY2(silent.elapsed() > pauseMs / 2,
+                 qPrintable(QStringLiteral("closed after %1 ms").arg(silent.elapsed())));
+        waitUntilClosed();
     }
 
     // A tune keeps the device open for as long as it plays, however long the pause after the last

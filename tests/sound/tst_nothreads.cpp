@@ -3,10 +3,10 @@
 // instead of ahead, effects play on a device that then stays open, the music is off and reports
 // stopped; each with one line in the log, and nothing ends the program or waits for a thread that
 // never ran. Heard through SDL's disk driver.
-#include "core/threads.h"
 #include "diskoutput.h"
 #include "sound/audio.h"
 #include "soundfiles.h"
+#include "support/threadswitch.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -37,14 +37,14 @@ private slots:
     {
         QVERIFY(m_dir.isValid());
         // Off before anything runs, so that turning it on only changes its value.
-        tk::setThreadStartsFail(false);
+        kktest::setThreadStartsFail(false);
         m_output = m_dir.filePath(QStringLiteral("mixed.raw"));
         qputenv("SDL_AUDIODRIVER", "disk");
         qputenv("SDL_DISKAUDIOFILE", QFile::encodeName(m_output));
         kk::setAudioModulePath(QStringLiteral(KK_AUDIO_MODULE));
-        tk::setThreadStartsFail(true);
+        kktest::setThreadStartsFail(true);
     }
-    void cleanupTestCase() { tk::setThreadStartsFail(false); }
+    void cleanupTestCase() { kktest::setThreadStartsFail(false); }
 
     // No thread to open the module ahead: it is opened by the first one who needs it.
     void moduleIsOpenedAtTheFirstSound()
@@ -96,7 +96,7 @@ private slots:
         // Past what the driver had mixed of the last effect but not yet written.
         QCOMPARE(peak(nextOutput(800).mid(bytesFor(300))), 0);
 
-        tk::setThreadStartsFail(false);
+        kktest::setThreadStartsFail(false);
         player.play();
         QTRY_COMPARE_WITH_TIMEOUT(player.playState(), 2, 10000);
         QVERIFY(peak(nextOutput(600)) > 1000);

@@ -3,9 +3,9 @@
 // is looked at again, pictures nobody shows are let go beyond a small allowance, and a built-in
 // picture is drawn from the smallest of its variants that is large enough.
 #include "app/flow.h"
-#include "core/threads.h"
 #include "support/namedpipe.h"
 #include "support/testenv.h"
+#include "support/threadswitch.h"
 #include "toolkit/controls.h"
 #include "toolkit/pictures.h"
 #include "toolkit/screen.h"
@@ -56,13 +56,13 @@ private slots:
     // The built-in pictures are there as in the program.
     void initTestCase()
     {
-        tk::setThreadStartsFail(false);
+        kktest::setThreadStartsFail(false);
         flow = std::make_unique<kk::Flow>();
     }
     void cleanupTestCase() { tk::Screens::reset(); }
     void cleanup()
     {
-        tk::setThreadStartsFail(false);
+        kktest::setThreadStartsFail(false);
         tk::waitForPreparedPictures();
         tk::forgetPictures();
     }
@@ -258,14 +258,14 @@ private slots:
     void workerThatCannotStartLeavesTheWork()
     {
         const QString card = fixtures + QStringLiteral("card.gif");
-        tk::setThreadStartsFail(true);
+        kktest::setThreadStartsFail(true);
         QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("no thread could be started")));
         QTest::failOnWarning(QRegularExpression(QStringLiteral("no thread")));
         for (int round = 0; round < 2; ++round) {
             tk::preparePictures({tk::PictureWork{card, QSize(71, 96), 1.0, {}, {}}});
             tk::waitForPreparedPictures();
         }
-        tk::setThreadStartsFail(false);
+        kktest::setThreadStartsFail(false);
         QCOMPARE(tk::decodedPicture(card), direct(card));
     }
 

@@ -23,6 +23,18 @@ using namespace kktest;
 namespace {
 const QString fixtures = QStringLiteral(KK_TESTS_DIR "/fixtures/");
 
+// Counts the key presses that reach it.
+class KeyCount : public QObject {
+public:
+    int count = 0;
+    bool eventFilter(QObject*, QEvent* e) override
+    {
+        if (e->type() == QEvent::KeyPress)
+            ++count;
+        return false;
+    }
+};
+
 QPushButton* buttonWithText(QWidget* box, const QString& text)
 {
     for (QPushButton* b : box->findChildren<QPushButton*>())
@@ -326,6 +338,39 @@ private slots:
         QCOMPARE(l.pos(), corner);
         QVERIFY(l.width() > narrow);
         QVERIFY(l.width() >= l.fontMetrics().horizontalAdvance(QStringLiteral("12345")));
+    }
+
+    // Input is dropped while any hold lives, before every filter of the application, also one
+    // installed after the first hold; once the last hold has ended it comes through again.
+    void inputIsHeldUntilTheLastHoldEnds()
+    {
+        QWidget window;
+        KeyCount atTheWindow;
+        window.installEventFilter(&atTheWindow);
+        KeyCount atTheApplication;
+        auto first = std::make_unique<tk::InputHold>();
+        qApp->installEventFilter(&atTheApplication);
+        const auto removeFilter = qScopeGuard([&] { qApp->removeEventFilter(&atTheApplication); });
+        auto second = std::make_unique<tk::InputHold>();
+        struct Step {
+            const char* what;
+            std::unique_ptr<tk::InputHold>* ends; // the hold that ends before the key, if any
+            bool held;
+        };
+        const Step steps[] = {{"two holds", nullptr, true},
+                              {"the second one ended, the first still lives", &second, true},
+                              {"both ended", &first, false}};
+        int reached = 0;
+        for (const Step& step : steps) {
+            if (step.ends)
+                step.ends->reset();
+            QTest::keyClick(&window, Qt::Key_A);
+            if (!step.held)
+                ++reached;
+            QVERIFY2(atTheApplication.count == reached, step.what);
+            QVERIFY2(atTheWindow.count == reached, step.what);
+            QVERIFY2(tk::blockedByModal(&window) == step.held, step.what);
+        }
     }
 
     void twipsAreFifteenToAPixel()

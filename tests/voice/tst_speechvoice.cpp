@@ -1,8 +1,8 @@
 // The desktop's speech service as the game's voice, for real: speech-dispatcher with espeak-ng's
 // Dutch voice on a PulseAudio null output. Runs inside tests/voice/speech-session, which logs
 // every text the service is given and records what reaches the output.
-#include "core/threads.h"
 #include "speechrecord.h"
+#include "support/threadswitch.h"
 #include "voice/speechvoice.h"
 
 #include <QElapsedTimer>
@@ -247,12 +247,12 @@ private slots:
     // The voice needs no thread of its own: with every thread start refused, it still speaks.
     void speaksWithoutAnyThread()
     {
-        tk::setThreadStartsFail(true);
+        kktest::setThreadStartsFail(true);
         const qint64 logFrom = kktest::speechLogSize();
         kk::SpeechVoice voice;
         QSignalSpy told(&voice, &kk::Voice::availability);
         QTRY_COMPARE_WITH_TIMEOUT(told.count(), 1, 60000);
-        tk::setThreadStartsFail(false);
+        kktest::setThreadStartsFail(false);
         QCOMPARE(told.at(0).at(0).toBool(), true);
         voice.say(kShort);
         QTRY_VERIFY_WITH_TIMEOUT(kktest::speechLog(logFrom).contains(given(kShort)), 30000);
