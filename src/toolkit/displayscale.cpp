@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLocale>
 #include <QScreen>
+#include <fontconfig/fontconfig.h>
 #include <vector>
 
 namespace tk {
@@ -34,6 +35,11 @@ QSize availableArea(int argc, char** argv)
     int count = argc;
     const QGuiApplication measuring(count, arguments.data());
     const QScreen* s = QGuiApplication::primaryScreen();
+    // Qt's font database destroys fontconfig's configuration as its application goes, loading
+    // it first if nobody has (which this application, drawing nothing, has not). Holding a
+    // reference to it keeps it for the program's application, which would otherwise read every
+    // font configuration file and cache again: a few milliseconds of the start.
+    FcConfigReference(nullptr);
     return s ? s->availableGeometry().size() : QSize();
 }
 } // namespace
