@@ -610,16 +610,13 @@ void IconButton::paintEvent(QPaintEvent*)
 void IconButton::keyPressEvent(QKeyEvent* e)
 {
     switch (e->key()) {
+    case Qt::Key_Space:
     case Qt::Key_Return:
     case Qt::Key_Enter:
-        // Enter presses it, as Space does (a held key presses once).
+        // Pressed as the key goes down, not when it comes up (a held key presses once): a child
+        // who presses a key hears and sees its answer at once, as with the stake buttons.
         if (!e->isAutoRepeat())
             click();
-        return;
-    case Qt::Key_Space:
-    case Qt::Key_Select:
-    case Qt::Key_Escape:
-        QAbstractButton::keyPressEvent(e);
         return;
     default:
         // Other keys, the arrows too, are the screen's (a button would move the focus on an arrow).

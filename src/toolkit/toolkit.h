@@ -9,6 +9,9 @@
 //   so that the program ends in order; Qt has no hook for a signal.
 // - Plain-file reads (folders.h): opened without blocking, only as a plain file, capped, so that a
 //   pipe or a device in place of a data file neither hangs nor floods the program.
+// - The scale chosen before the application object (displayscale.h): Qt reads its factor once, as
+//   the application is made, and has no public call to change it; the screen is measured first by
+//   a short-lived application.
 // - The boxes behind one interface (this file): message and input boxes and the program's end,
 //   which tests script and record where QMessageBox, QInputDialog and exit() would block or end
 //   them.

@@ -262,8 +262,9 @@ private slots:
         QCOMPARE(own.size(), QSize(71, 96));
     }
 
-    // An icon acts on a click inside it and on Space and Enter, once for a held key; a click
-    // that ends beside it or a press on a disabled one does nothing.
+    // An icon acts on a click inside it and on Space and Enter as the key goes down, once for a
+    // held key, nothing more as it comes up; a click that ends beside it or a press on a disabled
+    // one does nothing.
     void iconClicksAndKeys()
     {
         QWidget host;
@@ -281,13 +282,18 @@ private slots:
         QTest::keyClick(&icon, Qt::Key_Return);
         QTest::keyClick(&icon, Qt::Key_Enter);
         QCOMPARE(spy.count(), 4);
-        QTest::keyPress(&icon, Qt::Key_Return);
-        QKeyEvent repeat(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier, QString(), true); // held: repeats
-        QCoreApplication::sendEvent(&icon, &repeat);
-        QCOMPARE(spy.count(), 5);
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return}) {
+            const int before = int(spy.count());
+            QTest::keyPress(&icon, key);
+            QCOMPARE(spy.count(), before + 1);
+            QKeyEvent repeat(QEvent::KeyPress, key, Qt::NoModifier, QString(), true); // held: repeats
+            QCoreApplication::sendEvent(&icon, &repeat);
+            QTest::keyRelease(&icon, key);
+            QCOMPARE(spy.count(), before + 1);
+        }
         icon.setEnabled(false);
         icon.click();
-        QCOMPARE(spy.count(), 5);
+        QCOMPARE(spy.count(), 6);
         QCOMPARE(icon.focusPolicy(), Qt::TabFocus); // Tab reaches it, a click does not focus it
     }
 
