@@ -574,7 +574,7 @@ int main(int argc, char* argv[])
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     // As the program: the game scaled to fit the screen.
-    const tk::ScaleChoice scale(std::nullopt, argc, argv);
+    tk::ScaleChoice scale(std::nullopt, argc, argv);
     QApplication app(argc, argv);
     scale.applicationMade();
     QApplication::setQuitOnLastWindowClosed(false);

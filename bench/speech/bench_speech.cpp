@@ -405,7 +405,7 @@ bool waitQuiet(const Monitor& monitor)
 
 int main(int argc, char* argv[])
 {
-    const tk::ScaleChoice scale(std::nullopt, argc, argv);
+    tk::ScaleChoice scale(std::nullopt, argc, argv);
     QApplication app(argc, argv);
     scale.applicationMade();
     QApplication::setQuitOnLastWindowClosed(false);

@@ -36,7 +36,7 @@ int main(int argc, char* argv[])
     mallopt(M_MMAP_THRESHOLD, 128 * 1024);
 #endif
     // One factor for every screen, chosen from the screen we start on before any window exists.
-    const tk::ScaleChoice scale(options.scale, argc, argv);
+    tk::ScaleChoice scale(options.scale, argc, argv);
     QApplication app(argc, argv);
     scale.applicationMade();
     kk::nameApplication();

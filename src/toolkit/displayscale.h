@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <optional>
 
+struct xcb_connection_t;
+
 namespace tk {
 
 // The desktop's own factor as the program was started with it (QT_SCALE_FACTOR), 1 when none.
@@ -20,17 +22,21 @@ public:
     ScaleChoice(std::optional<double> requested, int argc, char** argv);
     // The factor as given, with nothing measured: for tests and tools that pick their own.
     explicit ScaleChoice(double factor);
+    ~ScaleChoice();
     ScaleChoice(const ScaleChoice&) = delete;
     ScaleChoice& operator=(const ScaleChoice&) = delete;
 
     // The program's own factor, on top of the desktop's.
     double factor() const { return m_factor; }
     // Once the application object exists: QT_SCALE_FACTOR as the desktop gave it, so that the
-    // programs this one starts (the speech service, a browser) are not scaled by the game's factor.
-    void applicationMade() const;
+    // programs this one starts (the speech service, a browser) are not scaled by the game's factor;
+    // and the X display no longer held (see the measuring).
+    void applicationMade();
 
 private:
     void set(double factor);
+    void letDisplayGo();
+    xcb_connection_t* m_display = nullptr;
     double m_factor = 1.0;
     bool m_desktopSet = false;
     QByteArray m_desktopValue;

@@ -70,7 +70,7 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    const tk::ScaleChoice scale(std::nullopt, argc, argv);
+    tk::ScaleChoice scale(std::nullopt, argc, argv);
     QApplication app(argc, argv);
     scale.applicationMade();
     TstFill test;

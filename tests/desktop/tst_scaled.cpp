@@ -256,7 +256,7 @@ private slots:
 
 int main(int argc, char* argv[])
 {
-    const tk::ScaleChoice scale(factor);
+    tk::ScaleChoice scale(factor);
     QApplication app(argc, argv);
     scale.applicationMade();
     TstScaled test;

@@ -101,7 +101,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "%s\n", qPrintable(options.error));
         return 2;
     }
-    const tk::ScaleChoice scale(options.scale, argc, argv);
+    tk::ScaleChoice scale(options.scale, argc, argv);
     QApplication app(argc, argv);
     scale.applicationMade();
     std::fprintf(stderr, "kk-demo: scale %.2f\n", scale.factor());
