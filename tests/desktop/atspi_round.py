@@ -87,13 +87,11 @@ def wait_for(what, probe, deadline=DEADLINE):
         time.sleep(0.2)
 
 
-def start_xvfb(size):
+def launch_xvfb(size, *options):
+    """A private Xvfb on a free display it picks itself (-displayfd): the process and the display."""
     read_end, write_end = os.pipe()
     xvfb = subprocess.Popen(
-        # -noreset: the server does not start over when its last client leaves (the check below
-        # that it answers, a helper of the accessibility bus), which a program connecting at that
-        # moment would meet as a broken connection.
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp", "-noreset"],
+        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", size, "-nolisten", "tcp", *options],
         pass_fds=(write_end,), stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     os.close(write_end)
     number = b""
@@ -103,7 +101,14 @@ def start_xvfb(size):
             fail("Xvfb did not start")
         number += chunk
     os.close(read_end)
-    display = ":" + number.decode().strip()
+    return xvfb, ":" + number.decode().strip()
+
+
+def start_xvfb(size):
+    # -noreset: the server does not start over when its last client leaves (the check below
+    # that it answers, a helper of the accessibility bus), which a program connecting at that
+    # moment would meet as a broken connection.
+    xvfb, display = launch_xvfb(size, "-noreset")
     # Told the number, the server may still be settling on a busy machine: wait until it answers.
     for _ in range(100):
         if subprocess.run(["xdpyinfo", "-display", display], stdout=subprocess.DEVNULL,

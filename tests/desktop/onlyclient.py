@@ -13,33 +13,16 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from atspi_round import fail, launch_xvfb  # noqa: E402
+
 SLOW = os.environ.get("KK_SLOW") == "1"
-
-
-def fail(message):
-    print("FAIL: " + message, flush=True)
-    sys.exit(1)
-
-
-def start_xvfb():
-    read_end, write_end = os.pipe()
-    xvfb = subprocess.Popen(
-        ["Xvfb", "-displayfd", str(write_end), "-screen", "0", "1280x1024x24", "-nolisten", "tcp", "-terminate"],
-        pass_fds=(write_end,), stderr=subprocess.DEVNULL)
-    os.close(write_end)
-    number = b""
-    while not number.endswith(b"\n"):
-        chunk = os.read(read_end, 16)
-        if not chunk:
-            fail("Xvfb did not start")
-        number += chunk
-    os.close(read_end)
-    return xvfb, ":" + number.decode().strip()
 
 
 def main():
     program = sys.argv[1]
-    xvfb, display = start_xvfb()
+    # No -noreset, and no check that it answers: a client of ours leaving would end it.
+    xvfb, display = launch_xvfb("1280x1024x24", "-terminate")
     home = tempfile.mkdtemp(prefix="kk-onlyclient-")
     runtime = os.path.join(home, "run")
     os.mkdir(runtime, 0o700)
