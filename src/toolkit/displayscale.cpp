@@ -53,10 +53,11 @@ QSize availableArea(int argc, char** argv, xcb_connection_t*& display)
     // reference to it keeps it for the program's application, which would otherwise read every
     // font configuration file and cache again: a few milliseconds of the start.
     FcConfigReference(nullptr);
-    // An X server that loses its last client starts over, and refuses connections meanwhile: where
-    // the game is its only client (a kiosk session, a virtual display), the program's application
-    // would connect into that gap and fail to start. A connection held from before this one goes
-    // until after the program's has come keeps the server from starting over.
+    // An X server that loses its last client starts over, and drops a client that connects
+    // meanwhile: where the game is its only client (a kiosk session, a virtual display), the
+    // program's application would connect into that gap and fail to start. A connection opened
+    // before this one goes, and held until the program's has come, keeps the server from starting
+    // over.
     if (QGuiApplication::platformName() == QLatin1String("xcb")) {
         const QByteArray name = displayNamed(argc, argv);
         display = xcb_connect(name.isEmpty() ? nullptr : name.constData(), nullptr);
