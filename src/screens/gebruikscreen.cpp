@@ -119,6 +119,9 @@ GebruikScreen::GebruikScreen(tk::Seams& seams) : tk::Screen(QStringLiteral("frmG
                        wrapCaption(sluit, QFontMetrics(sluitFont), sluitRect.width() - 12), sluitRect, sluitFont);
     connect(m_ui.cmdSluit, &QPushButton::clicked, this, &GebruikScreen::cmdSluit_Click);
     tk::setSpokenName(m_ui.cmdSluit, QStringLiteral("terug naar het spel"));
+    // The screen opens on the agreement, not on the first link: Enter, which closes every box of
+    // the game, must not start a mail program here. Tab goes on to the agreement button.
+    m_ui.Text2->setFocus();
 }
 
 void GebruikScreen::setKeuze(int keuze)
@@ -197,7 +200,7 @@ void GebruikScreen::cmdSluit_Click()
 QString GebruikScreen::spokenText() const
 {
     return windowTitle() + QStringLiteral("\n\n") + m_ui.lblGebruik->caption() +
-           QStringLiteral("\n\nDruk op de knop rechts onderaan om terug te gaan naar het spel.");
+           QStringLiteral("\n\nDruk op de knop onderaan om terug te gaan naar het spel.");
 }
 
 } // namespace kk

@@ -202,6 +202,11 @@ private slots:
         auto* info = tk::Screens::find<kk::GebruikScreen>();
         QVERIFY(info);
         QVERIFY(activate(info));
+        // It opens on the agreement: Enter, which closes the game's boxes, starts no mail program.
+        QCOMPARE(focusedName(), QStringLiteral("Text2"));
+        press(Qt::Key_Return);
+        QVERIFY(opened.isEmpty());
+        QVERIFY(!info->isUnloaded());
         QVERIFY(tabTo(QStringLiteral("lblMail")));
         press(Qt::Key_Return);
         QVERIFY(tabTo(QStringLiteral("lblURL")));

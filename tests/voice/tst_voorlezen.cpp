@@ -456,7 +456,7 @@ private slots:
         emit game->ui().imgInfo->clicked();
         QCOMPARE(v.said.last(),
                  kk::speakable(QStringLiteral("TAVIRO - Uw partner in educatieve software. GEBRUIKSOVEREENKOMST. Druk "
-                                              "op de knop rechts onderaan om terug te gaan naar het spel.")));
+                                              "op de knop onderaan om terug te gaan naar het spel.")));
     }
 
     // On a touch screen: a finger held on a control for half a second says its name, and lifting
