@@ -181,6 +181,8 @@ void Voorlezer::helpOpened(const QString& text)
             parts << said;
     if (parts.isEmpty())
         return;
+    // The help stays open when it has been read: the child hears how to go on.
+    parts << spoken({QStringLiteral("Klik op het spel om verder te spelen.")});
     const QString first = parts.takeFirst();
     say(first, Speaking::Help);
     if (speaks())

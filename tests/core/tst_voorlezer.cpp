@@ -296,8 +296,11 @@ private slots:
         voice.finish();
         v.helpPauseElapsed();
         QCOMPARE(voice.speaking, heard(QStringLiteral("Welkom bij Kaartenklim!")));
+        voice.finish();
+        v.helpPauseElapsed();
+        QCOMPARE(voice.speaking, heard(QStringLiteral("Klik op het spel om verder te spelen.")));
         v.boxClosed();
-        QCOMPARE(voice.speaking, heard(QStringLiteral("Welkom bij Kaartenklim!")));
+        QCOMPARE(voice.speaking, heard(QStringLiteral("Klik op het spel om verder te spelen.")));
         v.helpClosed();
         QVERIFY(voice.speaking.isEmpty());
         QCOMPARE(voice.events.count(QStringLiteral("stop")), 2);

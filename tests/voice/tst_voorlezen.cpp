@@ -308,6 +308,8 @@ private slots:
         }
         QVERIFY(paragraphs.size() > 5);
         QVERIFY(paragraphs.at(1).startsWith(kk::speakable(QStringLiteral("Welkom bij Kaartenklim!"))));
+        // Read to its end, it says how to go on: a click on the game puts it away.
+        QCOMPARE(paragraphs.last(), kk::speakable(QStringLiteral("Klik op het spel om verder te spelen.")));
         QVERIFY(std::all_of(paragraphs.cbegin(), paragraphs.cend(), [](const QString& p) { return p.size() < 600; }));
         QCOMPARE(paragraphs.join(u' ').size() > 500, true);
         // Cut off before its end (a new sentence), the help is not read on.
