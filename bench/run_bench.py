@@ -26,6 +26,12 @@ ROWS = [
      lambda m, r: r <= 1.3),
     ("startup.cpu_ms@3840x2160", "start-up at 3840 x 2160, fit: processor time", "ms", "<= 1.3 x floor",
      lambda m, r: r <= 1.3),
+    # Where the start-up goes: the program with its factor given (no screen measured before the
+    # application), and the floor loading its font before it is shown, as the splash must.
+    ("startup.given.cpu_ms", "start-up, the fit given as --scale (no screen measured): processor time", "ms", "",
+     None),
+    ("startup.textfirst.cpu_ms", "start-up against a floor that loads its font before it is shown: processor time",
+     "ms", "", None),
     ("startup.ms", "start-up: launch to splash window mapped", "ms", "", None),
     ("startup.ms@1920x1080", "start-up at 1920 x 1080, fit", "ms", "", None),
     ("startup.ms@3840x2160", "start-up at 3840 x 2160, fit", "ms", "", None),
@@ -173,6 +179,20 @@ def start_xvfb(size="1280x1024"):
     return xvfb, ":" + number.decode().strip()
 
 
+def fit_factor(b):
+    """The factor the program fits itself to on this display, as its own choice prints it (kk-demo)."""
+    p = subprocess.Popen([os.path.join(b.build, "kk-demo"), "--scale", "fit", "intro"], env=b.env, cwd=b.build,
+                         stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
+    try:
+        for line in p.stderr:
+            if line.startswith("kk-demo: scale "):
+                return line.split()[-1]
+        return None
+    finally:
+        p.kill()
+        p.wait()
+
+
 def machine_note():
     cpu = "unknown processor"
     try:
@@ -223,6 +243,12 @@ def main():
             print(f"start-up ({runs} runs each, program and floor in turn)...", flush=True)
             b.run([b.exe("bench_mapwatch"), str(max(runs, 9)), build, os.path.join(build, "kaartenklim"),
                    b.exe("bench_floor_window")])
+            fit = fit_factor(b)
+            if fit:
+                b.run([b.exe("bench_mapwatch"), "--key", "startup.given", "--args", "--scale " + fit,
+                       str(max(runs, 9)), build, os.path.join(build, "kaartenklim"), b.exe("bench_floor_window")])
+            b.run([b.exe("bench_mapwatch"), "--key", "startup.textfirst", "--floor-args", "--text-first",
+                   str(max(runs, 9)), build, os.path.join(build, "kaartenklim"), b.exe("bench_floor_window")])
 
         if want("changes"):
             print(f"screen changes ({runs} runs)...", flush=True)

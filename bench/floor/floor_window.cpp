@@ -2,6 +2,7 @@
 // window can do. Built twice: bench_floor_window (Qt only) and bench_floor_music (the same window
 // plus a MIDI tune played straight through SDL2_mixer, the floor for the figures with music).
 //   (no arguments)          shows the window and waits (start-up floor)
+//   --text-first            the same, its font loaded before it is shown
 //   --memory [tune]         prints its memory once the window is up (and the tune plays)
 //   --idle <seconds> [tune] a 600 ms title rotation and a 6 s label update, as the game screen's
 //                           marquee and countdown; prints the processor time over the interval
@@ -58,6 +59,9 @@ int main(int argc, char** argv)
 
     QLabel window(QStringLiteral("Kaartenklim"));
     window.resize(400, 300);
+    // As a window whose text is placed by its size: the fonts are loaded before it is shown.
+    if (mode == QLatin1String("--text-first"))
+        (void)window.fontMetrics().ascent();
     window.show();
     QCoreApplication::processEvents();
 

@@ -5,11 +5,13 @@
 // killed once the window is known to be its own, and its processor time up to then (all its threads, the
 // kernel's own count, which wait4 returns) is taken beside the wall-clock time.
 //
-//   bench_mapwatch <runs> <folder> <program> [<floor program>]
+//   bench_mapwatch [--key NAME] [--args "A B"] [--floor-args "A B"] <runs> <folder> <program>
+//                  [<floor program>]
 // With a floor, runs alternate: program, floor, program, floor... Each run prints two lines
-//   startup.ms <milliseconds>        or        startup.ms.floor <milliseconds>
-//   startup.cpu_ms <milliseconds>    or        startup.cpu_ms.floor <milliseconds>
-// A warm-up pair runs first and is not printed (it fills the page cache).
+//   NAME.ms <milliseconds>           or        NAME.ms.floor <milliseconds>
+//   NAME.cpu_ms <milliseconds>       or        NAME.cpu_ms.floor <milliseconds>
+// NAME is "startup" unless given; --args and --floor-args are the programs' arguments, split at
+// spaces. A warm-up pair runs first and is not printed (it fills the page cache).
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
 
@@ -17,11 +19,15 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <poll.h>
+#include <sstream>
+#include <string>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 
@@ -54,9 +60,28 @@ struct Timing {
     double cpuMs = -1;  // processor time of the program up to then
 };
 
-// Launches the program and times it until its window is mapped.
-Timing timeOne(Display* dpy, const char* folder, const char* program)
+// A program and its arguments.
+struct Launch {
+    std::vector<std::string> words;
+    const char* program() const { return words.front().c_str(); }
+};
+
+Launch launchOf(const char* program, const char* arguments)
 {
+    Launch l{{program}};
+    std::istringstream in(arguments ? arguments : "");
+    for (std::string word; in >> word;)
+        l.words.push_back(word);
+    return l;
+}
+
+// Launches the program and times it until its window is mapped.
+Timing timeOne(Display* dpy, const char* folder, const Launch& launch)
+{
+    std::vector<char*> words;
+    for (const std::string& w : launch.words)
+        words.push_back(const_cast<char*>(w.c_str()));
+    words.push_back(nullptr);
     // Drop events left over from the previous run.
     XSync(dpy, True);
     const double start = nowMs();
@@ -66,7 +91,7 @@ Timing timeOne(Display* dpy, const char* folder, const char* program)
     if (child == 0) {
         if (chdir(folder) != 0)
             _exit(126);
-        execl(program, program, static_cast<char*>(nullptr));
+        execv(launch.program(), words.data());
         _exit(127);
     }
     double mapped = -1;
@@ -111,14 +136,32 @@ Timing timeOne(Display* dpy, const char* folder, const char* program)
 
 int main(int argc, char** argv)
 {
-    if (argc < 4) {
-        std::fprintf(stderr, "usage: %s <runs> <folder> <program> [<floor program>]\n", argv[0]);
+    const char* key = "startup";
+    const char* arguments = nullptr;
+    const char* floorArguments = nullptr;
+    int first = 1;
+    for (; first + 1 < argc && std::strncmp(argv[first], "--", 2) == 0; first += 2) {
+        if (std::strcmp(argv[first], "--key") == 0)
+            key = argv[first + 1];
+        else if (std::strcmp(argv[first], "--args") == 0)
+            arguments = argv[first + 1];
+        else if (std::strcmp(argv[first], "--floor-args") == 0)
+            floorArguments = argv[first + 1];
+        else
+            break;
+    }
+    if (argc - first < 3) {
+        std::fprintf(stderr,
+                     "usage: %s [--key NAME] [--args \"A B\"] [--floor-args \"A B\"] <runs> <folder> <program> "
+                     "[<floor program>]\n",
+                     argv[0]);
         return 2;
     }
-    const int runs = std::atoi(argv[1]);
-    const char* folder = argv[2];
-    const char* program = argv[3];
-    const char* floorProgram = argc > 4 ? argv[4] : nullptr;
+    const int runs = std::atoi(argv[first]);
+    const char* folder = argv[first + 1];
+    const Launch program = launchOf(argv[first + 2], arguments);
+    const bool withFloor = argc - first > 3;
+    const Launch floorProgram = withFloor ? launchOf(argv[first + 3], floorArguments) : Launch{};
     Display* dpy = XOpenDisplay(nullptr);
     if (!dpy) {
         std::fprintf(stderr, "cannot open the X display\n");
@@ -128,7 +171,7 @@ int main(int argc, char** argv)
     XSync(dpy, False);
 
     timeOne(dpy, folder, program);
-    if (floorProgram)
+    if (withFloor)
         timeOne(dpy, folder, floorProgram);
     int failed = 0;
     for (int i = 0; i < runs; ++i) {
@@ -136,13 +179,13 @@ int main(int argc, char** argv)
         if (t.wallMs < 0)
             ++failed;
         else
-            std::printf("startup.ms %.3f\nstartup.cpu_ms %.3f\n", t.wallMs, t.cpuMs);
-        if (floorProgram) {
+            std::printf("%s.ms %.3f\n%s.cpu_ms %.3f\n", key, t.wallMs, key, t.cpuMs);
+        if (withFloor) {
             const Timing f = timeOne(dpy, folder, floorProgram);
             if (f.wallMs < 0)
                 ++failed;
             else
-                std::printf("startup.ms.floor %.3f\nstartup.cpu_ms.floor %.3f\n", f.wallMs, f.cpuMs);
+                std::printf("%s.ms.floor %.3f\n%s.cpu_ms.floor %.3f\n", key, f.wallMs, key, f.cpuMs);
         }
         std::fflush(stdout);
     }
