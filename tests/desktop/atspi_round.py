@@ -22,6 +22,9 @@ import sys
 import tempfile
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+import leftovers  # noqa: E402
+
 pyatspi = None  # imported once the display is up: the accessibility bus is found through it
 GLib = None
 
@@ -220,6 +223,9 @@ def check_voorlezen(choice):
     log("Voorlezen ticked and unticked through its action")
 
 
+LEFTOVER_MARK = "KK_ATSPI_ROUND"
+
+
 def main():
     program = sys.argv[1]
     shots = sys.argv[sys.argv.index("--screenshots") + 1] if "--screenshots" in sys.argv else None
@@ -249,6 +255,8 @@ def main():
             "XDG_CONFIG_HOME": os.path.join(work, "config"),
             "GSETTINGS_BACKEND": "memory",
             "QT_LOGGING_RULES": "qt.qpa.*=false;qt.accessibility.*=false",
+            # Marks what the program starts (the speech service it asks for its voices).
+            LEFTOVER_MARK: work,
         })
         args = [program] + [a for a in sys.argv[2:] if a.startswith("--scale=")]
         if shots:
@@ -367,6 +375,7 @@ def main():
                 p.wait()
         xvfb.send_signal(signal.SIGTERM)
         xvfb.wait()
+        leftovers.end_carrying(LEFTOVER_MARK, work)
         shutil.rmtree(work, ignore_errors=True)
 
 
