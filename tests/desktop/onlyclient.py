@@ -14,7 +14,11 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_round import fail, launch_xvfb  # noqa: E402
+from atspi_round import fail, launch_xvfb, leftovers  # noqa: E402
+
+# Marks what the program starts: under the sanitizers a child it forks (D-Bus looking for a
+# session bus, from the sound library) can hang before it becomes another program.
+LEFTOVER_MARK = "KK_ONLYCLIENT"
 
 SLOW = os.environ.get("KK_SLOW") == "1"
 
@@ -27,7 +31,7 @@ def main():
     runtime = os.path.join(home, "run")
     os.mkdir(runtime, 0o700)
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="dummy", HOME=home,
-               XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime)
+               XDG_CONFIG_HOME=os.path.join(home, "config"), XDG_RUNTIME_DIR=runtime, **{LEFTOVER_MARK: home})
     env.pop("WAYLAND_DISPLAY", None)
     env.pop("QT_SCALE_FACTOR", None)
     game = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE, text=True)
@@ -51,6 +55,7 @@ def main():
     finally:
         game.kill()
         game.wait()
+        leftovers.end_carrying(LEFTOVER_MARK, home)
         xvfb.kill()
         xvfb.wait()
 
