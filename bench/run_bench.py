@@ -236,19 +236,21 @@ def main():
     env = dict(os.environ, DISPLAY=display, QT_QPA_PLATFORM="xcb", SDL_AUDIODRIVER="dummy",
                XDG_RUNTIME_DIR=runtime)
     b = Bench(build, env)
+
+    def startup(*options):
+        """The program's start-up and the floor's, launched in turn (bench_mapwatch)."""
+        b.run([b.exe("bench_mapwatch"), *options, str(max(runs, 9)), build, os.path.join(build, "kaartenklim"),
+               b.exe("bench_floor_window")])
     tune = os.path.join(build, "Geluid", "cooleys.mid")
     session = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "voice", "speech-session")
     try:
         if want("startup"):
             print(f"start-up ({runs} runs each, program and floor in turn)...", flush=True)
-            b.run([b.exe("bench_mapwatch"), str(max(runs, 9)), build, os.path.join(build, "kaartenklim"),
-                   b.exe("bench_floor_window")])
+            startup()
             fit = fit_factor(b)
             if fit:
-                b.run([b.exe("bench_mapwatch"), "--key", "startup.given", "--args", "--scale " + fit,
-                       str(max(runs, 9)), build, os.path.join(build, "kaartenklim"), b.exe("bench_floor_window")])
-            b.run([b.exe("bench_mapwatch"), "--key", "startup.textfirst", "--floor-args", "--text-first",
-                   str(max(runs, 9)), build, os.path.join(build, "kaartenklim"), b.exe("bench_floor_window")])
+                startup("--key", "startup.given", "--args", "--scale " + fit)
+            startup("--key", "startup.textfirst", "--floor-args", "--text-first")
 
         if want("changes"):
             print(f"screen changes ({runs} runs)...", flush=True)
@@ -338,8 +340,7 @@ def main():
             b.suffix = "@" + size
             try:
                 print(f"start-up, screen changes and memory at {size} ({runs} runs each)...", flush=True)
-                b.run([b.exe("bench_mapwatch"), str(max(runs, 9)), build, os.path.join(build, "kaartenklim"),
-                       b.exe("bench_floor_window")])
+                startup()
                 for _ in range(runs):
                     b.run([b.exe("bench_game"), "changes", build])
                 for _ in range(runs):
