@@ -14,7 +14,9 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from atspi_round import fail, launch_xvfb, leftovers  # noqa: E402
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "support"))
+from atspi_round import fail, launch_xvfb  # noqa: E402
+import leftovers  # noqa: E402
 
 # Marks what the program starts: under the sanitizers a child it forks (D-Bus looking for a
 # session bus, from the sound library) can hang before it becomes another program.
